@@ -1,0 +1,78 @@
+#pragma once
+// The game's pay math as pure functions: reel strips, pay lines, row orders, the pay table,
+// line wins with the wild substituting, and the scatter pay. No reel object, window or
+// platform behind them: the game's scoring and velmora-math both call these, so that the
+// game and its analysis can never disagree.
+
+#include <array>
+#include <cstdint>
+
+namespace velmora {
+
+using Symbol = std::int16_t;
+
+inline constexpr int kReelCount = 5;
+inline constexpr int kStopsPerReel = 25;
+inline constexpr int kRowCount = 3;
+inline constexpr int kLineCount = 9;
+inline constexpr int kRowOrderCount = 6;
+inline constexpr Symbol kWild = 11;        // substitutes on a line, and also counts as a scatter
+inline constexpr Symbol kScatter = 9;      // pays only as a scatter
+inline constexpr int kSymbolIds = 14;      // pay table rows 0..13
+
+// How many free games three or more scatters award. The game's rule is none: the trigger only
+// arms a series (FreeGamesToGo goes from -1 to 0).
+inline constexpr int kFreeGamesAwarded = 0;
+
+// Reel strips: ReelStrip(reel)[stop - 1], reel 1..5, stop 1..25.
+const std::array<Symbol, kStopsPerReel>& ReelStrip(int reel);
+
+// LinePattern(line)[reel - 1] is the visual row (1 = top) that pay line 1..9 takes on that reel.
+const std::array<int, kReelCount>& LinePattern(int line);
+
+// Reel offset (1..3, as GetResult takes it) that shows visual row 1..3 under row order 1..6;
+// 0 for any other row or order.
+int MapRow(int row, int order);
+
+// Multiplier of a run of `run` (2..5) equal symbols from reel 1; 0 outside the table.
+int PayTable(int symbol, int run);
+
+// Length 1..5 of the leading run of symbols equal to the first.
+int RunLength(Symbol s1, Symbol s2, Symbol s3, Symbol s4, Symbol s5);
+
+using LineSymbols = std::array<Symbol, kReelCount>;
+
+// A line's own win in multiples of the bet per line: the larger of the plain win and the win
+// with every wild standing in for the leftmost symbol that is not wild.
+int LineWin(const LineSymbols& symbols);
+
+// Scatter pay in multiples of the bet per line, added to every line: 0, 0, 0, 2, 20, 50...
+int ScatterPay(int scatterCount);
+
+// The reel window: Cells[reel - 1][row - 1], visual rows top to bottom.
+using WindowCells = std::array<std::array<Symbol, kRowCount>, kReelCount>;
+
+// Symbols that pay line 1..9 shows in a window.
+LineSymbols LineSymbolsOf(const WindowCells& cells, int line);
+
+// Scatters (symbols 9 and 11) among the fifteen cells.
+int CountScatters(const WindowCells& cells);
+
+struct SpinScore {
+    std::array<int, kLineCount> lineWins {};           // own win plus the scatter pay, lines 1..9 at [0..8]
+    std::array<bool, kLineCount> scatterDominated {};  // own win below the scatter pay
+    int scatterCount = 0;
+    int scatterPay = 0;
+};
+
+// Scores all nine lines of a window, the scatter pay added to every line.
+SpinScore ScoreWindow(const WindowCells& cells);
+
+// Credits a spin pays: the sum of lineWins x betPerLine over lines 1..linesPlayed, exact in 64 bits.
+std::int64_t SpinCredits(const SpinScore& score, int linesPlayed, int betPerLine);
+
+// The window that stopped reels show: reel r with CurrentSymbol c shows at offset k (1..3) the
+// stop c - k wrapped into 1..25; visual row r shows offset MapRow(r, rowOrder).
+WindowCells WindowFromStops(const std::array<int, kReelCount>& currentSymbol, int rowOrder);
+
+} // namespace velmora
