@@ -1,0 +1,102 @@
+#pragma once
+// The one event loop of the program (single thread). It dispatches host input to the
+// toolkit's windows, fires window timers and presents the composed frame.
+//
+// DoEvents() is the "yield" that polling loops call: it dispatches every pending input event,
+// fires every due timer once and presents the frame if it changed. If nothing was pending or
+// due it waits on the host for the next input event or the earliest timer deadline, but at most
+// kYieldWait, and returns. A loop that polls around DoEvents() therefore never spins a core,
+// and on the headless host virtual time moves forward.
+//
+// Timers fire when now >= last + interval; the next deadline is counted from the fire time
+// (late ticks are not caught up). Enabling a timer starts its interval from now. A timer's
+// handler is never re-entered: while it runs (a handler may itself call DoEvents), that timer
+// does not fire, but every other timer does.
+//
+// Input: a press and release of the left button on the same enabled, visible control is its
+// click. A modal window takes all input while every window's timers keep running.
+
+#include "app/platform/Font.h"
+#include "app/platform/Host.h"
+#include "app/platform/Surface.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+class Control;
+class Timer;
+class Window;
+
+class EventLoop {
+public:
+    static constexpr Nanoseconds kYieldWait = kMillisecond / 2;
+
+    EventLoop(Host& host, std::filesystem::path fontDir);
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    Host& GetHost() { return m_host; }
+    Nanoseconds Now() { return m_host.Now(); }
+    FontCache& Fonts() { return m_fonts; }
+
+    void DoEvents();
+
+    // Runs until Quit() or until no window is left loaded. Waits for input or the next timer
+    // without a cap, so an idle game costs nothing.
+    void Run();
+
+    // Runs until `done` returns true, Quit() is called, or the host clock passes `until`.
+    // Returns whether `done` became true. Meant for tests on the headless host.
+    bool RunUntil(const std::function<bool()>& done, Nanoseconds until);
+
+    // Shows `window` modal and runs a nested loop until it is hidden or unloaded.
+    void RunModal(Window& window);
+
+    void Quit();
+    bool Quitting() const { return m_quitting; }
+
+    // A modal message box of the toolkit (or the host's scripted answer).
+    MessageBoxResult ShowMessageBox(const std::string& title, const std::string& text,
+        MessageBoxButtons buttons = MessageBoxButtons::Ok);
+
+    // Marks the frame as changed; the next DoEvents presents it.
+    void Invalidate() { m_dirty = true; }
+
+    // Composes every visible window in z-order into one screen-sized frame.
+    const Surface& ComposeFrame();
+
+    // Toolkit bookkeeping, used by Window and Timer.
+    void AddWindow(Window& window);
+    void RemoveWindow(Window& window);
+    void BringToFront(Window& window);
+    void AddTimer(Timer& timer);
+    void RemoveTimer(Timer& timer);
+    const std::vector<Window*>& Windows() const { return m_windows; } // back to front
+    Window* ActiveModal() const;
+
+    // Dispatches one input event as if it came from the host (tests may call this directly).
+    void Dispatch(const InputEvent& event);
+
+private:
+    bool FireDueTimers();
+    Nanoseconds NextTimerDeadline() const;
+    void PresentIfDirty();
+    Control* HitTest(int x, int y);
+
+    Host& m_host;
+    FontCache m_fonts;
+    std::vector<Window*> m_windows;
+    std::vector<Window*> m_modalStack;
+    std::vector<Timer*> m_timers;
+    Surface m_frame;
+    Control* m_pressed = nullptr;
+    bool m_dirty = true;
+    bool m_quitting = false;
+};
+
+} // namespace velmora

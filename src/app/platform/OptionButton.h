@@ -1,0 +1,34 @@
+#pragma once
+// A radio button. Option buttons with the same parent form one group: selecting one clears
+// the others. A click selects it and then runs Click.
+
+#include "app/platform/Control.h"
+#include "app/platform/Font.h"
+
+#include <string>
+
+namespace velmora {
+
+class OptionButton : public Control {
+public:
+    explicit OptionButton(Control* parent, std::string caption = {});
+
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
+    bool Value() const { return m_value; }
+    // Selecting clears the other option buttons of the group; it does not run Click.
+    void SetValue(bool value);
+    Pixel BackColor() const { return m_backColor; }
+    void SetBackColor(Pixel colour);
+
+protected:
+    void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
+
+private:
+    std::string m_caption;
+    bool m_value = false;
+    Pixel m_backColor = Rgb(212, 208, 200);
+    FontSpec m_font;
+};
+
+} // namespace velmora

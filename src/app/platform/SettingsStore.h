@@ -1,0 +1,34 @@
+#pragma once
+// The per-user settings store: text values addressed by application, section and key.
+// One INI file per application in $XDG_CONFIG_HOME/velmora/ (~/.config/velmora/ when unset).
+// Values round-trip byte for byte, leading blanks included (" 1"). Every write replaces the file
+// atomically (temporary file, fsync, rename, fsync of the folder), so a crash leaves the old or
+// the new file, never a torn one. A file that cannot be fully parsed is copied aside
+// (<application>.ini.damaged-<time>) before it is first rewritten, and its readable keys are kept.
+
+#include <filesystem>
+#include <string>
+
+namespace velmora {
+
+class SettingsStore {
+public:
+    // The folder of the store; created on the first write.
+    explicit SettingsStore(std::filesystem::path folder);
+    // $XDG_CONFIG_HOME/velmora, else $HOME/.config/velmora.
+    static std::filesystem::path DefaultFolder();
+
+    std::string Read(const std::string& application, const std::string& section, const std::string& key,
+        const std::string& defaultValue) const;
+    // Returns false when the file could not be written (the store keeps its old content).
+    bool Write(const std::string& application, const std::string& section, const std::string& key,
+        const std::string& value);
+
+    std::filesystem::path FileFor(const std::string& application) const;
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+} // namespace velmora

@@ -1,0 +1,65 @@
+#pragma once
+// A top-level window of the toolkit, drawn inside the game area by our own code (never an OS
+// window or dialog). A titled window gets a title bar and frame drawn by the toolkit; its
+// controls are placed in the client area below the title bar.
+
+#include "app/platform/Control.h"
+
+#include <string>
+
+namespace velmora {
+
+enum class WindowFrame {
+    None,   // borderless: the client area is the whole window
+    Titled, // a caption bar and a raised frame
+};
+
+class Window : public Control {
+public:
+    Window(EventLoop& loop, std::string caption, WindowFrame frame = WindowFrame::None);
+    ~Window() override;
+
+    EventLoop& GetLoop() { return m_loop; }
+
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
+    Pixel BackColor() const { return m_backColor; }
+    void SetBackColor(Pixel colour);
+    WindowFrame Frame() const { return m_frame; }
+
+    // Modeless show: visible and in front of the other windows.
+    void Show();
+    void Hide();
+    // Modal show: runs a nested loop until the window is hidden or unloaded.
+    void ShowModal();
+    bool IsModal() const { return m_modal; }
+    // Hides the window, runs OnUnload and removes it from the loop's list of loaded windows.
+    // The object itself lives on until its owner destroys it.
+    void Unload();
+    bool Loaded() const { return m_loaded; }
+
+    // Handlers the game attaches.
+    std::function<void()> OnPaint;      // the host exposed the window
+    std::function<void()> OnActivate;   // became the active window
+    std::function<void()> OnDeactivate; // another window or application became active
+    std::function<void()> OnUnload;
+
+    int ClientOriginX() const override;
+    int ClientOriginY() const override;
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+protected:
+    void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
+
+private:
+    friend class EventLoop;
+    EventLoop& m_loop;
+    std::string m_caption;
+    WindowFrame m_frame;
+    Pixel m_backColor = Rgb(212, 208, 200);
+    bool m_modal = false;
+    bool m_loaded = true;
+};
+
+} // namespace velmora
