@@ -46,6 +46,16 @@ using LineSymbols = std::array<Symbol, kReelCount>;
 // with every wild standing in for the leftmost symbol that is not wild.
 int LineWin(const LineSymbols& symbols);
 
+// A line's own win with the symbol and run that pay it (symbol -1 and run 0 when nothing pays).
+// On a tie the plain run is the one named.
+struct LineWinDetail {
+    int win = 0;
+    Symbol symbol = -1;
+    int run = 0;
+    friend bool operator==(const LineWinDetail&, const LineWinDetail&) = default;
+};
+LineWinDetail DescribeLineWin(const LineSymbols& symbols);
+
 // Scatter pay in multiples of the bet per line, added to every line: 0, 0, 0, 2, 20, 50...
 int ScatterPay(int scatterCount);
 
@@ -54,6 +64,9 @@ using WindowCells = std::array<std::array<Symbol, kRowCount>, kReelCount>;
 
 // Symbols that pay line 1..9 shows in a window.
 LineSymbols LineSymbolsOf(const WindowCells& cells, int line);
+
+// Whether a symbol counts as a scatter (the scatter and the wild).
+bool IsScatterSymbol(Symbol symbol);
 
 // Scatters (symbols 9 and 11) among the fifteen cells.
 int CountScatters(const WindowCells& cells);
@@ -70,6 +83,9 @@ SpinScore ScoreWindow(const WindowCells& cells);
 
 // Credits a spin pays: the sum of lineWins x betPerLine over lines 1..linesPlayed, exact in 64 bits.
 std::int64_t SpinCredits(const SpinScore& score, int linesPlayed, int betPerLine);
+
+// Any stop number wrapped into 1..25 (0 is 25, 26 is 1).
+int WrapStop(int stop);
 
 // The window that stopped reels show: reel r with CurrentSymbol c shows at offset k (1..3) the
 // stop c - k wrapped into 1..25; visual row r shows offset MapRow(r, rowOrder).
