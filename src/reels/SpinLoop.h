@@ -1,0 +1,75 @@
+#pragma once
+// The reels in time: five RollClass reels on the reel box `Target`, the 10 ms high-resolution
+// tick that animates them, the scoring when the last reel stops, and the repaint of reels, win
+// lines and scatter frames after the window was painted. The main window owns one and calls it
+// from its 50 ms poll, its repaint timer and its play cycle.
+
+#include "app/platform/EventLoop.h"
+#include "app/platform/PerformanceCounter.h"
+#include "app/platform/Picture.h"
+#include "app/platform/PictureBox.h"
+#include "app/platform/Random.h"
+#include "game/GameState.h"
+#include "reels/HighResTimer.h"
+#include "reels/RollClass.h"
+#include "scoring/Scoring.h"
+#include "scoring/WinLines.h"
+
+#include <array>
+#include <functional>
+
+namespace velmora {
+
+class SpinLoop {
+public:
+    struct Hooks {
+        std::function<void()> onReelsStopped;      // after scoring: the main window starts tmrEndOfGame etc.
+        std::function<void(const char*)> setCommand1Caption; // "Idle" when the reels have stopped
+        std::function<void()> showDebugStats;
+    };
+
+    // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
+    SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random& random, PerformanceCounter& counter,
+        const std::array<Picture, 13>& symbolPictures, Hooks hooks);
+
+    // Builds the five reels from their strips (a yield after each stop) and places them on Target.
+    void InitReels();
+
+    // The high-resolution timer; its Enabled property is true exactly while the reels spin.
+    HighResTimer& Timer() { return m_timer; }
+    bool Spinning() const { return m_timer.Enabled(); }
+
+    // Sets every reel's start stop and symbol count (a game start), leaves the timer off.
+    void SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate);
+
+    // The spin loop of the 50 ms poll: while the timer is on and state.Running, poll the
+    // high-resolution timer and yield once. Returns when the reels have stopped.
+    void RunWhileSpinning();
+
+    // One animation tick (called by the high-resolution timer).
+    void OnTimer();
+
+    // Repaints the five reels, then the shown win lines, then the scatter frames.
+    void Repaint();
+
+    std::array<RollClass, 5>& Reels() { return m_reels; }
+    Scoring& GetScoring() { return m_scoring; }
+    WinLines& GetWinLines() { return m_winLines; }
+    PictureBox& Target() { return m_target; }
+
+private:
+    void OnReelsStopped();
+
+    EventLoop& m_loop;
+    PictureBox& m_target;
+    GameState& m_state;
+    Random& m_random;
+    const std::array<Picture, 13>& m_pictures;
+    Hooks m_hooks;
+    std::array<RollClass, 5> m_reels;
+    HighResTimer m_timer;
+    Scoring m_scoring;
+    WinLines m_winLines;
+};
+
+} // namespace velmora
