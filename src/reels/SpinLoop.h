@@ -32,18 +32,22 @@ public:
     SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random& random, PerformanceCounter& counter,
         const std::array<Picture, 13>& symbolPictures, Hooks hooks);
 
-    // Builds the five reels from their strips (a yield after each stop) and places them on Target.
+    // Builds the five reels from their strips (a yield after each stop), places them on Target
+    // and sets one line at one credit. The high-resolution timer is already set to 10 ms.
+    // A second call changes nothing.
     void InitReels();
 
     // The high-resolution timer; its Enabled property is true exactly while the reels spin.
     HighResTimer& Timer() { return m_timer; }
     bool Spinning() const { return m_timer.Enabled(); }
 
-    // Sets every reel's start stop and symbol count (a game start), leaves the timer off.
+    // Sets every reel's start stop and symbol count (a game start), leaves the timer off;
+    // switching Timer() on then starts the spin.
     void SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate);
 
     // The spin loop of the 50 ms poll: while the timer is on and state.Running, poll the
-    // high-resolution timer and yield once. Returns when the reels have stopped.
+    // high-resolution timer and yield once. Returns when the reels have stopped (or the event
+    // loop is quitting).
     void RunWhileSpinning();
 
     // One animation tick (called by the high-resolution timer).

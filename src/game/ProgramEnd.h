@@ -1,0 +1,29 @@
+#pragma once
+// How the game ends itself on a condition it never produces in play (a reel asked for a window
+// cell that does not exist, an unknown free-games display request): the player sees a message
+// box, and once it is closed the program ends. The ending is an exception that main() catches,
+// so destructors still run and settings already written stay written.
+
+#include <stdexcept>
+#include <string>
+
+namespace velmora {
+
+class EventLoop;
+
+class ProgramEnd : public std::runtime_error {
+public:
+    ProgramEnd(std::string title, std::string text);
+
+    const std::string& Title() const { return m_title; }
+    const std::string& Text() const { return m_text; }
+
+    // Shows `text` under `title` with an OK button, waits for it to be closed, then throws.
+    [[noreturn]] static void AfterMessage(EventLoop& loop, const std::string& title, const std::string& text);
+
+private:
+    std::string m_title;
+    std::string m_text;
+};
+
+} // namespace velmora

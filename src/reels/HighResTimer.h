@@ -1,0 +1,53 @@
+#pragma once
+// The periodic tick source of the spin: polled in a loop, it calls its OnTimer handler on each
+// poll at which more than one interval (10 ms in the game) has passed since the last tick. Its
+// Enabled property is the game's flag that the reels are spinning. It measures with the
+// platform's high-resolution counter, or with the seconds clock when there is none.
+
+#include "app/platform/PerformanceCounter.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace velmora {
+
+class HighResTimer {
+public:
+    // `yield` lets the window system handle pending events once (EventLoop::DoEvents in the game).
+    HighResTimer(PerformanceCounter& counter, std::function<void()> yield, std::function<void()> onTimer = {});
+
+    // Sets the interval and switches the timer off.
+    void HighResTimerInit(std::int32_t milliseconds);
+
+    // One poll: calls OnTimer when the timer is on and the interval has elapsed; yields once
+    // when the timer is off or the interval has not elapsed yet.
+    void PollTimer();
+
+    bool Enabled() const { return m_enabled; }
+    // Switching the timer on again keeps the last tick's mark, so the first poll of a new spin
+    // gives a tick at once.
+    void SetEnabled(bool torF) { m_enabled = torF; }
+
+    void SetOnTimer(std::function<void()> onTimer) { m_onTimer = std::move(onTimer); }
+
+    bool HasCounter() const { return m_hasCounter; }
+    std::int32_t TicksPerInterval() const { return m_ticksPerInterval; }
+    CounterValue LastCount() const { return m_lastCount; }
+
+private:
+    bool CounterElapsed();
+    bool ClockElapsed();
+
+    PerformanceCounter& m_counter;
+    std::function<void()> m_yield;
+    std::function<void()> m_onTimer;
+    bool m_hasCounter = false;
+    std::int32_t m_ticksPerInterval = 0;
+    float m_intervalSeconds = 0;
+    bool m_enabled = false;
+    CounterValue m_lastCount;
+    CounterValue m_nowCount;
+    float m_lastTime = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,218 @@
+#include "reels/RollClass.h"
+
+#include "app/platform/EventLoop.h"
+#include "app/platform/Random.h"
+#include "game/GameState.h"
+#include "game/ProgramEnd.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kStripsPerColumn = 12; // three rows of four quarter strips
+constexpr int kBlankSymbolSize = 128;
+constexpr Pixel kBlankSymbolColour = Rgb(64, 64, 64);
+
+// Shift of the stop brought in with 1, 2 or 3 symbols to go, per row order 1..6.
+constexpr int kEndShift[6][3] = {
+    { 0, 0, 0 },
+    { -1, +1, 0 },
+    { -1, -1, +2 },
+    { 0, -1, +1 },
+    { -2, 0, +2 },
+    { -2, +1, +1 },
+};
+
+} // namespace
+
+void RollClass::Attach(EventLoop& loop, PictureBox& target, const GameState& state, Random& random)
+{
+    m_loop = &loop;
+    m_target = &target;
+    m_state = &state;
+    m_random = &random;
+}
+
+void RollClass::StartSymbol(int offset)
+{
+    // Keeps the reel on its strip even for a stop number outside 1..SymbolCount.
+    if (m_symbolCount > 0) {
+        offset = (offset - 1) % m_symbolCount;
+        if (offset < 0)
+            offset += m_symbolCount;
+        offset += 1;
+    }
+    m_currentSymbol = offset;
+    m_currentQuarter = 4;
+}
+
+int RollClass::GetResult(int offset) const
+{
+    if (offset < 1 || offset > 3) {
+        const std::string title = "Velmora";
+        const std::string text = "GetResult(offset): offset out of range (0->3)";
+        if (m_loop)
+            ProgramEnd::AfterMessage(*m_loop, title, text);
+        throw ProgramEnd(title, text);
+    }
+    if (m_symbolCount == 0)
+        throw std::logic_error("GetResult on a reel without stops");
+    int r = (m_currentSymbol - offset) % m_symbolCount;
+    if (r < 1)
+        r += m_symbolCount;
+    return m_symbols[std::size_t(r - 1)].SymbolId;
+}
+
+void RollClass::AddSymbol(int index, const Picture& pic)
+{
+    if (m_symbolCount >= kCapacity)
+        throw std::out_of_range("RollClass::AddSymbol: a reel holds at most 30 stops");
+
+    ReelSymbol& stop = m_symbols[std::size_t(m_symbolCount)];
+    if (pic.Empty()) {
+        // A picture that could not be loaded: the stop keeps its place on the strip and shows
+        // an empty cell rather than collapsing the reel's geometry.
+        stop.Copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
+    } else {
+        stop.Copy = Surface(pic.Width(), pic.Height());
+        stop.Copy.Blit(pic.Pixels(), Rect { 0, 0, pic.Width(), pic.Height() }, 0, 0, Blend::Copy);
+    }
+    ++m_symbolCount;
+    stop.SymbolId = index;
+
+    const double width = stop.Copy.Width();
+    const double quarterHeight = stop.Copy.Height() / 4.0;
+    for (int q = 1; q <= 4; ++q) {
+        QuarterRect& rect = stop.Quarters[std::size_t(q - 1)];
+        rect.X = 0;
+        rect.Y = std::int32_t(std::lround(quarterHeight * (q - 1)));
+        rect.Width = std::int32_t(std::lround(width));
+        rect.Height = std::int32_t(std::lround(quarterHeight));
+    }
+}
+
+bool RollClass::Animate(PictureBox& f)
+{
+    if (m_symbolsLeft > 0)
+        AdvanceQuarter(f);
+    const bool stillRunning = m_symbolsLeft >= 1;
+    if (m_symbolsLeft == 0) {
+        if (!m_stopSoundPlayed) {
+            PlayStopSound();
+            m_stopSoundPlayed = true;
+        }
+    } else {
+        m_stopSoundPlayed = false;
+    }
+    return stillRunning;
+}
+
+int RollClass::EndMod(int symbolstoGo, int ranSeed)
+{
+    if (ranSeed < 1 || ranSeed > 6 || symbolstoGo < 1 || symbolstoGo > 3)
+        return 0;
+    return kEndShift[ranSeed - 1][symbolstoGo - 1];
+}
+
+void RollClass::repaint()
+{
+    if (m_symbolCount == 0 || !m_target)
+        return;
+    if (m_shownSymbol == 0 && m_shownQuarter == 0) {
+        // Before the first spin: a random window, kept so that later repaints agree.
+        m_shownSymbol = m_random ? m_random->Choose(m_symbolCount) : 1;
+        m_shownQuarter = 1;
+    }
+    int s = m_shownSymbol;
+    int q = m_shownQuarter;
+    if (s == 0 || q == 0)
+        return;
+
+    Surface& canvas = m_target->Canvas();
+    int row = 1;
+    for (int i = 1; i <= kStripsPerColumn; ++i) {
+        const int source = WrapStop(s + EndMod(row, RowOrder()));
+        const int offset = (i - 1) * QuarterOf(s, q).Height;
+        DrawQuarter(source, q, canvas, offset);
+        NextQuarterDown(s, q);
+        if (i % 4 == 0)
+            ++row;
+    }
+}
+
+void RollClass::AdvanceQuarter(PictureBox& f)
+{
+    if (m_symbolCount == 0)
+        return;
+    if (m_currentQuarter == 4 && m_random)
+        m_blurSymbol = m_random->Choose(m_symbolCount);
+
+    Surface& canvas = f.Canvas();
+    // Scroll the column down one strip; the lowest strip falls off the bottom.
+    const QuarterRect& rect = QuarterOf(m_currentSymbol, m_currentQuarter);
+    canvas.Blit(canvas, Rect { m_left, m_top, rect.Width, (kStripsPerColumn - 1) * rect.Height }, m_left,
+        m_top + rect.Height, Blend::Copy);
+
+    if (m_symbolsLeft <= 3) {
+        const int source = WrapStop(m_currentSymbol + EndMod(m_symbolsLeft, RowOrder()));
+        DrawQuarter(source, m_currentQuarter, canvas, 0);
+        m_shownQuarter = m_currentQuarter;
+        m_shownSymbol = m_currentSymbol;
+    } else {
+        DrawQuarter(m_blurSymbol, m_currentQuarter, canvas, 0);
+    }
+
+    --m_currentQuarter;
+    if (m_currentQuarter < 1) {
+        m_currentQuarter = 4;
+        ++m_currentSymbol;
+        --m_symbolsLeft;
+    }
+    if (m_currentSymbol > m_symbolCount)
+        m_currentSymbol = 1;
+}
+
+void RollClass::NextQuarterDown(int& symbol, int& quarter) const
+{
+    ++quarter;
+    if (quarter > 4) {
+        quarter = 1;
+        --symbol;
+        if (symbol <= 0)
+            symbol = m_symbolCount;
+    }
+}
+
+void RollClass::DrawQuarter(int symbol, int quarter, Surface& target, int offset) const
+{
+    const ReelSymbol& stop = m_symbols[std::size_t(symbol - 1)];
+    const QuarterRect& rect = stop.Quarters[std::size_t(quarter - 1)];
+    target.Blit(stop.Copy, Rect { rect.X, rect.Y, rect.Width, rect.Height }, m_left, m_top + offset, Blend::Copy);
+}
+
+int RollClass::WrapStop(int stop) const
+{
+    if (stop < 1)
+        stop += m_symbolCount;
+    if (stop > m_symbolCount)
+        stop -= m_symbolCount;
+    return stop;
+}
+
+const RollClass::QuarterRect& RollClass::QuarterOf(int symbol, int quarter) const
+{
+    return m_symbols[std::size_t(symbol - 1)].Quarters[std::size_t(quarter - 1)];
+}
+
+int RollClass::RowOrder() const { return m_state ? m_state->RowOrder : 0; }
+
+void RollClass::PlayStopSound()
+{
+    if (m_loop)
+        m_loop->GetHost().PlaySound("QL-QuietClonk.wav", MissingSound::PlayDefault);
+}
+
+} // namespace velmora

@@ -1,0 +1,107 @@
+#pragma once
+// One reel: a circular strip of up to 30 stops, each with its symbol id and its own copy of the
+// symbol's picture, placed on the reel box Target. A spin moves it down a quarter symbol per
+// tick; its last three symbol steps bring in the three stops of its result, in the vertical
+// order that the game's row order gives. GetResult reads the stopped reel for the scoring.
+
+#include "app/platform/Picture.h"
+#include "app/platform/PictureBox.h"
+#include "app/platform/Surface.h"
+
+#include <array>
+#include <cstdint>
+
+namespace velmora {
+
+class EventLoop;
+class Random;
+struct GameState;
+
+class RollClass {
+public:
+    static constexpr int kCapacity = 30;
+
+    // A reel is created empty and then connected to the running game: the loop (stop sound,
+    // the message of a bad offset), the reel box it repaints, the shared state (RowOrder) and
+    // the game's random generator.
+    RollClass() = default;
+    void Attach(EventLoop& loop, PictureBox& target, const GameState& state, Random& random);
+
+    void SetLeft(std::int32_t left) { m_left = left; }
+    void SetTop(std::int32_t top) { m_top = top; }
+    std::int32_t Left() const { return m_left; }
+    std::int32_t Top() const { return m_top; }
+
+    // Whole symbols the reel is to move in the next spin.
+    void SymbolsToAnimate(int count) { m_symbolsLeft = count; }
+    // The stop the next spin starts from; the spin starts on a symbol boundary.
+    void StartSymbol(int offset);
+
+    // Symbol id at stop CurrentSymbol - offset, wrapped around the strip. Offsets other than
+    // 1, 2 or 3 show a message and end the program (ProgramEnd).
+    int GetResult(int offset) const;
+
+    // Appends a stop showing symbol `index` with its own copy of `pic`. A 31st stop throws
+    // std::out_of_range.
+    void AddSymbol(int index, const Picture& pic);
+
+    // One animation tick on `f` (the reel box). True while the reel still has symbols to run.
+    bool Animate(PictureBox& f);
+
+    // The stop shift of the final three symbol steps under row order `ranSeed` (1..6); 0 for
+    // any other row order or step.
+    static int EndMod(int symbolstoGo, int ranSeed);
+
+    // Redraws the reel's three rows on Target from what the last spin left.
+    void repaint();
+
+    // State, for the main window and tests.
+    int SymbolCount() const { return m_symbolCount; }
+    int CurrentSymbol() const { return m_currentSymbol; }
+    int CurrentQuarter() const { return m_currentQuarter; }
+    int SymbolsLeft() const { return m_symbolsLeft; }
+    int ShownSymbol() const { return m_shownSymbol; }
+    int ShownQuarter() const { return m_shownQuarter; }
+    int SymbolIdAt(int stop) const { return m_symbols.at(std::size_t(stop - 1)).SymbolId; }
+    const Surface& PictureCopy(int stop) const { return m_symbols.at(std::size_t(stop - 1)).Copy; }
+
+private:
+    struct QuarterRect {
+        std::int32_t X = 0;
+        std::int32_t Y = 0;
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
+    };
+    struct ReelSymbol {
+        std::array<QuarterRect, 4> Quarters; // quarter 1 (the top strip) at [0]
+        Surface Copy;                        // empty: no stop here
+        int SymbolId = 0;
+    };
+
+    void AdvanceQuarter(PictureBox& f);
+    void NextQuarterDown(int& symbol, int& quarter) const;
+    void DrawQuarter(int symbol, int quarter, Surface& target, int offset) const;
+    int WrapStop(int stop) const;
+    const QuarterRect& QuarterOf(int symbol, int quarter) const;
+    int RowOrder() const;
+    void PlayStopSound();
+
+    EventLoop* m_loop = nullptr;
+    PictureBox* m_target = nullptr;
+    const GameState* m_state = nullptr;
+    Random* m_random = nullptr;
+
+    std::int32_t m_left = 0;
+    std::int32_t m_top = 0;
+    std::array<ReelSymbol, kCapacity> m_symbols {};
+    int m_symbolCount = 0;
+    int m_currentSymbol = 1;
+    int m_currentQuarter = 4;
+    int m_symbolsLeft = 0;
+    int m_blurSymbol = 1;
+    int m_shownSymbol = 0;
+    int m_shownQuarter = 0;
+    bool m_stopSoundPlayed = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,98 @@
+#include "reels/SpinLoop.h"
+
+#include "scoring/PayMath.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kTickMilliseconds = 10;
+constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
+} // namespace
+
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random& random, PerformanceCounter& counter,
+    const std::array<Picture, 13>& symbolPictures, Hooks hooks)
+    : m_loop(loop)
+    , m_target(target)
+    , m_state(state)
+    , m_random(random)
+    , m_pictures(symbolPictures)
+    , m_hooks(std::move(hooks))
+    , m_timer(counter, [&loop] { loop.DoEvents(); }, [this] { OnTimer(); })
+    , m_scoring(m_reels, m_state)
+    , m_winLines(m_target, m_reels, m_scoring, m_state)
+{
+    for (RollClass& reel : m_reels)
+        reel.Attach(m_loop, m_target, m_state, m_random);
+    m_timer.HighResTimerInit(kTickMilliseconds);
+}
+
+void SpinLoop::InitReels()
+{
+    if (m_reels[0].SymbolCount() > 0)
+        return;
+    for (int reel = 1; reel <= kReelCount; ++reel) {
+        const auto& strip = ReelStrip(reel);
+        for (int stop = 1; stop <= kStopsPerReel; ++stop) {
+            const Symbol id = strip[std::size_t(stop - 1)];
+            m_reels[std::size_t(reel - 1)].AddSymbol(id, m_pictures.at(std::size_t(id)));
+            m_loop.DoEvents();
+        }
+    }
+    for (int reel = 1; reel <= kReelCount; ++reel) {
+        m_reels[std::size_t(reel - 1)].SetTop(0);
+        m_reels[std::size_t(reel - 1)].SetLeft(kReelPitch * (reel - 1));
+    }
+    m_state.LinesPlayed = 1;
+    m_state.BetPerLine = 1;
+}
+
+void SpinLoop::SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate)
+{
+    for (std::size_t reel = 0; reel < m_reels.size(); ++reel) {
+        m_reels[reel].StartSymbol(startSymbols[reel]);
+        m_reels[reel].SymbolsToAnimate(symbolsToAnimate[reel]);
+    }
+}
+
+void SpinLoop::RunWhileSpinning()
+{
+    while (m_timer.Enabled() && m_state.Running && !m_loop.Quitting()) {
+        m_timer.PollTimer();
+        m_loop.DoEvents();
+    }
+}
+
+void SpinLoop::OnTimer()
+{
+    bool anyRunning = false;
+    for (RollClass& reel : m_reels) {
+        if (reel.Animate(m_target))
+            anyRunning = true;
+    }
+    if (anyRunning)
+        return;
+    m_timer.SetEnabled(false);
+    OnReelsStopped();
+    if (m_hooks.setCommand1Caption)
+        m_hooks.setCommand1Caption("Idle");
+}
+
+void SpinLoop::OnReelsStopped()
+{
+    m_scoring.ScoreSpin();
+    m_state.DbgScored += m_scoring.SpinWin();
+    if (m_hooks.showDebugStats)
+        m_hooks.showDebugStats();
+    if (m_hooks.onReelsStopped)
+        m_hooks.onReelsStopped();
+}
+
+void SpinLoop::Repaint()
+{
+    for (RollClass& reel : m_reels)
+        reel.repaint();
+    m_winLines.DrawAllWinLines();
+    m_winLines.MarkScatters();
+}
+
+} // namespace velmora

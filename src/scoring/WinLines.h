@@ -1,0 +1,67 @@
+#pragma once
+// The win display over the reels: each winning pay line as a coloured polyline and a red frame
+// around every scatter when three or more show. The reel box keeps no image of its own, so the
+// shown lines are remembered, drawn again after every repaint and painted over in the back
+// colour when the next game starts.
+
+#include "app/platform/PictureBox.h"
+#include "game/GameState.h"
+#include "reels/RollClass.h"
+#include "scoring/PayMath.h"
+#include "scoring/Scoring.h"
+
+#include <array>
+
+namespace velmora {
+
+class WinLines {
+public:
+    static constexpr int kLinePenWidth = 7;
+    static constexpr int kScatterPenWidth = 10;
+    static constexpr int kScatterSide = 108;
+    static constexpr int kMaxSegments = 9;
+
+    struct LineSegment {
+        float X1 = 0;
+        float Y1 = 0;
+        float X2 = 0;
+        float Y2 = 0;
+        bool IsLast = false;
+    };
+    struct WinLineShape {
+        std::array<LineSegment, kMaxSegments> Segments {};
+        bool Drawn = false;
+    };
+
+    // `eraseColour` is the main window's back colour, the same dark grey as Target's.
+    WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
+        const GameState& state, Pixel eraseColour = Rgb(64, 64, 64));
+
+    void DrawWinLine(int line);
+    void EraseWinLine(int line);
+    // Erases every line that is shown, lines 1 to 9 in order.
+    void ClearWinLines();
+    // Draws again every line that is shown, lines 1 to 9 in order.
+    void DrawAllWinLines();
+    // Frames every scatter in the reel window when three or more show.
+    void MarkScatters();
+    void InitWinLineShapes();
+
+    static Pixel WinLineColor(int line);
+
+    bool Drawn(int line) const { return m_shapes.at(std::size_t(line - 1)).Drawn; }
+    const WinLineShape& Shape(int line) const { return m_shapes.at(std::size_t(line - 1)); }
+
+private:
+    void StrokeLine(int line, Pixel colour);
+
+    PictureBox& m_target;
+    std::array<RollClass, kReelCount>& m_reels;
+    const Scoring& m_scoring;
+    const GameState& m_state;
+    Pixel m_eraseColour;
+    std::array<WinLineShape, kLineCount> m_shapes {};
+    bool m_shapesFilled = false;
+};
+
+} // namespace velmora
