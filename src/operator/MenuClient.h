@@ -15,6 +15,11 @@ public:
     virtual void HideDoubleUpButton() = 0;
     // Shows changed figures on the main window's labels.
     virtual void RefreshFigures() = 0;
+    // Whether every credit of the player is in `played` or `wonValue`, so that taking the credits
+    // out or leaving the Credits type accounts for all of them. Not so while a game runs (its
+    // win is still to come) or while a win is being gambled: the menu then refuses those two
+    // operations silently. A main window with a gamble window should add that condition.
+    virtual bool CreditsSettled() { return State().GameIdle; }
 };
 
 } // namespace velmora

@@ -1,9 +1,15 @@
 #pragma once
 // The values the game keeps between runs, by application, section and key, and the games counter.
+// Also the reading rules for stored numbers and the copy-aside of a settings file whose number
+// text is damaged, so that a damaged value is never silently overwritten.
 
+#include "app/platform/Result.h"
 #include "app/platform/SettingsStore.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -12,6 +18,40 @@ inline constexpr const char* kMeterSection = "meters";
 inline constexpr const char* kGamesApplication = "Games";
 inline constexpr const char* kGamesSection = "Quorrel";
 inline constexpr const char* kGamesKey = "GamesPlayed";
+
+// A number read from its stored text. `damaged` means the text was not cleanly a number (or lay
+// beyond the 64-bit range, which saturates): overwriting it would lose what was there, so the
+// settings file is copied aside first.
+struct StoredNumber {
+    std::int64_t value = 0;
+    bool damaged = false;
+};
+
+// A meter: the whole text, blanks around it allowed, is a decimal number; a fraction rounds to
+// the nearest whole number, a half to the even one ("12.5" is 12, "13.5" is 14); leading zeros
+// are dropped. Empty text reads 0. Anything else reads 0 and is damaged.
+StoredNumber ReadMeterText(std::string_view text);
+
+// The games counter: the decimal number at the start of the text after any leading blanks,
+// rounded the same way. No number reads 0; text after the number marks the value damaged.
+StoredNumber ReadCountText(std::string_view text);
+
+// The counter's stored form: one blank followed by the digits (" 42").
+std::string FormatCount(std::int64_t count);
+
+// a + b, held at the 64-bit limits instead of wrapping.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
+
+// Copies the application's settings file to <file>.damaged-<YYYYMMDD-HHMMSS>, stamped with the
+// file's own modification time (UTC), with "-2", "-3", ... added when that name is taken.
+// Never overwrites an earlier copy. The error names the file.
+Result<std::filesystem::path> CopyAsideDamaged(const SettingsStore& store, const std::string& application);
+
+// Writes `text` over a stored value that was read as `old`. A damaged old value is first copied
+// aside with its whole file; when that copy fails the old text is left in place and nothing is
+// written. Failures are reported on stderr; returns whether the text was written.
+bool WriteOverStoredNumber(SettingsStore& store, const std::string& application, const std::string& section,
+    const std::string& key, const StoredNumber& old, const std::string& text);
 
 // Adds one to the games counter, stored as a blank followed by the count (" 42").
 void CountGamePlayed(SettingsStore& store);

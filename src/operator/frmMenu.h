@@ -1,6 +1,12 @@
 #pragma once
 // The operator menu ("Player Menu"): puts credits on and takes them off the machine, recording
-// every movement in the credit meters, and chooses the game type.
+// every movement in the credit meters, and chooses the game type. A titled, modeless window,
+// centred in the game area; created hidden on its first opening and afterwards only hidden, so
+// its selections stay for the run.
+//
+// Leaving the Credits type takes the player's credits and pending win out first (recorded as
+// "Take Out Credits" records them, without asking), because the game type switch clears the
+// figures: credits never vanish without a meter entry.
 
 #include "app/platform/EventLoop.h"
 #include "app/platform/Result.h"
@@ -8,20 +14,73 @@
 #include "operator/MenuClient.h"
 #include "operator/frmMeter.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
 namespace velmora {
 
+class CommandButton;
+class Frame;
+class Label;
+class OptionButton;
+
 class frmMenu : public Window {
 public:
+    // The client area that holds every control (down to the "Exit" button), in pixels; the
+    // window adds its title bar and frame around it.
+    static constexpr int kClientWidth = 252;
+    static constexpr int kClientHeight = 194;
+    static constexpr int kGameAreaWidth = 800;
+    static constexpr int kGameAreaHeight = 600;
+
+    // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
+    // stderr and drawn instead, so the menu always opens. The window starts hidden.
     static Result<std::unique_ptr<frmMenu>> Create(EventLoop& loop, MenuClient& client, frmMeter& meters,
         const std::filesystem::path& assetFolder);
     ~frmMenu() override;
 
+    std::int64_t GetCreditIncrement() const { return CreditIncrement; }
+    // The amount "Add Credits" adds, as `txtCredits` shows it.
+    std::int64_t Amount() const { return m_amount; }
+
+    // The controls, for the main window's layout checks and for tests.
+    velmora::Frame& GameTypeFrame();
+    OptionButton& optGType(int index); // 0 "Credits", 1 "Percent"
+    velmora::Frame& fraInc();
+    OptionButton& optInc(int index); // 1 "100", 2 "1000"
+    velmora::Frame& fraCreds();
+    CommandButton& cmdSet();
+    CommandButton& cmdClear();
+    Label& txtCredits();
+    CommandButton& picAdd();
+    CommandButton& picSub();
+    CommandButton& cmdExit();
+
 private:
-    frmMenu(EventLoop& loop, MenuClient& client, frmMeter& meters);
+    // Only Create makes a menu; the key keeps the constructor to it while std::make_unique works.
+    struct ConstructKey {
+        explicit ConstructKey() = default;
+    };
+
+public:
+    frmMenu(ConstructKey, EventLoop& loop, MenuClient& client, frmMeter& meters, const std::filesystem::path& assetFolder);
+
+private:
+    void SelectGameType(bool percent);
+    void SetAmount(std::int64_t amount);
+    void AddCredits();
+    void TakeOutCredits();
+    // Records the credits and the pending win as paid out and clears them.
+    void PayOut();
+    std::int64_t Credits();
+    std::int64_t PendingWin();
+
     struct Controls;
+    MenuClient& m_client;
+    frmMeter& m_meters;
+    std::int64_t CreditIncrement = 1000;
+    std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // The four persistent credit meters (credits in, out, played, won) in the settings store under
 // application "Velmora", section "meters". Every operation reads the stored text afresh, adds,
-// and writes the sum back. Sums are exact 64-bit values in the same decimal text form.
+// and writes the sum back. Sums are exact 64-bit values in the same decimal text form, held at
+// the 64-bit limits rather than wrapping. A stored text that is not a number counts as 0, and
+// the settings file is copied aside before that text is overwritten.
 
 #include "app/platform/SettingsStore.h"
 
@@ -11,15 +13,26 @@ namespace velmora {
 
 class frmMeter {
 public:
+    static constexpr const char* kCredIn = "CredIn";
+    static constexpr const char* kCredOut = "CredOut";
+    static constexpr const char* kCredPlayed = "CredPlayed";
+    static constexpr const char* kCredWon = "CredWon";
+
     explicit frmMeter(SettingsStore& store);
 
+    // The first operation of a run first adds 0 to all four meters (in, out, played, won), so
+    // that from then on every key exists in the store.
     void AddToCreditsIn(std::int64_t amount);
     void AddToCreditsOut(std::int64_t amount);
     void AddToCreditsPlayed(std::int64_t amount);
     void AddToCreditsWon(std::int64_t amount);
 
+    // The stored value of a meter as the operations read it (0 when missing or damaged).
+    std::int64_t Read(const char* key) const;
+
 private:
     void Add(const char* key, std::int64_t amount);
+    void AddToStored(const char* key, std::int64_t amount);
     void EnsureCreated();
     SettingsStore& m_store;
     bool m_created = false;

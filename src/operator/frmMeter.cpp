@@ -1,0 +1,43 @@
+#include "operator/frmMeter.h"
+
+#include "operator/PersistentSettings.h"
+
+#include <string>
+
+namespace velmora {
+
+frmMeter::frmMeter(SettingsStore& store) : m_store(store) { }
+
+void frmMeter::AddToCreditsIn(std::int64_t amount) { Add(kCredIn, amount); }
+void frmMeter::AddToCreditsOut(std::int64_t amount) { Add(kCredOut, amount); }
+void frmMeter::AddToCreditsPlayed(std::int64_t amount) { Add(kCredPlayed, amount); }
+void frmMeter::AddToCreditsWon(std::int64_t amount) { Add(kCredWon, amount); }
+
+std::int64_t frmMeter::Read(const char* key) const
+{
+    return ReadMeterText(m_store.Read(kMeterApplication, kMeterSection, key, "0")).value;
+}
+
+void frmMeter::Add(const char* key, std::int64_t amount)
+{
+    EnsureCreated();
+    AddToStored(key, amount);
+}
+
+void frmMeter::EnsureCreated()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    for (const char* key : { kCredIn, kCredOut, kCredPlayed, kCredWon })
+        AddToStored(key, 0);
+}
+
+void frmMeter::AddToStored(const char* key, std::int64_t amount)
+{
+    StoredNumber stored = ReadMeterText(m_store.Read(kMeterApplication, kMeterSection, key, "0"));
+    WriteOverStoredNumber(m_store, kMeterApplication, kMeterSection, key, stored,
+        std::to_string(SaturatingAdd(stored.value, amount)));
+}
+
+} // namespace velmora
