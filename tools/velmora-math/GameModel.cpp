@@ -9,6 +9,8 @@ GameModel GameModel::Velmora()
 {
     GameModel model;
     model.name = "Velmora";
+    model.symbolNames = { "kiwi", "K", "mango", "10", "9", "strawberries", "A", "Q", "tulip", "apple (scatter)", "J",
+        "koala (wild)", "lorikeet", "-" };
     for (int reel = 1; reel <= kReelCount; ++reel) {
         const auto& strip = ReelStrip(reel);
         model.strips[std::size_t(reel - 1)].assign(strip.begin(), strip.end());

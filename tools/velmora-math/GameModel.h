@@ -18,6 +18,7 @@ using ReelStops = std::array<int, kReelCount>; // stops 1..strip length, reel 1 
 
 struct GameModel {
     std::string name;
+    std::vector<std::string> symbolNames; // by symbol id, for reports; may be empty
     std::array<std::vector<Symbol>, kReelCount> strips;
     std::vector<std::array<int, kReelCount>> lines; // visual row 1..3 per reel, at most kLineCount lines
     std::vector<int> lineCounts;                    // the line counts a player can play

@@ -96,7 +96,7 @@ LineTables::LineTables(const GameModel& model)
     m_prefixes[0].assign(1, Prefix {});
 }
 
-int LineTables::SpinWin(const std::array<int, kReelCount>& stopIndex, int order, int lines) const
+LineTables::SpinTally LineTables::Spin(const std::array<int, kReelCount>& stopIndex, int order, int lines) const
 {
     const std::uint32_t* reels[kReelCount];
     int scatters = 0;
@@ -108,7 +108,7 @@ int LineTables::SpinWin(const std::array<int, kReelCount>& stopIndex, int order,
     int win = lines * m_scatterPays[std::size_t(scatters)];
     for (int line = 0; line < lines; ++line)
         win += m_fullWins[reels[0][line] + reels[1][line] + reels[2][line] + reels[3][line] + reels[4][line]];
-    return win;
+    return { win, scatters };
 }
 
 } // namespace velmora::math

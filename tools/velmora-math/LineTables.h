@@ -54,8 +54,12 @@ public:
     int FullLineWin(std::uint32_t index) const { return m_fullWins[index]; }
     int MaxLineWin() const { return m_maxLineWin; }
 
-    // A spin's win in bets per line over lines 1..lines, stops and order 0-based.
-    int SpinWin(const std::array<int, kReelCount>& stopIndex, int order, int lines) const;
+    // A spin's win in bets per line over lines 1..lines, and its scatters; stops and order 0-based.
+    struct SpinTally {
+        int win = 0;
+        int scatters = 0;
+    };
+    SpinTally Spin(const std::array<int, kReelCount>& stopIndex, int order, int lines) const;
 
 private:
     std::size_t CellBase(int order, int reel, int stopIndex) const

@@ -1,0 +1,148 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace velmora::math {
+
+namespace {
+
+std::optional<std::uint64_t> ParseCount(const std::string& text)
+{
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::variant<CommandOptions, std::string> CommandLine::Parse(const std::vector<std::string>& arguments, int defaultThreads)
+{
+    CommandOptions options;
+    options.threads = std::clamp(defaultThreads, 1, kMaxThreads);
+    bool commandSeen = false;
+    std::vector<std::string> given; // options as written, to check that they suit the command
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        if (argument == "--help" || argument == "-h" || argument == "help") {
+            options.command = Command::Help;
+            return options;
+        }
+        if (argument.rfind("--", 0) != 0) {
+            if (commandSeen)
+                return "unexpected argument '" + argument + "'";
+            if (argument == "analyze" || argument == "analyse")
+                options.command = Command::Analyze;
+            else if (argument == "simulate")
+                options.command = Command::Simulate;
+            else
+                return "unknown command '" + argument + "'";
+            commandSeen = true;
+            continue;
+        }
+
+        std::optional<std::string> inlineValue;
+        if (const auto equals = argument.find('='); equals != std::string::npos) {
+            inlineValue = argument.substr(equals + 1);
+            argument.resize(equals);
+        }
+        const auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            return std::nullopt;
+        };
+
+        if (argument == "--json") {
+            if (inlineValue)
+                return "option --json takes no value";
+            options.json = true;
+        } else if (argument == "--svg") {
+            const auto path = value();
+            if (!path || path->empty())
+                return "option --svg needs a file name";
+            options.svgPath = *path;
+        } else if (argument == "--threads" || argument == "--games" || argument == "--lines" || argument == "--seed") {
+            const auto text = value();
+            if (!text)
+                return "option " + argument + " needs a value";
+            const auto number = ParseCount(*text);
+            if (!number)
+                return "option " + argument + " needs a whole number, not '" + *text + "'";
+            if (argument == "--threads") {
+                if (*number < 1 || *number > std::uint64_t(kMaxThreads))
+                    return "option --threads must be 1 to " + std::to_string(kMaxThreads);
+                options.threads = int(*number);
+            } else if (argument == "--games") {
+                if (*number < 1)
+                    return "option --games must be at least 1";
+                options.games = *number;
+            } else if (argument == "--lines") {
+                if (*number != 1 && *number != 3 && *number != 5 && *number != 7 && *number != 9)
+                    return "option --lines must be 1, 3, 5, 7 or 9";
+                options.lines = int(*number);
+            } else {
+                options.seed = *number;
+            }
+        } else {
+            return "unknown option '" + argument + "'";
+        }
+        given.push_back(argument);
+    }
+
+    for (const auto& option : given) {
+        const bool forSimulation = option == "--games" || option == "--lines" || option == "--seed";
+        if (forSimulation && options.command != Command::Simulate)
+            return "option " + option + " belongs to the simulate command";
+        if (option == "--svg" && options.command != Command::Analyze)
+            return "option --svg belongs to the analyze command";
+    }
+    return options;
+}
+
+std::string CommandLine::Help()
+{
+    return R"(velmora-math: the exact return of Velmora, and simulations that check it
+
+Usage:
+  velmora-math [analyze] [--json] [--svg FILE] [--threads T]
+  velmora-math simulate [--games N] [--lines L] [--seed S] [--threads T] [--json]
+  velmora-math --help
+
+Commands:
+  analyze   (the default) Counts every outcome: each of the 25^5 reel positions under each of the
+            six row orders, scored as the game scores a spin, for 1, 3, 5, 7 and 9 lines. Reports
+            the return to player as an exact fraction and a percentage, hit frequency, share of
+            wins at or below the stake, standard deviation and volatility index (90% and 95%),
+            the largest win and how often it comes, the chance of three or more scatters, what
+            each symbol's runs and the scatter pay add to the return, and the distribution of the
+            win per game in multiples of the stake. Then the double-up's odds and what an award
+            of 0 to 10 free games per trigger would do to the return.
+  simulate  Plays games with the game's own random draws (five start stops, then the row order)
+            and reports the measured return with its 95% confidence interval beside the exact
+            return, and the hit frequency. Games run in blocks of 1,048,576, each block drawing
+            from its own stream derived from the seed, so a seed gives the same figures with any
+            number of threads. A progress bar shows on a terminal when a run takes over a second.
+
+Options:
+  --json        Write the report as JSON instead of tables.
+  --svg FILE    (analyze) Also write the win distribution as an SVG chart to FILE.
+  --threads T   Threads to work on (1 to 64; default: the machine's cores).
+  --games N     (simulate) Games to play, at least 1 (default 10000000).
+  --lines L     (simulate) Lines played: 1, 3, 5, 7 or 9 (default 9).
+  --seed S      (simulate) Seed of the random generator, 0 to 2^64-1 (default 1).
+  -h, --help    Show this help.
+
+Options also take the form --option=value. Wins are counted in credits per credit bet per
+line; the stake is the number of lines played, so the figures hold for every bet per line.
+Exit status: 0 done, 1 a file could not be written, 2 bad options.
+)";
+}
+
+} // namespace velmora::math

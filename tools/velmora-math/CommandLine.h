@@ -1,0 +1,36 @@
+#pragma once
+// The options of velmora-math, parsed without side effects so that tests can check every error.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velmora::math {
+
+enum class Command {
+    Analyze,
+    Simulate,
+    Help,
+};
+
+struct CommandOptions {
+    Command command = Command::Analyze;
+    bool json = false;
+    std::string svgPath;
+    int threads = 1;
+    std::uint64_t games = 10'000'000;
+    int lines = 9;
+    std::uint64_t seed = 1;
+};
+
+class CommandLine {
+public:
+    static constexpr int kMaxThreads = 64;
+
+    // Options or a one-line error message. defaultThreads fills --threads when it is not given.
+    static std::variant<CommandOptions, std::string> Parse(const std::vector<std::string>& arguments, int defaultThreads);
+    static std::string Help();
+};
+
+} // namespace velmora::math

@@ -1,0 +1,174 @@
+#include "ReportJson.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace velmora::math {
+
+namespace {
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+std::string Number(int value) { return std::to_string(value); }
+
+std::string Exact(const Fraction& fraction)
+{
+    return "{\"numerator\": " + Quote(ToString(fraction.Numerator())) + ", \"denominator\": " + Quote(ToString(fraction.Denominator()))
+        + ", \"value\": " + Number(fraction.ToDouble()) + "}";
+}
+
+// Joins "key": value pairs (already written) into an object.
+std::string Object(const std::vector<std::pair<std::string, std::string>>& members, const std::string& indent = "")
+{
+    std::string out = "{";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        out += (i ? "," : "") + std::string("\n") + indent + "  " + Quote(members[i].first) + ": " + members[i].second;
+    }
+    return out + "\n" + indent + "}";
+}
+
+std::string Array(const std::vector<std::string>& items, const std::string& indent = "")
+{
+    if (items.empty())
+        return "[]";
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? "," : "") + std::string("\n") + indent + "  " + items[i];
+    return out + "\n" + indent + "]";
+}
+
+std::string LineCount(const AnalysisReport& report, const LineCountSummary& s)
+{
+    const std::string indent = "    ";
+    std::vector<std::string> contributions;
+    for (int symbol = 0; symbol < kSymbolIds; ++symbol)
+        for (int run = 2; run <= 5; ++run) {
+            const double share = s.runReturn[std::size_t(symbol)][std::size_t(run - 2)];
+            if (share > 0.0)
+                contributions.push_back("{\"symbol\": " + Number(symbol) + ", \"name\": " + Quote(report.SymbolName(symbol))
+                    + ", \"run\": " + Number(run) + ", \"share\": " + Number(share) + "}");
+        }
+    std::vector<std::string> bands;
+    for (const auto& band : s.bands)
+        bands.push_back("{\"band\": " + Quote(band.label) + ", \"aboveStakes\": " + (band.lowerStakes < 0 ? "null" : Number(band.lowerStakes))
+            + ", \"atMostStakes\": " + (band.upperStakes < 0 ? "null" : Number(band.upperStakes)) + ", \"games\": " + Number(band.games)
+            + ", \"share\": " + Number(band.share) + "}");
+    return Object({
+                      { "lines", Number(s.lines) },
+                      { "games", Number(s.games) },
+                      { "rtp", Exact(s.rtp) },
+                      { "rtpPercent", Number(s.rtpPercent) },
+                      { "hitFrequency", Number(s.hitFrequency) },
+                      { "winsAtOrBelowStake", Number(s.winsAtOrBelowStake) },
+                      { "sdPerStake", Number(s.sdPerStake) },
+                      { "volatilityIndex90", Number(s.volatility90) },
+                      { "volatilityIndex95", Number(s.volatility95) },
+                      { "largestWin", Number(s.largestWin) },
+                      { "largestWinGames", Number(s.largestWinGames) },
+                      { "triggerChance", Exact(s.triggerChance) },
+                      { "runContributions", Array(contributions, indent + "  ") },
+                      { "scatterContribution", Number(s.scatterReturn) },
+                      { "distribution", Array(bands, indent + "  ") },
+                  },
+        indent);
+}
+
+} // namespace
+
+std::string ReportJson::Analysis(const AnalysisReport& report)
+{
+    std::vector<std::string> lineCounts;
+    for (const auto& summary : report.lineCounts)
+        lineCounts.push_back(LineCount(report, summary));
+    std::vector<std::string> doubleUp;
+    for (const auto& row : report.doubleUp)
+        doubleUp.push_back("{\"gambles\": " + Number(row.gambles) + ", \"colourMultiplier\": " + Number(row.colourMultiplier)
+            + ", \"colourChance\": " + Exact(row.colourChance) + ", \"colourReturn\": " + Number(row.colourReturn.ToDouble())
+            + ", \"suitMultiplier\": " + Number(row.suitMultiplier) + ", \"suitChance\": " + Exact(row.suitChance)
+            + ", \"suitReturn\": " + Number(row.suitReturn.ToDouble()) + "}");
+    std::vector<std::string> freeGames;
+    for (const auto& row : report.freeGames)
+        freeGames.push_back("{\"awarded\": " + Number(row.awarded) + ", \"rtp\": " + Exact(row.rtp) + ", \"rtpPercent\": " + Number(row.rtpPercent)
+            + ", \"freeGamesPerPaid\": " + Number(row.freeGamesPerPaid) + ", \"freeShare\": " + Number(row.freeShare) + "}");
+
+    return Object({
+               { "command", Quote("analyze") },
+               { "game", Quote(report.game) },
+               { "outcomes", Number(report.outcomes) },
+               { "rowOrders", Number(report.rowOrders) },
+               { "reelPositions", Number(report.positions) },
+               { "threads", Number(report.threads) },
+               { "seconds", Number(report.seconds) },
+               { "winUnit", Quote("credits per credit bet per line") },
+               { "lineCounts", Array(lineCounts, "  ") },
+               { "doubleUp", Array(doubleUp, "  ") },
+               { "freeGames", Object({
+                                      { "awardedByGame", Number(report.freeGamesAwarded) },
+                                      { "triggerScatters", Number(report.triggerScatters) },
+                                      { "triggerChance", Exact(report.triggerChance) },
+                                      { "model", Quote("each free game is an ordinary game at the same wager that costs nothing; "
+                                                       "no retrigger during a series; a series starts only from a paid game; "
+                                                       "rtp(n) = rtp x (1 + n x triggerChance) per credit staked") },
+                                      { "rows", Array(freeGames, "    ") },
+                                  },
+                     "  ") },
+           })
+        + "\n";
+}
+
+std::string ReportJson::Simulation(const SimulationReport& report)
+{
+    const auto& result = report.result;
+    const double margin = kZ95 * result.ReturnStandardError();
+    return Object({
+               { "command", Quote("simulate") },
+               { "game", Quote(report.game) },
+               { "games", Number(result.games) },
+               { "lines", Number(result.lines) },
+               { "seed", Number(report.options.seed) },
+               { "threads", Number(report.options.threads) },
+               { "seconds", Number(report.seconds) },
+               { "totalWin", Number(result.totalWin) },
+               { "rtp", Number(result.Return()) },
+               { "rtpStandardError", Number(result.ReturnStandardError()) },
+               { "rtpLow95", Number(result.Return() - margin) },
+               { "rtpHigh95", Number(result.Return() + margin) },
+               { "exactRtp", Exact(report.exactRtp) },
+               { "hitFrequency", Number(result.HitFrequency()) },
+               { "exactHitFrequency", Number(report.exactHitFrequency) },
+               { "triggerShare", Number(result.games ? double(result.triggers) / double(result.games) : 0.0) },
+               { "exactTriggerChance", Exact(report.exactTriggerChance) },
+           })
+        + "\n";
+}
+
+} // namespace velmora::math

@@ -1,0 +1,112 @@
+// velmora-math: the exact return of Velmora and simulations that check it. See --help.
+
+#include "AnalysisReport.h"
+#include "CommandLine.h"
+#include "ExactAnalysis.h"
+#include "ProgressBar.h"
+#include "ReportJson.h"
+#include "ReportText.h"
+#include "Simulator.h"
+#include "WinChart.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+using namespace velmora::math;
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Analyze(const CommandOptions& options)
+{
+    const GameModel model = GameModel::Velmora();
+    const auto start = std::chrono::steady_clock::now();
+    const ExactAnalysis analysis(model);
+    EnumerationOptions enumerationOptions;
+    enumerationOptions.threads = options.threads;
+    const Enumeration enumeration = analysis.Run(enumerationOptions);
+    const AnalysisReport report = AnalysisReport::Build(model, enumeration, options.threads, SecondsSince(start));
+
+    if (!options.svgPath.empty()) {
+        std::ofstream file(options.svgPath, std::ios::binary | std::ios::trunc);
+        file << WinChart::Svg(report);
+        file.close();
+        if (!file) {
+            std::cerr << "velmora-math: cannot write the chart to '" << options.svgPath << "'\n";
+            return 1;
+        }
+    }
+    std::cout << (options.json ? ReportJson::Analysis(report) : ReportText::Analysis(report));
+    return 0;
+}
+
+int Simulate(const CommandOptions& options)
+{
+    const GameModel model = GameModel::Velmora();
+    const ExactAnalysis analysis(model);
+    EnumerationOptions enumerationOptions;
+    enumerationOptions.threads = options.threads;
+    const Enumeration enumeration = analysis.Run(enumerationOptions);
+    const LineCountSummary exact = MathSummary::Summarise(enumeration, *enumeration.ForLines(options.lines));
+
+    SimulationOptions simulation;
+    simulation.games = options.games;
+    simulation.lines = options.lines;
+    simulation.seed = options.seed;
+    simulation.threads = options.threads;
+    const Simulator simulator(model);
+    std::atomic<std::uint64_t> gamesDone { 0 };
+    const auto start = std::chrono::steady_clock::now();
+    SimulationResult result;
+    {
+        const ProgressBar progress(gamesDone, simulation.games);
+        result = simulator.Run(simulation, &gamesDone);
+    }
+
+    SimulationReport report;
+    report.game = model.name;
+    report.options = simulation;
+    report.result = result;
+    report.seconds = SecondsSince(start);
+    report.exactRtp = exact.rtp;
+    report.exactHitFrequency = exact.hitFrequency;
+    report.exactTriggerChance = exact.triggerChance;
+    std::cout << (options.json ? ReportJson::Simulation(report) : ReportText::Simulation(report));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto parsed = CommandLine::Parse(arguments, int(std::thread::hardware_concurrency()));
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "velmora-math: " << *error << " (see velmora-math --help)\n";
+        return 2;
+    }
+    const auto& options = std::get<CommandOptions>(parsed);
+    try {
+        switch (options.command) {
+        case Command::Help:
+            std::cout << CommandLine::Help();
+            return 0;
+        case Command::Simulate:
+            return Simulate(options);
+        case Command::Analyze:
+            return Analyze(options);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "velmora-math: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
