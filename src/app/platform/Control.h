@@ -4,6 +4,7 @@
 // a control unregisters from its parent when it is destroyed. Children paint over their parent
 // in the order they were added (the last one on top).
 
+#include "app/platform/Font.h"
 #include "app/platform/Surface.h"
 
 #include <functional>
@@ -54,11 +55,13 @@ public:
     virtual int ClientOriginX() const;
     virtual int ClientOriginY() const;
     Rect ScreenRect() const;
+    // The client area in frame coordinates: children are placed in it and clipped to it.
+    virtual Rect ClientRect() const;
 
     // The click handler: runs on a press and release of the left button on this control while
     // it is enabled and shown.
     std::function<void()> Click;
-    void PerformClick();
+    virtual void PerformClick();
 
     // Deepest shown child under the point (frame coordinates), or this control, or nullptr.
     virtual Control* HitTest(int x, int y);
@@ -73,6 +76,23 @@ protected:
     virtual void OnMoved() { }
     virtual void OnPressedChanged(bool) { }
     friend class EventLoop;
+
+    // Shared painting of the classic look.
+    static constexpr Pixel kFace = Rgb(212, 208, 200);
+    static constexpr Pixel kHighlight = Rgb(255, 255, 255);
+    static constexpr Pixel kShadow = Rgb(128, 128, 128);
+    static constexpr Pixel kDarkShadow = Rgb(64, 64, 64);
+    static constexpr Pixel kGreyText = Rgb(128, 128, 128);
+    enum class Edge { Raised, Sunken, RaisedButton, SunkenButton, Etched };
+    static void DrawEdge(Surface& frame, Rect r, Edge edge);
+    // Text with its top-left at (x, y), clipped to the frame's clip rectangle; no font, no text.
+    static void DrawText(Surface& frame, const Font* font, int x, int y, std::string_view text, Pixel colour);
+    // The lines of a caption ("\r\n" or "\n" separated).
+    static std::vector<std::string_view> SplitLines(std::string_view text);
+    // The size of a caption of one or more lines (0 x 0 without a font).
+    static TextSize MeasureText(const Font* font, std::string_view text);
+    // The font for `spec` from the loop's cache, or nullptr when not in a loaded window or missing.
+    const Font* FontFor(const FontSpec& spec);
 
 private:
     Control* m_parent = nullptr;

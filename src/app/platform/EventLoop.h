@@ -35,6 +35,7 @@ class EventLoop {
 public:
     static constexpr Nanoseconds kYieldWait = kMillisecond / 2;
 
+    // The loop must outlive its windows and timers.
     EventLoop(Host& host, std::filesystem::path fontDir);
     ~EventLoop();
     EventLoop(const EventLoop&) = delete;
@@ -74,6 +75,7 @@ public:
     void AddWindow(Window& window);
     void RemoveWindow(Window& window);
     void BringToFront(Window& window);
+    void WindowDestroyed(Window& window);
     void AddTimer(Timer& timer);
     void RemoveTimer(Timer& timer);
     const std::vector<Window*>& Windows() const { return m_windows; } // back to front
@@ -83,10 +85,16 @@ public:
     void Dispatch(const InputEvent& event);
 
 private:
-    bool FireDueTimers();
+    // Fires every due timer once; stops early when `stop` says so. Returns whether any fired.
+    bool FireDueTimers(const std::function<bool()>* stop = nullptr);
     Nanoseconds NextTimerDeadline() const;
     void PresentIfDirty();
     Control* HitTest(int x, int y);
+    // The body of Run, RunUntil and RunModal: runs until `stop`, Quit() or the host time `until`.
+    void RunLoop(const std::function<bool()>& stop, Nanoseconds until);
+    bool IsLoaded(const Window* window) const;
+    bool IsLive(const Control* control) const;
+    Window* FrontWindow() const;
 
     Host& m_host;
     FontCache m_fonts;

@@ -20,12 +20,13 @@ public:
     ~MessageBox() override;
 
     MessageBoxResult Result() const { return m_result; }
-    // Clicks the button that gives `result` (tests).
+    // Clicks the button that gives `result` (tests); std::logic_error when the box has none.
     void Answer(MessageBoxResult result);
 
 private:
     std::vector<std::unique_ptr<Label>> m_lines;
     std::vector<std::unique_ptr<CommandButton>> m_buttons;
+    std::vector<MessageBoxResult> m_results; // what each button answers
     MessageBoxResult m_result = MessageBoxResult::Ok;
 };
 

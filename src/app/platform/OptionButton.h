@@ -21,6 +21,9 @@ public:
     Pixel BackColor() const { return m_backColor; }
     void SetBackColor(Pixel colour);
 
+    // Selects this button, then runs Click.
+    void PerformClick() override;
+
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
 

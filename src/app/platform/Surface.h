@@ -32,7 +32,11 @@ struct Rect {
     int h = 0;
     bool operator==(const Rect&) const = default;
     bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    bool IsEmpty() const { return w <= 0 || h <= 0; }
 };
+
+// The common part of two rectangles (w = h = 0 when they do not meet).
+Rect Intersect(Rect a, Rect b);
 
 enum class Blend {
     Copy,       // the source pixels replace the destination, alpha included
@@ -57,6 +61,14 @@ public:
     const std::vector<Pixel>& Pixels() const { return m_pixels; }
 
     void Resize(int width, int height, Pixel fill);
+
+    // Every drawing operation (Set, Fill, FillRect, Blit, BlitStretched, Line, RectOutline)
+    // writes only inside the clip rectangle: the whole surface unless narrowed. The toolkit
+    // narrows it to a control's visible part while the control paints.
+    Rect Clip() const { return m_clip; }
+    void SetClip(Rect clip);
+    void ResetClip() { m_clip = { 0, 0, m_width, m_height }; }
+
     void Fill(Pixel p);
     void FillRect(Rect r, Pixel p);
 
@@ -82,6 +94,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<Pixel> m_pixels;
+    Rect m_clip;
 };
 
 } // namespace velmora

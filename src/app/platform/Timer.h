@@ -5,6 +5,7 @@
 #include "app/platform/Host.h"
 
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -28,10 +29,17 @@ public:
     // Used by the event loop.
     Nanoseconds Deadline() const;
     bool Running() const { return m_running; }
+    // Runs the handler with the timer marked running; the next deadline counts from `now`.
+    // The timer (and its window) may be destroyed by its own handler.
     void Fire(Nanoseconds now);
+    // The window the timer belongs to; nullptr once that window is destroyed (then it never fires).
+    Window* Owner() const { return m_owner; }
+    void DetachOwner() { m_owner = nullptr; }
 
 private:
     EventLoop& m_loop;
+    Window* m_owner;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     int m_intervalMs;
     std::function<void()> m_handler;
     bool m_enabled = false;

@@ -5,6 +5,7 @@
 
 #include "app/platform/Control.h"
 
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -27,7 +28,8 @@ public:
     void SetBackColor(Pixel colour);
     WindowFrame Frame() const { return m_frame; }
 
-    // Modeless show: visible and in front of the other windows.
+    // A new window is loaded (its timers run) but hidden until shown.
+    // Modeless show: visible and in front of the other windows (loads it again after Unload).
     void Show();
     void Hide();
     // Modal show: runs a nested loop until the window is hidden or unloaded.
@@ -46,8 +48,14 @@ public:
 
     int ClientOriginX() const override;
     int ClientOriginY() const override;
+    Rect ClientRect() const override;
     int ClientWidth() const;
     int ClientHeight() const;
+
+    // Sizes of the frame drawn around a titled window (Left/Top/Width/Height are the outer box).
+    static constexpr int kBorder = 3;
+    static constexpr int kTitleHeight = 18;
+    static constexpr int kTitleGap = 1;
 
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
@@ -60,6 +68,9 @@ private:
     Pixel m_backColor = Rgb(212, 208, 200);
     bool m_modal = false;
     bool m_loaded = true;
+    bool m_unloading = false;
+    // Lets a nested loop tell whether the window was destroyed while it ran.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace velmora

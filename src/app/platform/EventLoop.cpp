@@ -1,0 +1,351 @@
+#include "app/platform/EventLoop.h"
+
+#include "app/platform/MessageBox.h"
+#include "app/platform/PictureBox.h"
+#include "app/platform/Timer.h"
+#include "app/platform/Window.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+template<typename T>
+bool Contains(const std::vector<T*>& list, const T* item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void ExposeTree(Control& control)
+{
+    if (auto* box = dynamic_cast<PictureBox*>(&control))
+        box->Exposed();
+    for (Control* child : control.Children())
+        ExposeTree(*child);
+}
+
+bool TreeHolds(const Control& root, const Control* control)
+{
+    if (&root == control)
+        return true;
+    for (const Control* child : root.Children()) {
+        if (TreeHolds(*child, control))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+EventLoop::EventLoop(Host& host, std::filesystem::path fontDir) : m_host(host), m_fonts(std::move(fontDir)) { }
+
+EventLoop::~EventLoop() = default;
+
+void EventLoop::DoEvents()
+{
+    bool worked = false;
+    while (auto event = m_host.WaitEvent(m_host.Now())) {
+        Dispatch(*event);
+        worked = true;
+    }
+    if (FireDueTimers())
+        worked = true;
+    PresentIfDirty();
+    if (worked)
+        return;
+
+    const Nanoseconds deadline = std::min(NextTimerDeadline(), m_host.Now() + kYieldWait);
+    if (auto event = m_host.WaitEvent(deadline)) {
+        Dispatch(*event);
+        PresentIfDirty();
+    }
+}
+
+void EventLoop::Run()
+{
+    RunLoop([this] { return m_windows.empty(); }, kNever);
+}
+
+bool EventLoop::RunUntil(const std::function<bool()>& done, Nanoseconds until)
+{
+    RunLoop([&] { return done() || m_windows.empty(); }, until);
+    return done();
+}
+
+void EventLoop::RunModal(Window& window)
+{
+    const auto alive = window.m_alive;
+    window.m_modal = true;
+    m_modalStack.push_back(&window);
+    window.Show();
+    if (m_pressed && !TreeHolds(window, m_pressed)) {
+        m_pressed->OnPressedChanged(false);
+        m_pressed = nullptr;
+    }
+    RunLoop([&] { return !*alive || !window.Loaded() || !window.Visible(); }, kNever);
+    if (*alive) {
+        std::erase(m_modalStack, &window);
+        window.m_modal = false;
+    }
+}
+
+void EventLoop::RunLoop(const std::function<bool()>& stop, Nanoseconds until)
+{
+    auto finished = [&] { return m_quitting || stop(); };
+    while (!finished()) {
+        bool worked = false;
+        bool stopped = false;
+        while (auto event = m_host.WaitEvent(m_host.Now())) {
+            Dispatch(*event);
+            worked = true;
+            if (finished()) {
+                stopped = true;
+                break;
+            }
+        }
+        if (!stopped && FireDueTimers(&stop))
+            worked = true;
+        PresentIfDirty();
+        if (worked || finished())
+            continue;
+
+        const Nanoseconds now = m_host.Now();
+        if (now >= until)
+            return;
+        const Nanoseconds deadline = std::min(NextTimerDeadline(), until);
+        if (auto event = m_host.WaitEvent(deadline)) {
+            Dispatch(*event);
+            PresentIfDirty();
+            continue;
+        }
+        // Nothing can ever happen: no timer runs and the host has nothing left to deliver
+        // (the headless host once its script is used up). Returning beats hanging.
+        if (deadline == kNever && m_host.Now() == now)
+            return;
+    }
+}
+
+void EventLoop::Quit() { m_quitting = true; }
+
+MessageBoxResult EventLoop::ShowMessageBox(const std::string& title, const std::string& text, MessageBoxButtons buttons)
+{
+    const MessageBoxRequest request { title, text, buttons };
+    if (auto answer = m_host.AnswerMessageBox(request))
+        return *answer;
+    MessageBox box(*this, request);
+    RunModal(box);
+    return box.Result();
+}
+
+const Surface& EventLoop::ComposeFrame()
+{
+    const int width = m_host.ScreenWidth();
+    const int height = m_host.ScreenHeight();
+    if (m_frame.Width() != width || m_frame.Height() != height)
+        m_frame.Resize(width, height, Rgb(0, 0, 0));
+    else
+        m_frame.Fill(Rgb(0, 0, 0));
+    const Rect screen { 0, 0, width, height };
+    for (Window* window : m_windows) {
+        if (window->Visible())
+            window->Paint(m_frame, screen);
+    }
+    return m_frame;
+}
+
+void EventLoop::PresentIfDirty()
+{
+    if (!m_dirty)
+        return;
+    ComposeFrame();
+    m_dirty = false;
+    m_host.Present(m_frame);
+}
+
+void EventLoop::AddWindow(Window& window)
+{
+    if (!Contains(m_windows, &window))
+        m_windows.push_back(&window);
+    Invalidate();
+}
+
+void EventLoop::RemoveWindow(Window& window)
+{
+    std::erase(m_windows, &window);
+    std::erase(m_modalStack, &window);
+    Invalidate();
+}
+
+void EventLoop::WindowDestroyed(Window& window)
+{
+    RemoveWindow(window);
+    for (Timer* timer : m_timers) {
+        if (timer->Owner() == &window)
+            timer->DetachOwner();
+    }
+    if (m_pressed && m_pressed == &window)
+        m_pressed = nullptr;
+}
+
+void EventLoop::BringToFront(Window& window)
+{
+    auto it = std::find(m_windows.begin(), m_windows.end(), &window);
+    if (it == m_windows.end())
+        return;
+    m_windows.erase(it);
+    m_windows.push_back(&window);
+    // Modal windows stay above every other window, the innermost on top.
+    for (Window* modal : m_modalStack) {
+        auto at = std::find(m_windows.begin(), m_windows.end(), modal);
+        if (at != m_windows.end() && modal != &window) {
+            m_windows.erase(at);
+            m_windows.push_back(modal);
+        }
+    }
+    Invalidate();
+}
+
+void EventLoop::AddTimer(Timer& timer)
+{
+    if (!Contains(m_timers, &timer))
+        m_timers.push_back(&timer);
+}
+
+void EventLoop::RemoveTimer(Timer& timer) { std::erase(m_timers, &timer); }
+
+Window* EventLoop::ActiveModal() const
+{
+    for (auto it = m_modalStack.rbegin(); it != m_modalStack.rend(); ++it) {
+        if ((*it)->Visible() && IsLoaded(*it))
+            return *it;
+    }
+    return nullptr;
+}
+
+bool EventLoop::IsLoaded(const Window* window) const { return Contains(m_windows, window); }
+
+bool EventLoop::IsLive(const Control* control) const
+{
+    for (const Window* window : m_windows) {
+        if (TreeHolds(*window, control))
+            return true;
+    }
+    return false;
+}
+
+Window* EventLoop::FrontWindow() const
+{
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        if ((*it)->Visible())
+            return *it;
+    }
+    return nullptr;
+}
+
+bool EventLoop::FireDueTimers(const std::function<bool()>* stop)
+{
+    bool fired = false;
+    // Handlers may create, destroy, enable or disable timers: walk a snapshot and skip any
+    // timer that has been removed meanwhile.
+    const std::vector<Timer*> snapshot = m_timers;
+    for (Timer* timer : snapshot) {
+        if (!Contains(m_timers, timer))
+            continue;
+        if (!timer->Enabled() || timer->Running() || !timer->Owner() || !timer->Owner()->Loaded())
+            continue;
+        const Nanoseconds now = m_host.Now();
+        if (now < timer->Deadline())
+            continue;
+        timer->Fire(now);
+        fired = true;
+        if (m_quitting || (stop && (*stop)()))
+            break;
+    }
+    return fired;
+}
+
+Nanoseconds EventLoop::NextTimerDeadline() const
+{
+    Nanoseconds next = kNever;
+    for (const Timer* timer : m_timers) {
+        if (!timer->Enabled() || timer->Running() || !timer->Owner() || !timer->Owner()->Loaded())
+            continue;
+        next = std::min(next, timer->Deadline());
+    }
+    return next;
+}
+
+Control* EventLoop::HitTest(int x, int y)
+{
+    // A modal window takes all input: a click anywhere else hits nothing.
+    if (Window* modal = ActiveModal())
+        return modal->HitTest(x, y);
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        if (Control* hit = (*it)->HitTest(x, y))
+            return hit;
+    }
+    return nullptr;
+}
+
+void EventLoop::Dispatch(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputKind::MouseDown: {
+        if (m_pressed && IsLive(m_pressed))
+            m_pressed->OnPressedChanged(false);
+        m_pressed = nullptr;
+        Control* target = HitTest(event.x, event.y);
+        // A press on a disabled control is swallowed: it does not go to the parent.
+        if (!target || !target->EnabledOnScreen())
+            return;
+        m_pressed = target;
+        target->OnPressedChanged(true);
+        Invalidate();
+        return;
+    }
+    case InputKind::MouseUp: {
+        Control* pressed = m_pressed;
+        m_pressed = nullptr;
+        if (!pressed || !IsLive(pressed))
+            return;
+        pressed->OnPressedChanged(false);
+        Invalidate();
+        if (HitTest(event.x, event.y) == pressed && pressed->EnabledOnScreen() && pressed->ShownOnScreen())
+            pressed->PerformClick();
+        return;
+    }
+    case InputKind::Expose: {
+        const std::vector<Window*> snapshot = m_windows;
+        for (Window* window : snapshot) {
+            if (!IsLoaded(window))
+                continue;
+            ExposeTree(*window);
+            if (auto handler = window->OnPaint)
+                handler();
+        }
+        Invalidate();
+        return;
+    }
+    case InputKind::Activate:
+    case InputKind::Deactivate: {
+        Window* front = FrontWindow();
+        if (!front)
+            return;
+        auto handler = event.kind == InputKind::Activate ? front->OnActivate : front->OnDeactivate;
+        if (handler)
+            handler();
+        return;
+    }
+    case InputKind::Quit: {
+        const std::vector<Window*> snapshot = m_windows;
+        for (Window* window : snapshot) {
+            if (IsLoaded(window))
+                window->Unload();
+        }
+        return;
+    }
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,379 @@
+#include "app/platform/SettingsStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <iostream>
+#include <optional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+enum class LineKind { Blank, Comment, Section, Key, Damaged };
+
+struct IniLine {
+    LineKind kind = LineKind::Blank;
+    std::string text;  // the line as it was read (blank lines and comments are written back as they were)
+    std::string name;  // section or key name
+    std::string value; // key value, byte for byte
+};
+
+struct IniFile {
+    std::vector<IniLine> lines;
+    bool damaged = false;
+};
+
+// Control characters other than tab and carriage return (NUL above all) are not text a
+// person or the game wrote: such a line is damaged.
+bool Unreadable(std::string_view line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
+    });
+}
+
+IniLine ParseLine(std::string_view raw)
+{
+    IniLine line;
+    line.text = std::string(raw);
+    if (Unreadable(raw)) {
+        line.kind = LineKind::Damaged;
+        return line;
+    }
+    std::string_view content = raw;
+    if (!content.empty() && content.back() == '\r')
+        content.remove_suffix(1);
+    const std::size_t firstText = raw.find_first_not_of(" \t\r");
+    if (firstText == std::string_view::npos) {
+        line.kind = LineKind::Blank;
+    } else if (raw[firstText] == ';') {
+        line.kind = LineKind::Comment;
+    } else if (content.size() >= 2 && content.front() == '[' && content.back() == ']') {
+        line.kind = LineKind::Section;
+        line.name = std::string(content.substr(1, content.size() - 2));
+    } else if (const std::size_t equals = raw.find('='); equals != std::string_view::npos) {
+        line.kind = LineKind::Key;
+        line.name = std::string(raw.substr(0, equals));
+        line.value = std::string(raw.substr(equals + 1));
+    } else {
+        line.kind = LineKind::Damaged;
+    }
+    return line;
+}
+
+IniFile Parse(std::string_view bytes)
+{
+    IniFile file;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        file.lines.push_back(ParseLine(bytes.substr(0, end)));
+        if (file.lines.back().kind == LineKind::Damaged)
+            file.damaged = true;
+        if (end == std::string_view::npos)
+            break;
+        bytes.remove_prefix(end + 1);
+    }
+    return file;
+}
+
+std::string Serialize(const IniFile& file)
+{
+    std::string out;
+    for (const IniLine& line : file.lines) {
+        switch (line.kind) {
+        case LineKind::Damaged:
+            continue; // kept only in the copy set aside
+        case LineKind::Section:
+            out += '[' + line.name + ']';
+            break;
+        case LineKind::Key:
+            out += line.name + '=' + line.value;
+            break;
+        case LineKind::Blank:
+        case LineKind::Comment:
+            out += line.text;
+            break;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// The whole file; nothing when it does not exist; an error number when it cannot be read.
+struct ReadOutcome {
+    std::optional<std::string> bytes;
+    int error = 0;
+};
+
+ReadOutcome ReadWhole(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return { std::nullopt, errno == ENOENT ? 0 : errno };
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return { std::nullopt, error };
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return { std::move(bytes), 0 };
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+// Closes a descriptor when leaving the scope.
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int f) : fd(f) { }
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+void Complain(const std::filesystem::path& path, const std::string& what)
+{
+    std::cerr << "velmora: settings file " << path.string() << ": " << what << '\n';
+}
+
+std::string TimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Copies a damaged file aside under a name no other file has; the path of the copy, or nothing.
+std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& file, std::string_view bytes)
+{
+    const std::string base = file.string() + ".damaged-" + TimeStamp();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::filesystem::path copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        FileDescriptor out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (out.fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
+            ::unlink(copy.c_str());
+            return std::nullopt;
+        }
+        return copy;
+    }
+    return std::nullopt;
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& file) { return "." + file.filename().string() + ".tmp-"; }
+
+// Temporary files of writers that were killed before their rename.
+void RemoveStaleTemporaries(const std::filesystem::path& file)
+{
+    const std::string prefix = TemporaryPrefix(file);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+bool ValidName(const std::string& text)
+{
+    return text.find('\n') == std::string::npos && text.find('\0') == std::string::npos;
+}
+
+// A key that would read back as something else (a comment, a section, another key) is refused.
+bool ValidKey(const std::string& key)
+{
+    if (!ValidName(key) || key.find('=') != std::string::npos || Unreadable(key))
+        return false;
+    const std::size_t first = key.find_first_not_of(" \t\r");
+    return first != std::string::npos && key[first] != ';' && key[first] != '[';
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path folder) : m_folder(std::move(folder)) { }
+
+std::filesystem::path SettingsStore::DefaultFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config)
+        return std::filesystem::path(config) / "velmora";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::filesystem::path(home) / ".config" / "velmora";
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        return std::filesystem::path(user->pw_dir) / ".config" / "velmora";
+    return std::filesystem::path(".config") / "velmora";
+}
+
+std::filesystem::path SettingsStore::FileFor(const std::string& application) const
+{
+    return m_folder / (application + ".ini");
+}
+
+std::string SettingsStore::Read(const std::string& application, const std::string& section, const std::string& key,
+    const std::string& defaultValue) const
+{
+    const ReadOutcome read = ReadWhole(FileFor(application));
+    if (!read.bytes)
+        return defaultValue;
+    const IniFile file = Parse(*read.bytes);
+    const std::string* current = nullptr;
+    for (const IniLine& line : file.lines) {
+        if (line.kind == LineKind::Section)
+            current = &line.name;
+        else if (line.kind == LineKind::Key && current && *current == section && line.name == key)
+            return line.value;
+    }
+    return defaultValue;
+}
+
+bool SettingsStore::Write(const std::string& application, const std::string& section, const std::string& key,
+    const std::string& value)
+{
+    const std::filesystem::path path = FileFor(application);
+    if (application.empty() || application.find('/') != std::string::npos || !ValidName(section) || !ValidKey(key)
+        || value.find('\n') != std::string::npos || value.find('\0') != std::string::npos) {
+        Complain(path, "refused to store key \"" + key + "\": names and values must be one line of text");
+        return false;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0) {
+        Complain(path, std::string("cannot open the folder: ") + std::strerror(errno));
+        return false;
+    }
+    // One writer at a time, across processes too, so no update is lost between read and rename.
+    while (::flock(folder.fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            Complain(path, std::string("cannot lock the folder: ") + std::strerror(errno));
+            return false;
+        }
+    }
+
+    const ReadOutcome read = ReadWhole(path);
+    if (!read.bytes && read.error != 0) {
+        Complain(path, std::string("cannot read it: ") + std::strerror(read.error));
+        return false;
+    }
+    IniFile file = Parse(read.bytes.value_or(std::string()));
+    if (file.damaged) {
+        const auto copy = CopyAside(path, *read.bytes);
+        if (!copy) {
+            Complain(path, "it is damaged and no copy could be set aside, so it is left as it is");
+            return false;
+        }
+        Complain(path, "some lines could not be read; the file was copied to " + copy->string()
+                + " and its readable settings are kept");
+    }
+
+    // The first [section] and the first key of that name in it are the ones read back.
+    auto& lines = file.lines;
+    auto sectionStart = lines.end();
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        if (it->kind == LineKind::Section && it->name == section) {
+            sectionStart = it;
+            break;
+        }
+    }
+    IniLine entry { LineKind::Key, {}, key, value };
+    if (sectionStart == lines.end()) {
+        const bool needsGap = std::any_of(lines.begin(), lines.end(),
+                                  [](const IniLine& l) { return l.kind != LineKind::Damaged; })
+            && lines.back().kind != LineKind::Blank;
+        if (needsGap)
+            lines.push_back({ LineKind::Blank, {}, {}, {} });
+        lines.push_back({ LineKind::Section, {}, section, {} });
+        lines.push_back(entry);
+    } else {
+        auto insertAt = sectionStart + 1;
+        bool replaced = false;
+        for (auto it = sectionStart + 1; it != lines.end() && it->kind != LineKind::Section; ++it) {
+            if (it->kind == LineKind::Key && it->name == key) {
+                it->value = value;
+                replaced = true;
+                break;
+            }
+            if (it->kind == LineKind::Key || it->kind == LineKind::Comment)
+                insertAt = it + 1;
+        }
+        if (!replaced)
+            lines.insert(insertAt, entry);
+    }
+    const std::string bytes = Serialize(file);
+
+    RemoveStaleTemporaries(path);
+    const std::filesystem::path temporary = m_folder / (TemporaryPrefix(path) + std::to_string(::getpid()));
+    {
+        FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (out.fd < 0) {
+            Complain(path, std::string("cannot create a temporary file: ") + std::strerror(errno));
+            return false;
+        }
+        struct stat old {};
+        if (::stat(path.c_str(), &old) == 0)
+            ::fchmod(out.fd, old.st_mode & 07777);
+        if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
+            Complain(path, std::string("cannot write: ") + std::strerror(errno));
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::fsync(folder.fd);
+    return true;
+}
+
+} // namespace velmora
