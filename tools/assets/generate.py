@@ -343,7 +343,7 @@ SYMBOLS = [
     ("emoji", "strawberries", (230, 40, 80)),
     ("letter", "A", (160, 90, 255)),
     ("letter", "Q", (255, 70, 190)),
-    ("emoji", "tulip", (240, 110, 170)),
+    ("emoji", "tulip", (110, 120, 240)),
     ("emoji", "apple", (255, 70, 40)),
     ("letter", "J", (255, 140, 20)),
     ("emoji", "koala", (150, 170, 200)),
@@ -944,20 +944,15 @@ def DrawArrow(up):
     w, h = 30 * SCALE, 15 * SCALE
     img = Solid((w, h), WINDOW_GREY)
     pad = 6
-    tri = [(w / 2, pad), (w / 2 + (h - 2 * pad) * 1.2, h - pad), (w / 2 - (h - 2 * pad) * 1.2,
-                                                                  h - pad)]
+    half = (h - 2 * pad) * 1.2
+    tip, base = (pad, h - pad) if up else (h - pad, pad)
     mask = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(mask).polygon(tri, fill=255)
+    ImageDraw.Draw(mask).polygon([(w / 2, tip), (w / 2 + half, base), (w / 2 - half, base)],
+                                 fill=255)
+    # Lit from above whichever way it points.
     grad = VerticalGradient((w, h), [(0.0, (70, 120, 230)), (1.0, (10, 40, 150))])
     grad.putalpha(mask)
     img.alpha_composite(grad)
-    if not up:
-        img = img.transpose(Image.FLIP_TOP_BOTTOM)
-        # Keep the light from above after the flip.
-        grad = VerticalGradient((w, h), [(0.0, (70, 120, 230)), (1.0, (10, 40, 150))])
-        grad.putalpha(mask.transpose(Image.FLIP_TOP_BOTTOM))
-        img = Solid((w, h), WINDOW_GREY)
-        img.alpha_composite(grad)
     return Reduce(img, (30, 15))
 
 
@@ -1068,10 +1063,11 @@ def QuietClonk():
 
 
 def Bell(freq, t, decay, partials=((1.0, 1.0), (2.0, 0.5), (2.76, 0.3), (5.4, 0.12))):
+    """A struck bell: decaying partials, with a 4 ms strike so a new note never clicks."""
     v = 0.0
     for ratio, amp in partials:
         v += amp * math.sin(2 * math.pi * freq * ratio * t) * math.exp(-t * decay * ratio ** 0.7)
-    return v
+    return v * min(1.0, t / 0.004)
 
 
 def WinChime():
