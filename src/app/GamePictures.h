@@ -1,0 +1,37 @@
+#pragma once
+// Every picture the main window shows, loaded once at start-up from the asset folder: the reel
+// symbols, the pay-line markers, the wager buttons, the side buttons and the title. Loading
+// either gives all of them or a message naming the first file that could not be read.
+
+#include "app/platform/Picture.h"
+#include "app/platform/Result.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace velmora {
+
+struct GamePictures {
+    std::array<Picture, 13> symbols;      // symbol id 0..12, 128 x 128
+    std::array<Picture, 9> markerOn;      // pay line 1..9 at [0..8], 35 x 42
+    std::array<Picture, 9> markerOff;
+    std::array<Picture, 5> bet;           // bet buttons 1..5 at [0..4], 80 x 50
+    std::array<Picture, 5> betSelected;
+    std::array<Picture, 5> lines;         // lines buttons 1..5 at [0..4], 80 x 50
+    std::array<Picture, 5> linesSelected;
+    Picture autoPlay;                     // the Auto-Play and Stop looks of the AutoPlay button
+    Picture autoPlayStop;
+    Picture menu;
+    Picture scoreCard;
+    Picture doubleUp;
+    Picture title;
+
+    static Result<GamePictures> Load(const std::filesystem::path& assetFolder);
+};
+
+// Checks that every asset file the game uses (pictures, sounds, fonts) is there and readable,
+// before anything else is touched. The error names the first file that is not.
+Result<bool> CheckEveryAsset(const std::filesystem::path& assetFolder);
+
+} // namespace velmora
