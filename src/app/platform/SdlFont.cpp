@@ -117,13 +117,13 @@ void Font::Draw(Surface& target, int x, int y, std::string_view text, Pixel colo
     const auto* bytes = static_cast<const unsigned char*>(rendered->pixels);
     for (int ty = y0; ty < y1; ++ty) {
         const auto* src = reinterpret_cast<const Pixel*>(bytes + std::size_t(ty - y) * std::size_t(rendered->pitch));
-        Pixel* dst = target.Row(ty);
         for (int tx = x0; tx < x1; ++tx) {
             int coverage = AlphaOf(src[tx - x]);
             if (coverage == 0)
                 continue;
             int alpha = (coverage * colourAlpha + 127) / 255;
-            dst[tx] = Over(dst[tx], opaque, alpha);
+            // Set, not a raw row write: it keeps to the surface's clip rectangle.
+            target.Set(tx, ty, Over(target.At(tx, ty), opaque, alpha));
         }
     }
     SDL_UnlockSurface(rendered.get());

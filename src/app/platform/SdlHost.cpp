@@ -1,0 +1,317 @@
+#include "app/platform/SdlHost.h"
+
+#include "app/platform/Picture.h"
+#include "app/platform/SdlSound.h"
+#include "app/platform/SdlViewport.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include <sys/prctl.h>
+
+namespace velmora {
+
+namespace {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+// Below this the wait is slept precisely with nanosleep: SDL's waits count whole milliseconds
+// and would overshoot the 0.5 ms waits of the game's polling loops.
+constexpr Nanoseconds kPreciseWait = 2 * kMillisecond;
+
+void SleepFor(Nanoseconds duration)
+{
+    timespec request { time_t(duration / 1'000'000'000), long(duration % 1'000'000'000) };
+    timespec remaining {};
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
+        request = remaining;
+}
+
+bool HasEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& iconPath)
+{
+    if (iconPath.empty())
+        return;
+    auto icon = Picture::Load(iconPath);
+    if (!icon) {
+        std::cerr << "velmora: " << icon.ErrorMessage() << " (the window has no icon)\n";
+        return;
+    }
+    const Surface& pixels = icon->Pixels();
+    // SDL copies the icon, and only reads the pixels here despite the non-const pointer.
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(pixels.Pixels().data()), pixels.Width(),
+            pixels.Height(), 32, pixels.Width() * int(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888));
+    if (surface)
+        SDL_SetWindowIcon(window, surface.get());
+}
+
+} // namespace
+
+struct SdlHost::Impl {
+    ~Impl()
+    {
+        // Sound and video resources go before SDL itself.
+        sound.reset();
+        texture.reset();
+        renderer.reset();
+        window.reset();
+        SDL_Quit();
+    }
+
+    void Redraw();
+    std::optional<InputEvent> Translate(const SDL_Event& event);
+    std::optional<InputEvent> PollTranslated();
+    SdlViewport Viewport() const;
+
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    std::unique_ptr<SdlSound> sound;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    Surface lastFrame;
+    Pixel border = Rgb(64, 64, 64);
+};
+
+SdlViewport SdlHost::Impl::Viewport() const
+{
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight) != 0)
+        SDL_GetWindowSize(window.get(), &outputWidth, &outputHeight);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
+    const int gameWidth = lastFrame.Empty() ? 800 : lastFrame.Width();
+    const int gameHeight = lastFrame.Empty() ? 600 : lastFrame.Height();
+    return SdlViewport(gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight);
+}
+
+void SdlHost::Impl::Redraw()
+{
+    SDL_Renderer* r = renderer.get();
+    SDL_SetRenderDrawColor(r, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border)), 255);
+    SDL_RenderClear(r);
+    if (texture && !lastFrame.Empty()) {
+        const SdlViewport viewport = Viewport();
+        SDL_SetTextureScaleMode(texture.get(), viewport.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        const Rect to = viewport.Destination();
+        const SDL_Rect destination { to.x, to.y, to.w, to.h };
+        SDL_RenderCopy(r, texture.get(), nullptr, &destination);
+    }
+    SDL_RenderPresent(r);
+}
+
+std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        return InputEvent { InputKind::Quit };
+    case SDL_KEYDOWN:
+        // A borderless window has no close button, and a bare X server no window manager to
+        // turn Alt+F4 into a close request: the host does it itself.
+        if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) != 0)
+            return InputEvent { InputKind::Quit };
+        return std::nullopt;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT)
+            return std::nullopt;
+        const auto at = Viewport().ToGame(event.button.x, event.button.y);
+        return InputEvent { event.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, at.x, at.y };
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Redraw();
+            return InputEvent { InputKind::Expose };
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return InputEvent { InputKind::Activate };
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return InputEvent { InputKind::Deactivate };
+        default:
+            return std::nullopt;
+        }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The texture may have lost its contents: upload the last frame again.
+        if (texture && !lastFrame.Empty())
+            SDL_UpdateTexture(texture.get(), nullptr, lastFrame.Pixels().data(), lastFrame.Width() * int(sizeof(Pixel)));
+        Redraw();
+        return InputEvent { InputKind::Expose };
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<InputEvent> SdlHost::Impl::PollTranslated()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        if (auto input = Translate(event))
+            return input;
+    }
+    return std::nullopt;
+}
+
+Result<std::unique_ptr<SdlHost>> SdlHost::Create(
+    const std::string& title, const std::filesystem::path& soundDir, const std::filesystem::path& iconPath)
+{
+    // A desktop-fullscreen window needs no mode change, so alt-tab should not minimise it.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The click that activates the window also presses what is under the pointer.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Without a display SDL would fall back to its invisible "offscreen" driver and the game
+    // would run unseen; only a driver asked for by name in SDL_VIDEODRIVER may be one of those.
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    if (!askedDriver || !*askedDriver) {
+        std::string drivers;
+        if (HasEnvironment("DISPLAY"))
+            drivers = "x11";
+        if (HasEnvironment("WAYLAND_DISPLAY"))
+            drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (drivers.empty())
+            return Error { "no display available: neither DISPLAY nor WAYLAND_DISPLAY is set" };
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string where;
+        if (HasEnvironment("DISPLAY"))
+            where += std::string(" DISPLAY=") + std::getenv("DISPLAY");
+        if (HasEnvironment("WAYLAND_DISPLAY"))
+            where += std::string(" WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+        Error error { "no display available: " + std::string(SDL_GetError()) + (where.empty() ? "" : " (" + where.substr(1) + ")") };
+        SDL_Quit();
+        return error;
+    }
+    auto impl = std::make_unique<Impl>();
+    if (SDL_GetNumVideoDisplays() < 1)
+        return Error { std::string("no display available: ") + SDL_GetError() };
+
+    // The windowed size is the whole display as well: without a window manager to honour the
+    // fullscreen request (a bare X server) the window still covers the screen.
+    SDL_Rect display { 0, 0, 800, 600 };
+    SDL_GetDisplayBounds(0, &display);
+    impl->window.reset(SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
+        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!impl->window)
+        return Error { std::string("cannot open the game window: ") + SDL_GetError() };
+    SetWindowIcon(impl->window.get(), iconPath);
+
+    // No vsync: the game paces itself with its own 10 ms ticks.
+    impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!impl->renderer)
+        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!impl->renderer)
+        return Error { std::string("cannot draw in the game window: ") + SDL_GetError() };
+
+    impl->sound = std::make_unique<SdlSound>(soundDir);
+    // The default 50 us timer slack would be added to every short wait of the polling loops.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    impl->Redraw();
+    // The constructor is private; this local class is how make_unique reaches it.
+    struct Made : SdlHost {
+        explicit Made(std::unique_ptr<Impl> made) : SdlHost(std::move(made)) { }
+    };
+    return std::unique_ptr<SdlHost>(std::make_unique<Made>(std::move(impl)));
+}
+
+SdlHost::SdlHost(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { }
+
+SdlHost::~SdlHost() = default;
+
+Nanoseconds SdlHost::Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
+{
+    for (;;) {
+        if (auto input = m_impl->PollTranslated())
+            return input;
+        SDL_Event event;
+        if (deadline == kNever) {
+            if (SDL_WaitEvent(&event) == 1) {
+                if (auto input = m_impl->Translate(event))
+                    return input;
+            }
+            continue;
+        }
+        const Nanoseconds remaining = deadline - Now();
+        if (remaining <= 0)
+            return std::nullopt;
+        if (remaining < kPreciseWait) {
+            SleepFor(remaining);
+            return m_impl->PollTranslated();
+        }
+        // Whole milliseconds, one short of the deadline; the rest is slept precisely above.
+        const Nanoseconds coarse = remaining / kMillisecond - 1;
+        if (SDL_WaitEventTimeout(&event, int(std::min<Nanoseconds>(coarse, INT_MAX))) == 1) {
+            if (auto input = m_impl->Translate(event))
+                return input;
+        }
+    }
+}
+
+void SdlHost::Present(const Surface& frame)
+{
+    if (frame.Empty())
+        return;
+    Impl& impl = *m_impl;
+    if (!impl.texture || impl.textureWidth != frame.Width() || impl.textureHeight != frame.Height()) {
+        impl.texture.reset(SDL_CreateTexture(
+            impl.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.Width(), frame.Height()));
+        if (!impl.texture) {
+            std::cerr << "velmora: cannot make the screen texture: " << SDL_GetError() << "\n";
+            return;
+        }
+        // The frame is the whole picture: its alpha channel must not let the border through.
+        SDL_SetTextureBlendMode(impl.texture.get(), SDL_BLENDMODE_NONE);
+        impl.textureWidth = frame.Width();
+        impl.textureHeight = frame.Height();
+    }
+    impl.lastFrame = frame;
+    SDL_UpdateTexture(impl.texture.get(), nullptr, frame.Pixels().data(), frame.Width() * int(sizeof(Pixel)));
+    impl.Redraw();
+}
+
+void SdlHost::SetBorderColour(Pixel colour)
+{
+    if (colour == m_impl->border)
+        return;
+    m_impl->border = colour;
+    m_impl->Redraw();
+}
+
+void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->sound->Play(fileName, missing); }
+
+} // namespace velmora
