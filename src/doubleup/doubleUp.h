@@ -1,34 +1,129 @@
 #pragma once
 // The double-up window: a full-screen card gamble on the colour or the suit of a random card,
 // up to five times in a row, handing the final amount back to the main window.
+//
+// The gamble amount lives as the text of `amountBet`, as plain digits. A right colour doubles
+// it, a right suit multiplies it by four, a wrong guess loses it all and ends the gamble; the
+// fifth gamble in a row ends it too. Whatever the amount then is goes back through the client.
+// The window is loaded once and hidden between gambles; the previous-cards strip keeps its
+// cards for as long as the window lives.
 
+#include "app/platform/CommandButton.h"
 #include "app/platform/EventLoop.h"
+#include "app/platform/ImageControl.h"
+#include "app/platform/Label.h"
+#include "app/platform/PerformanceCounter.h"
 #include "app/platform/Random.h"
 #include "app/platform/Result.h"
+#include "app/platform/Timer.h"
 #include "app/platform/Window.h"
 #include "doubleup/DoubleUpClient.h"
+#include "doubleup/DoubleUpPictures.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
 class doubleUp : public Window {
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
 public:
+    // Suit codes of a drawn card; 0 and 1 are black, 2 and 3 red.
+    static constexpr int kSpades = 0;
+    static constexpr int kClubs = 1;
+    static constexpr int kHearts = 2;
+    static constexpr int kDiamonds = 3;
+    static constexpr int kBlack = 0;
+    static constexpr int kRed = 1;
+    static constexpr int kGamblesInARow = 5;
+    static constexpr int kStripLength = 10;
+
+    static constexpr int ColourOf(int suitCode) { return suitCode >= kHearts ? kRed : kBlack; }
+
     // Loads the window's pictures from the asset folder; the error names a missing file.
     static Result<std::unique_ptr<doubleUp>> Create(EventLoop& loop, DoubleUpClient& client, Random& random,
         const std::filesystem::path& assetFolder);
+    doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures);
     ~doubleUp() override;
 
     // The gamble amount label `amountBet`, written by the main window before it shows the window.
     void SetAmountBet(std::int64_t credits);
     std::int64_t AmountBet() const;
 
+    // Window variables.
+    std::int32_t coun = 0;      // card-timer ticks since the last gamble
+    std::int32_t fiveTimes = 0; // gambles since the last return to the main window
+    bool flashFlag = false;     // false: the "Suit" half of the gamble-to-win display is due
+    bool returnFlag = false;    // the last gamble was lost
+
+    // True from a choice until the card back shows again.
+    bool Gambling() const { return m_drawing || cardTimer.Enabled(); }
+
+    // Controls, in painting order (later ones on top).
+    ImageControl Image4;        // the blue bar behind the previous-cards strip
+    Label Label3;
+    Label Label2;
+    std::array<ImageControl, kStripLength> Icons;
+    Label gamble;
+    Label amountBet;
+    Label Label1;
+    Label lblSuit;
+    Label lblRedBlack;
+    Label lblFlash;
+    ImageControl backCard;
+    ImageControl spadeCard;
+    ImageControl clubCard;
+    ImageControl heartCard;
+    ImageControl diamondCard;
+    Label lblWin;
+    CommandButton red;
+    CommandButton black;
+    CommandButton heart;
+    CommandButton diamond;
+    CommandButton spade;
+    CommandButton club;
+    CommandButton back; // "Take Win"
+
+    Timer suitColourFlash;
+    Timer timerWin;
+    Timer cardTimer;
+
+    // The small suit pictures of the strip, by suit code (the image list `imgsSuits`).
+    const Picture& imgsSuits(int suitCode) const { return m_pictures.suitIcons[std::size_t(suitCode)]; }
+    // The face image of a suit code, and the choice button that bets on it.
+    ImageControl& CardFace(int suitCode);
+    CommandButton& SuitButton(int suitCode);
+
 private:
-    doubleUp(EventLoop& loop, DoubleUpClient& client, Random& random);
-    struct Controls;
-    std::unique_ptr<Controls> m_controls;
+    void TakeWin();
+    void GambleOnSuit(int suitCode);
+    void GambleOnColour(int colourCode);
+    void AddPreviousCard(int suitCode);
+    void ShowCardFace(int suitCode);
+    void ShowCardBack();
+    void DisableChoices();
+    void EnableChoices();
+
+    // Steps shared by both kinds of gamble: draw the card, show it, wait, record it. Nothing
+    // when the program ended during the wait.
+    std::optional<int> DrawAndShowCard();
+    void SettleGamble(bool won, int factor);
+    void OnSuitColourFlash();
+    void OnTimerWin();
+    void OnCardTimer();
+
+    DoubleUpClient& m_client;
+    Random& m_random;
+    HostCounter m_counter;
+    DoubleUpPictures m_pictures;
+    std::int32_t m_winToggles = 0; // win-text toggles so far, less one
+    bool m_drawing = false;
 };
 
 } // namespace velmora

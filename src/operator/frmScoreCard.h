@@ -1,8 +1,11 @@
 #pragma once
 // The score card: the pay table as one 800 x 600 picture drawn by the game from its own pay
 // table and symbol pictures, shown modal, centred on the screen, closed with "Exit Scorecard".
+// Each opening creates a fresh window: the exit button unloads it.
 
+#include "app/platform/CommandButton.h"
 #include "app/platform/EventLoop.h"
+#include "app/platform/PictureBox.h"
 #include "app/platform/Result.h"
 #include "app/platform/Window.h"
 
@@ -12,14 +15,26 @@
 namespace velmora {
 
 class frmScoreCard : public Window {
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
 public:
+    // Loads the symbol pictures and the title from the asset folder and draws the card; the
+    // error names a missing file.
     static Result<std::unique_ptr<frmScoreCard>> Create(EventLoop& loop, const std::filesystem::path& assetFolder);
+    frmScoreCard(ConstructionKey, EventLoop& loop, const Surface& card);
     ~frmScoreCard() override;
 
+    // Shows the card modal. Showing makes it the active window, so the picture is placed and
+    // shown first, as on every later activation.
+    void ShowModal();
+
+    PictureBox Picture1; // the score-card picture, placed in the middle of the screen on activation
+    CommandButton Command2; // "Exit Scorecard"
+
 private:
-    explicit frmScoreCard(EventLoop& loop);
-    struct Controls;
-    std::unique_ptr<Controls> m_controls;
+    void OnActivated();
 };
 
 } // namespace velmora

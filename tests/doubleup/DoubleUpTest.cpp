@@ -1,0 +1,468 @@
+// The double-up window on the headless host: gambles clicked through host input in virtual
+// time, the card draws read ahead from a copy of the game's generator.
+
+#include "doubleup/doubleUp.h"
+
+#include "app/AssetNames.h"
+#include "app/platform/HeadlessHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+constexpr Nanoseconds kMs = kMillisecond;
+
+class FakeClient : public DoubleUpClient {
+public:
+    void CountUpWins(std::int64_t credits) override
+    {
+        calls.push_back("CountUpWins " + std::to_string(credits));
+        countUps.push_back(credits);
+    }
+    bool PercentMode() const override { return percent; }
+    void SetWonValue(std::int64_t credits) override
+    {
+        calls.push_back("SetWonValue " + std::to_string(credits));
+        wonValue = credits;
+    }
+    void ActivateMainWindow() override { calls.push_back("ActivateMainWindow"); }
+
+    bool percent = false;
+    std::int64_t wonValue = -1;
+    std::vector<std::int64_t> countUps;
+    std::vector<std::string> calls;
+};
+
+// Samples a few facts about the window every 10 ms of virtual time, from a window of its own,
+// so that the test sees what happens during the 500 ms wait inside a click.
+class Probe {
+public:
+    struct Sample {
+        Nanoseconds time;
+        bool choicesEnabled;
+        bool takeWinShown;
+        bool winShown;
+        bool backShown;
+    };
+
+    Probe(EventLoop& loop, doubleUp& window)
+        : m_window(loop, "probe")
+        , m_timer(m_window, 10, [this, &loop, &window] {
+            bool enabled = window.red.Enabled() && window.black.Enabled();
+            for (int suit = doubleUp::kSpades; suit <= doubleUp::kDiamonds; ++suit)
+                enabled = enabled && window.SuitButton(suit).Enabled();
+            samples.push_back({ loop.Now(), enabled, window.back.Visible(), window.lblWin.Visible(),
+                window.backCard.Visible() });
+        }, true)
+    {
+    }
+
+    std::vector<Sample> samples;
+
+private:
+    Window m_window;
+    Timer m_timer;
+};
+
+class DoubleUpTest : public ::testing::Test {
+protected:
+    explicit DoubleUpTest(std::uint64_t seed = 20240611) : random(seed) { }
+
+    void SetUp() override
+    {
+        // Away from counter value 0: the stopwatch counts a change of sign of the counter's low
+        // half as time up, which would cut a wait that starts at 0 short.
+        host.AdvanceClock(1000 * kMs);
+        auto made = doubleUp::Create(loop, client, random, kAssets);
+        ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
+        window = std::move(made.Value());
+        loaded = host.Now();
+    }
+
+    // What the main window does when its double-up button is clicked.
+    void Open(std::int64_t stake)
+    {
+        window->SetAmountBet(stake);
+        window->Show();
+    }
+
+    // The suit of the next card, read from a copy of the generator.
+    int NextSuit() const
+    {
+        Random copy = random;
+        return int(4.0 * copy.Next());
+    }
+
+    void RunFor(Nanoseconds duration)
+    {
+        loop.RunUntil([] { return false; }, host.Now() + duration);
+    }
+
+    // Clicks the centre of a control through host input, now, and lets the click happen.
+    void ClickOn(Control& control)
+    {
+        const Rect r = control.ScreenRect();
+        host.Click(host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+        loop.DoEvents();
+    }
+
+    void GambleOnSuit(int suit) { ClickOn(window->SuitButton(suit)); }
+    void GambleOnColour(int colour) { ClickOn(colour == doubleUp::kRed ? window->red : window->black); }
+
+    // A suit gamble that wins or loses as asked; returns the card drawn.
+    int GambleSuitTo(bool win)
+    {
+        const int drawn = NextSuit();
+        GambleOnSuit(win ? drawn : (drawn + 1) % 4);
+        return drawn;
+    }
+    int GambleColourTo(bool win)
+    {
+        const int drawn = NextSuit();
+        const int colour = doubleUp::ColourOf(drawn);
+        GambleOnColour(win ? colour : 1 - colour);
+        return drawn;
+    }
+
+    std::vector<std::string> SoundsPlayed() const
+    {
+        std::vector<std::string> names;
+        for (const PlayedSound& sound : host.Sounds())
+            names.push_back(sound.fileName);
+        return names;
+    }
+
+    HeadlessHost host;
+    EventLoop loop { host, kAssets / "fonts" };
+    Random random;
+    FakeClient client;
+    std::unique_ptr<doubleUp> window;
+    Nanoseconds loaded = 0;
+};
+
+TEST_F(DoubleUpTest, LoadsHiddenWithTheCardBackAndAnEmptyStrip)
+{
+    EXPECT_FALSE(window->Visible());
+    EXPECT_TRUE(window->Loaded());
+    EXPECT_EQ(window->Bounds(), (Rect { 0, 0, 800, 600 }));
+    EXPECT_TRUE(window->backCard.Visible());
+    for (int suit = 0; suit < 4; ++suit)
+        EXPECT_FALSE(window->CardFace(suit).Visible());
+    for (const ImageControl& icon : window->Icons)
+        EXPECT_FALSE(icon.Visible());
+    EXPECT_FALSE(window->lblWin.Visible());
+    EXPECT_TRUE(window->back.Visible());
+    EXPECT_EQ(window->lblFlash.Caption(), "10");
+    EXPECT_TRUE(window->lblSuit.Visible());
+    EXPECT_TRUE(window->lblRedBlack.Visible());
+    EXPECT_EQ(window->Image4.Bounds(), (Rect { 30, 113, 758, 24 }));
+    EXPECT_EQ(window->heartCard.Bounds(), (Rect { 344, 195, 141, 200 }));
+}
+
+TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
+{
+    Open(150);
+    RunFor(10 * kMs);
+    const Surface frame = loop.ComposeFrame();
+    // Black all round, the card back in the middle, white choice buttons.
+    EXPECT_EQ(frame.At(5, 5), Rgb(0, 0, 0));
+    EXPECT_EQ(frame.At(795, 595), Rgb(0, 0, 0));
+    EXPECT_EQ(frame.At(window->red.Left() + 4, window->red.Top() + 4) & 0xFFFFFF, 0xFFFFFFu);
+    const Rect card = window->backCard.ScreenRect();
+    EXPECT_NE(frame.At(card.x + card.w / 2, card.y + card.h / 2), Rgb(0, 0, 0));
+    EXPECT_EQ(window->amountBet.Caption(), "150");
+}
+
+struct TakeWinCase {
+    bool percent;
+    std::vector<std::string> calls;
+};
+
+TEST_F(DoubleUpTest, TakingTheWinBeforeAnyGambleReturnsTheStake)
+{
+    const TakeWinCase cases[] = {
+        { false, { "CountUpWins 40", "SetWonValue 40", "ActivateMainWindow" } },
+        { true, { "CountUpWins 40", "ActivateMainWindow" } }, // the won label keeps what is there
+    };
+    for (const TakeWinCase& c : cases) {
+        SCOPED_TRACE(c.percent ? "Percent" : "Credits");
+        client = FakeClient {};
+        client.percent = c.percent;
+        Open(40);
+        ClickOn(window->back);
+        EXPECT_EQ(client.calls, c.calls);
+        EXPECT_FALSE(window->Visible());
+        EXPECT_TRUE(window->Loaded()); // hidden, never unloaded
+        EXPECT_TRUE(host.Sounds().empty());
+    }
+}
+
+struct LossCase {
+    const char* name;
+    bool onSuit;
+    bool percent;
+};
+
+TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothing)
+{
+    const LossCase cases[] = { { "suit, Credits", true, false }, { "colour, Credits", false, false },
+        { "suit, Percent", true, true } };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        client = FakeClient {};
+        client.percent = c.percent;
+        const std::size_t soundsBefore = host.Sounds().size();
+        Open(25);
+        const Nanoseconds clicked = host.Now();
+        const int drawn = c.onSuit ? GambleSuitTo(false) : GambleColourTo(false);
+
+        // The click returns after the 500 ms wait with the result shown.
+        const Nanoseconds result = host.Now();
+        EXPECT_GT(result - clicked, 500 * kMs);
+        EXPECT_LT(result - clicked, 502 * kMs);
+        EXPECT_EQ(window->amountBet.Caption(), "0");
+        EXPECT_TRUE(window->returnFlag);
+        EXPECT_TRUE(window->CardFace(drawn).Visible());
+        EXPECT_FALSE(window->backCard.Visible());
+        ASSERT_EQ(host.Sounds().size(), soundsBefore + 1);
+        EXPECT_EQ(host.Sounds().back().fileName, "DU-Clonk.wav");
+        EXPECT_EQ(host.Sounds().back().missing, MissingSound::PlayDefault);
+
+        RunFor(1990 * kMs);
+        EXPECT_TRUE(window->Visible()) << "closed before two seconds";
+        EXPECT_TRUE(client.calls.empty());
+        RunFor(20 * kMs);
+        EXPECT_FALSE(window->Visible());
+        EXPECT_TRUE(window->backCard.Visible());
+        EXPECT_FALSE(window->CardFace(drawn).Visible());
+        const std::vector<std::string> expected = c.percent
+            ? std::vector<std::string> { "CountUpWins 0", "ActivateMainWindow" }
+            : std::vector<std::string> { "CountUpWins 0", "SetWonValue 0", "ActivateMainWindow" };
+        EXPECT_EQ(client.calls, expected);
+        // Ready for the next double-up: choices back, the take-win button shown.
+        EXPECT_TRUE(window->back.Visible());
+        EXPECT_TRUE(window->spade.Enabled());
+        EXPECT_EQ(window->fiveTimes, 0);
+    }
+}
+
+struct StreakCase {
+    const char* name;
+    bool onSuit;
+    std::int64_t factor;
+};
+
+TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
+{
+    const StreakCase cases[] = { { "suits", true, 1024 }, { "colours", false, 32 } };
+    for (const StreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        client = FakeClient {};
+        Open(7);
+        std::int64_t expected = 7;
+        for (int gamble = 1; gamble <= 5; ++gamble) {
+            SCOPED_TRACE(gamble);
+            ASSERT_TRUE(window->Visible());
+            c.onSuit ? GambleSuitTo(true) : GambleColourTo(true);
+            expected *= c.onSuit ? 4 : 2;
+            EXPECT_EQ(window->AmountBet(), expected);
+            EXPECT_EQ(host.Sounds().back().fileName, "DU-Ding.wav");
+            EXPECT_EQ(window->fiveTimes, gamble);
+            RunFor(2010 * kMs);
+        }
+        EXPECT_EQ(expected, 7 * c.factor);
+        EXPECT_FALSE(window->Visible());
+        const std::string amount = std::to_string(7 * c.factor);
+        EXPECT_EQ(client.calls,
+            (std::vector<std::string> { "CountUpWins " + amount, "SetWonValue " + amount, "ActivateMainWindow" }));
+    }
+}
+
+TEST_F(DoubleUpTest, EachDoubleUpAllowsFiveGamblesAfterAnEarlierTake)
+{
+    Open(10);
+    GambleColourTo(true);
+    RunFor(2010 * kMs);
+    GambleColourTo(true);
+    RunFor(2010 * kMs);
+    ClickOn(window->back);
+    EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 40 }));
+
+    Open(3);
+    for (int gamble = 1; gamble <= 4; ++gamble) {
+        GambleColourTo(true);
+        RunFor(2010 * kMs);
+        EXPECT_TRUE(window->Visible()) << "closed after gamble " << gamble;
+    }
+    GambleColourTo(true);
+    RunFor(2010 * kMs);
+    EXPECT_FALSE(window->Visible());
+    EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 40, 3 * 32 }));
+}
+
+TEST_F(DoubleUpTest, StripFillsLeftToRightThenNewCardsEnterAtTheLeft)
+{
+    std::vector<int> cards;
+    while (cards.size() < 12) {
+        Open(1);
+        // Right colours keep the window open; the fifth gamble closes it.
+        for (int gamble = 0; gamble < 5 && cards.size() < 12; ++gamble) {
+            cards.push_back(GambleColourTo(true));
+            RunFor(2010 * kMs);
+            if (cards.size() <= 10) {
+                for (std::size_t i = 0; i < 10; ++i)
+                    EXPECT_EQ(window->Icons[i].Visible(), i < cards.size()) << "after card " << cards.size();
+            }
+        }
+        if (window->Visible())
+            ClickOn(window->back);
+    }
+    const std::vector<int> expected { cards[11], cards[10], cards[0], cards[1], cards[2], cards[3], cards[4], cards[5],
+        cards[6], cards[7] };
+    const std::vector<int> firstTen(cards.begin(), cards.begin() + 10);
+    ASSERT_NE(expected, firstTen) << "this seed cannot tell a shifted strip from an unshifted one";
+    for (std::size_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(window->Icons[i].Visible());
+        EXPECT_TRUE(window->Icons[i].GetPicture().SameAs(window->imgsSuits(expected[i])));
+    }
+}
+
+TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
+{
+    Probe probe(loop, *window);
+    Open(20);
+    RunFor(100 * kMs);
+    const Nanoseconds clicked = host.Now();
+    // Further clicks on every choice while the card is drawn and while the result shows.
+    for (Nanoseconds at : { clicked + 200 * kMs, clicked + 900 * kMs, clicked + 2300 * kMs }) {
+        for (Control* control : std::vector<Control*> { &window->spade, &window->club, &window->heart,
+                 &window->diamond, &window->red, &window->black, &window->back }) {
+            const Rect r = control->ScreenRect();
+            host.Click(at, r.x + r.w / 2, r.y + r.h / 2);
+        }
+    }
+    const Random before = random;
+    GambleColourTo(true);
+    RunFor(2600 * kMs);
+
+    EXPECT_EQ(window->fiveTimes, 1) << "a click during the gamble started another";
+    Random afterOneCard = before;
+    afterOneCard.Next();
+    EXPECT_EQ(random.NextBits(), afterOneCard.NextBits()) << "more than one card was drawn";
+    EXPECT_TRUE(client.calls.empty()) << "a take-win click went through during the gamble";
+    EXPECT_TRUE(window->Visible());
+
+    Nanoseconds reenabled = 0;
+    for (const Probe::Sample& s : probe.samples) {
+        const Nanoseconds t = s.time - clicked;
+        if (t < 0)
+            EXPECT_TRUE(s.choicesEnabled && s.takeWinShown);
+        else if (t > 0 && t < 2490 * kMs) {
+            EXPECT_FALSE(s.choicesEnabled) << "at " << t / kMs << " ms";
+            EXPECT_FALSE(s.takeWinShown) << "at " << t / kMs << " ms";
+        } else if (reenabled == 0 && s.choicesEnabled) {
+            reenabled = t;
+        }
+    }
+    // The 500 ms wait, then four ticks of the 500 ms card timer.
+    EXPECT_GE(reenabled, 2500 * kMs);
+    EXPECT_LE(reenabled, 2520 * kMs);
+}
+
+TEST_F(DoubleUpTest, WinTextFlashesSixTimesOverEighteenHundredMilliseconds)
+{
+    Probe probe(loop, *window);
+    Open(5);
+    GambleSuitTo(true);
+    const Nanoseconds result = host.Now();
+    RunFor(3000 * kMs);
+
+    std::vector<std::pair<Nanoseconds, bool>> toggles;
+    bool shown = false;
+    for (const Probe::Sample& s : probe.samples) {
+        if (s.winShown != shown) {
+            toggles.emplace_back(s.time - result, s.winShown);
+            shown = s.winShown;
+        }
+    }
+    ASSERT_EQ(toggles.size(), 6u);
+    for (std::size_t i = 0; i < toggles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(toggles[i].second, i % 2 == 0);
+        EXPECT_NEAR(double(toggles[i].first), double(Nanoseconds(i + 1) * 300 * kMs), 12.0 * kMs);
+    }
+    EXPECT_FALSE(window->lblWin.Visible());
+
+    // A lost gamble does not flash.
+    probe.samples.clear();
+    Open(5);
+    GambleSuitTo(false);
+    RunFor(2500 * kMs);
+    for (const Probe::Sample& s : probe.samples)
+        EXPECT_FALSE(s.winShown);
+}
+
+TEST_F(DoubleUpTest, GambleToWinDisplayAlternatesEverySecond)
+{
+    // The display runs from load, shown or hidden.
+    Open(25);
+    struct Expected {
+        Nanoseconds at;
+        bool suit;
+        const char* flash;
+    };
+    const Expected steps[] = { { 990, true, "10" }, { 1010, true, "100" }, { 2010, false, "50" }, { 3010, true, "100" },
+        { 4010, false, "50" } };
+    for (const Expected& step : steps) {
+        SCOPED_TRACE(step.at);
+        RunFor(loaded + step.at * kMs - host.Now());
+        EXPECT_EQ(window->lblSuit.Visible(), step.suit);
+        EXPECT_EQ(window->lblRedBlack.Visible(), !step.suit || step.at < 1000);
+        EXPECT_EQ(window->lblFlash.Caption(), step.flash);
+    }
+    // After a loss the display shows what is left to win: nothing.
+    GambleSuitTo(false);
+    RunFor(1010 * kMs);
+    EXPECT_EQ(window->lblFlash.Caption(), "0");
+}
+
+TEST_F(DoubleUpTest, CardsComeFromTheGamesGeneratorOnePerGamble)
+{
+    // Two gambles in quick succession draw consecutive values of the one generator: no card is
+    // drawn twice because of a reseed.
+    Random expected = random;
+    Open(50);
+    const int first = GambleColourTo(true);
+    RunFor(2010 * kMs);
+    const int second = GambleColourTo(true);
+    EXPECT_EQ(first, int(4.0 * expected.Next()));
+    EXPECT_EQ(second, int(4.0 * expected.Next()));
+    EXPECT_EQ(random.NextBits(), expected.NextBits());
+}
+
+TEST(DoubleUpAssets, MissingPictureIsNamed)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("doubleup-assets-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(kAssets, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder / assets::kAceDiamonds.path);
+
+    HeadlessHost host;
+    EventLoop loop(host, folder / "fonts");
+    Random random(1);
+    FakeClient client;
+    auto made = doubleUp::Create(loop, client, random, folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(made.Ok());
+    EXPECT_NE(made.ErrorMessage().find("ace_diamonds.png"), std::string::npos) << made.ErrorMessage();
+}
+
+} // namespace
+} // namespace velmora
