@@ -51,7 +51,7 @@ std::string Object(const std::vector<std::pair<std::string, std::string>>& membe
 {
     std::string out = "{";
     for (std::size_t i = 0; i < members.size(); ++i) {
-        out += (i ? "," : "") + std::string("\n") + indent + "  " + Quote(members[i].first) + ": " + members[i].second;
+        out.append(i ? ",\n" : "\n").append(indent).append("  ").append(Quote(members[i].first)).append(": ").append(members[i].second);
     }
     return out + "\n" + indent + "}";
 }
@@ -62,7 +62,7 @@ std::string Array(const std::vector<std::string>& items, const std::string& inde
         return "[]";
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i ? "," : "") + std::string("\n") + indent + "  " + items[i];
+        out.append(i ? ",\n" : "\n").append(indent).append("  ").append(items[i]);
     return out + "\n" + indent + "]";
 }
 

@@ -71,7 +71,7 @@ std::string ContributionTable(const AnalysisReport& report)
             std::vector<std::string> row = Row(report, report.SymbolName(symbol), [&](const LineCountSummary& s) {
                 return TextTable::Percent(s.runReturn[std::size_t(symbol)][std::size_t(run - 2)], 4);
             });
-            row.insert(row.begin() + 1, "x" + std::to_string(run));
+            row.insert(row.begin() + 1, TextTable::Join({ "x", std::to_string(run) }));
             table.AddRow(row);
         }
     std::vector<std::string> scatter = Row(report, "scatter pay", [](const LineCountSummary& s) { return TextTable::Percent(s.scatterReturn, 4); });
@@ -112,10 +112,10 @@ std::string DoubleUpTable(const AnalysisReport& report)
     table.AddRow({ "Gambles won", "colour pays", "chance", "return", "suit pays", "chance", "return" });
     table.AddRule();
     for (const auto& row : report.doubleUp)
-        table.AddRow({ std::to_string(row.gambles), "x" + std::to_string(row.colourMultiplier),
-            "1 in " + TextTable::Grouped(std::uint64_t(row.colourChance.Denominator())),
-            TextTable::Percent(row.colourReturn.ToDouble(), 2), "x" + std::to_string(row.suitMultiplier),
-            "1 in " + TextTable::Grouped(std::uint64_t(row.suitChance.Denominator())),
+        table.AddRow({ std::to_string(row.gambles), TextTable::Join({ "x", std::to_string(row.colourMultiplier) }),
+            TextTable::Join({ "1 in ", TextTable::Grouped(std::uint64_t(row.colourChance.Denominator())) }),
+            TextTable::Percent(row.colourReturn.ToDouble(), 2), TextTable::Join({ "x", std::to_string(row.suitMultiplier) }),
+            TextTable::Join({ "1 in ", TextTable::Grouped(std::uint64_t(row.suitChance.Denominator())) }),
             TextTable::Percent(row.suitReturn.ToDouble(), 2) });
     return table.Render();
 }
