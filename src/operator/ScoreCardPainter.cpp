@@ -97,7 +97,7 @@ Surface ScoreCardPainter::Paint()
     PaintHeader(card);
 
     constexpr int kCellWidth = 248;
-    constexpr int kCellHeight = 94;
+    constexpr int kCellHeight = 90;
     constexpr int kGapX = 8;
     constexpr int kGapY = 6;
     constexpr int kGridTop = 74;
@@ -109,9 +109,10 @@ Surface ScoreCardPainter::Paint()
             kLineSymbols[i]);
     }
 
-    PaintWildPanel(card, { 20, 374, 376, 100 });
-    PaintScatterPanel(card, { 404, 374, 376, 100 });
-    PaintLines(card, { 20, 480, 670, 114 });
+    const int gridBottom = kGridTop + 3 * kCellHeight + 2 * kGapY;
+    PaintWildPanel(card, { 20, gridBottom + 8, 376, 88 });
+    PaintScatterPanel(card, { 404, gridBottom + 8, 376, 88 });
+    PaintLines(card, { 20, gridBottom + 104, 670, kHeight - 16 - (gridBottom + 104) });
     return card;
 }
 
@@ -167,10 +168,10 @@ void ScoreCardPainter::PaintWildPanel(Surface& card, Rect panel)
     Panel(card, panel, kWildPanel, kGold, 2);
     PaintSymbol(card, kWild, panel.x + 14, panel.y + (panel.h - kSymbolSide) / 2, kSymbolSide);
     const int x = panel.x + 94;
-    ShadowText(card, "WILD", x, panel.y + 12, kHeadingFont, kGold);
-    Text(card, "The koala substitutes for all symbols.", x, panel.y + 40, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
-    Text(card, "It pays on its own as well, and counts", x, panel.y + 58, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
-    Text(card, "as a scatter too.", x, panel.y + 76, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
+    ShadowText(card, "WILD", x, panel.y + 8, kHeadingFont, kGold);
+    Text(card, "The koala substitutes for all symbols.", x, panel.y + 34, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
+    Text(card, "It pays on its own as well, and counts", x, panel.y + 51, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
+    Text(card, "as a scatter too.", x, panel.y + 68, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
 }
 
 void ScoreCardPainter::PaintScatterPanel(Surface& card, Rect panel)
@@ -178,15 +179,16 @@ void ScoreCardPainter::PaintScatterPanel(Surface& card, Rect panel)
     Panel(card, panel, kPanel, kGold, 2);
     PaintSymbol(card, kScatter, panel.x + 14, panel.y + (panel.h - kSymbolSide) / 2, kSymbolSide);
     const int x = panel.x + 94;
-    ShadowText(card, "SCATTER PAYS", x, panel.y + 10, kHeadingFont, kGold);
-    int y = panel.y + 34;
+    ShadowText(card, "SCATTER PAYS", x, panel.y + 8, kHeadingFont, kGold);
+    Text(card, "anywhere on the reels", panel.x + panel.w - 14, panel.y + 12, kSmallFont, kMuted, Align::Right, kPanel);
+    int y = panel.y + 29;
     for (int count : kScatterCounts) {
         const int pay = ScatterPay(count);
         Text(card, std::to_string(count) + " scatters", x, y + 2, kRunFont, kMuted, Align::Left, kPanel);
         const std::size_t index = Text(card, std::to_string(pay), x + 150, y, kPayFont, kWhite, Align::Right, kPanel);
         Text(card, "\u00D7 total stake", x + 158, y + 2, kRunFont, kSoftWhite, Align::Left, kPanel);
         m_scatterPays.push_back({ kScatter, count, pay, index });
-        y += 20;
+        y += 19;
     }
 }
 
@@ -197,7 +199,7 @@ void ScoreCardPainter::PaintLines(Surface& card, Rect band)
     constexpr int kGap = 2;
     constexpr int kPitch = kCell + kGap;
     constexpr int kDiagramStep = 74;
-    const int top = band.y + 26;
+    const int top = band.y + 24;
     for (int line = 1; line <= kLineCount; ++line) {
         const int left = band.x + (line - 1) * kDiagramStep;
         const Pixel colour = WinLines::WinLineColor(line);
@@ -220,10 +222,10 @@ void ScoreCardPainter::PaintLines(Surface& card, Rect band)
         Text(card, std::to_string(line), left + width / 2, top + kRowCount * kPitch + 1, kLineNumberFont, colour,
             Align::Center);
     }
-    const int notesTop = top + kRowCount * kPitch + 22;
+    const int notesTop = top + kRowCount * kPitch + 20;
     Text(card, "Only played lines win, all line wins added.", band.x, notesTop, kBodyFont, kPaleGold);
-    Text(card, "Line wins pay from the leftmost reel; the highest win on each line counts.", band.x, notesTop + 18,
-        kSmallFont, kMuted);
+    Text(card, "Line wins pay left to right from the first reel; the highest win on each line counts.", band.x,
+        notesTop + 18, kSmallFont, kMuted);
 }
 
 void ScoreCardPainter::PaintSymbol(Surface& card, Symbol symbol, int x, int y, int side)

@@ -1,0 +1,311 @@
+// The score card: its figures against the pay table, drawn text compared with a fresh rendering,
+// the window's centring, activation, exit and modality on the headless host.
+
+#include "operator/frmScoreCard.h"
+#include "operator/ScoreCardPainter.h"
+
+#include "app/AssetNames.h"
+#include "app/platform/HeadlessHost.h"
+#include "app/platform/Timer.h"
+#include "scoring/PayMath.h"
+#include "scoring/WinLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace velmora {
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+constexpr Nanoseconds kMs = kMillisecond;
+
+std::array<Picture, 13> LoadSymbols()
+{
+    std::array<Picture, 13> symbols;
+    for (int id = 0; id < 13; ++id) {
+        auto picture = Picture::Load(kAssets / assets::SymbolPicture(id).path);
+        if (!picture)
+            throw std::runtime_error(picture.ErrorMessage());
+        symbols[std::size_t(id)] = picture.Value();
+    }
+    return symbols;
+}
+
+// The symbols the reels can show, from the strips themselves.
+std::set<Symbol> SymbolsOnTheStrips()
+{
+    std::set<Symbol> symbols;
+    for (int reel = 1; reel <= kReelCount; ++reel) {
+        for (Symbol s : ReelStrip(reel))
+            symbols.insert(s);
+    }
+    return symbols;
+}
+
+class ScoreCardPainterTest : public ::testing::Test {
+protected:
+    ScoreCardPainterTest()
+        : symbols(LoadSymbols())
+        , title(Picture::Load(kAssets / assets::kTitle.path).Value())
+        , painter(fonts, symbols, title)
+        , card(painter.Paint())
+    {
+    }
+
+    // Whether the card shows exactly `text` drawn as recorded: the same text rendered afresh
+    // on the recorded flat background must match the card pixel for pixel.
+    ::testing::AssertionResult ShowsText(const ScoreCardPainter::DrawnText& drawn, const std::string& text)
+    {
+        const Font* font = fonts.Get(drawn.font);
+        if (!font)
+            return ::testing::AssertionFailure() << "no font";
+        const TextSize size = font->Measure(text);
+        if (size.width == 0)
+            return ::testing::AssertionFailure() << "empty text";
+        // A margin of background round the text catches extra or longer text drawn there.
+        constexpr int kMargin = 6;
+        Surface expected(size.width + 2 * kMargin, size.height, drawn.background);
+        font->Draw(expected, kMargin, 0, text, drawn.colour);
+        for (int y = 0; y < expected.Height(); ++y) {
+            for (int x = 0; x < expected.Width(); ++x) {
+                const Pixel want = expected.At(x, y) | 0xFF000000u;
+                const Pixel got = card.At(drawn.x - kMargin + x, drawn.y + y) | 0xFF000000u;
+                if (want != got)
+                    return ::testing::AssertionFailure()
+                        << "\"" << text << "\" differs at " << x - kMargin << "," << y << " from " << drawn.x << ","
+                        << drawn.y;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    FontCache fonts { kAssets / "fonts" };
+    std::array<Picture, 13> symbols;
+    Picture title;
+    ScoreCardPainter painter;
+    Surface card;
+};
+
+TEST_F(ScoreCardPainterTest, ShowsEveryLinePayOfEverySymbolTheReelsCarry)
+{
+    std::set<std::tuple<int, int, int>> expected;
+    for (Symbol s : SymbolsOnTheStrips()) {
+        for (int run = 2; run <= 5; ++run) {
+            if (PayTable(s, run) != 0)
+                expected.insert({ s, run, PayTable(s, run) });
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    std::set<std::tuple<int, int, int>> shown;
+    for (const auto& figure : painter.LinePays())
+        EXPECT_TRUE(shown.insert({ figure.symbol, figure.run, figure.pay }).second) << "shown twice";
+    EXPECT_EQ(shown, expected);
+
+    // What is on the picture is the table's figure, not just what the list says.
+    for (const auto& figure : painter.LinePays()) {
+        SCOPED_TRACE("symbol " + std::to_string(figure.symbol) + " run " + std::to_string(figure.run));
+        EXPECT_TRUE(ShowsText(painter.Texts().at(figure.text), std::to_string(PayTable(figure.symbol, figure.run))));
+    }
+}
+
+TEST_F(ScoreCardPainterTest, ShowsTheScatterPaysAndTheRules)
+{
+    ASSERT_EQ(painter.ScatterPays().size(), 3u);
+    for (const auto& figure : painter.ScatterPays()) {
+        SCOPED_TRACE(figure.run);
+        EXPECT_EQ(figure.pay, ScatterPay(figure.run));
+        EXPECT_TRUE(ShowsText(painter.Texts().at(figure.text), std::to_string(ScatterPay(figure.run))));
+    }
+    auto drawn = [&](const std::string& part) {
+        return std::any_of(painter.Texts().begin(), painter.Texts().end(),
+            [&](const auto& text) { return text.text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(drawn("substitutes for all symbols"));
+    EXPECT_TRUE(drawn("total stake"));
+    EXPECT_TRUE(drawn("Only played lines win, all line wins added."));
+}
+
+TEST_F(ScoreCardPainterTest, DrawsEachPayingSymbolAndTheScatterAtSixtyFour)
+{
+    for (Symbol s : SymbolsOnTheStrips()) {
+        SCOPED_TRACE(s);
+        const auto& places = painter.SymbolPlaces()[std::size_t(s)];
+        ASSERT_FALSE(places.empty());
+        const Rect r = places.front();
+        EXPECT_EQ(r.w, 64);
+        EXPECT_EQ(r.h, 64);
+        // The picture itself is there: its middle pixel, scaled down, is close to the source's.
+        const Surface& source = symbols[std::size_t(s)].Pixels();
+        Surface scaled(64, 64, 0);
+        scaled.BlitStretched(source, { 0, 0, source.Width(), source.Height() }, { 0, 0, 64, 64 });
+        for (auto [x, y] : { std::pair { 32, 32 }, std::pair { 20, 40 }, std::pair { 44, 24 } }) {
+            const Pixel want = scaled.At(x, y);
+            const Pixel got = card.At(r.x + x, r.y + y);
+            EXPECT_NEAR(RedOf(got), RedOf(want), 8);
+            EXPECT_NEAR(GreenOf(got), GreenOf(want), 8);
+            EXPECT_NEAR(BlueOf(got), BlueOf(want), 8);
+        }
+    }
+    // Symbols on no strip are left off.
+    for (Symbol s : { 6, 8, 12 })
+        EXPECT_TRUE(painter.SymbolPlaces()[std::size_t(s)].empty()) << s;
+}
+
+TEST_F(ScoreCardPainterTest, DrawsTheNinePayLinesInTheirColours)
+{
+    // Each line's colour appears on the card at full strength (the line itself).
+    for (int line = 1; line <= kLineCount; ++line) {
+        const Pixel colour = WinLines::WinLineColor(line) | 0xFF000000u;
+        const bool found = std::any_of(card.Pixels().begin(), card.Pixels().end(),
+            [&](Pixel p) { return (p | 0xFF000000u) == colour; });
+        EXPECT_TRUE(found) << "line " << line;
+    }
+}
+
+class ScoreCardWindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<frmScoreCard> Open(HeadlessHost& host, EventLoop& loop)
+    {
+        auto made = frmScoreCard::Create(loop, kAssets);
+        if (!made)
+            ADD_FAILURE() << made.ErrorMessage();
+        (void)host;
+        return made ? std::move(made.Value()) : nullptr;
+    }
+};
+
+TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
+{
+    HeadlessHost host(1024, 768);
+    EventLoop loop(host, kAssets / "fonts");
+    auto card = Open(host, loop);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->Picture1.Visible()); // hidden until the card is activated
+
+    Surface frame;
+    host.PostEvent(host.Now() + 50 * kMs, { InputKind::Deactivate });
+    host.PostEvent(host.Now() + 100 * kMs, { InputKind::Activate });
+    Timer watcher(*card, 10, [&] {
+        if (host.Now() >= 40 * kMs && host.Now() < 50 * kMs)
+            frame = loop.ComposeFrame();
+    }, true);
+    bool hiddenWhileDeactivated = false;
+    Timer deactivated(*card, 75, [&] {
+        if (host.Now() < 100 * kMs)
+            hiddenWhileDeactivated = !card->Picture1.Visible();
+    }, true);
+    host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseDown, 112 + 750, 84 + 570 });
+    host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseUp, 112 + 750, 84 + 570 });
+    card->ShowModal();
+
+    EXPECT_FALSE(card->Loaded()); // the exit button unloaded it and ended the modal loop
+    EXPECT_GE(host.Now(), 200 * kMs);
+    EXPECT_TRUE(hiddenWhileDeactivated);
+    EXPECT_EQ(card->Picture1.Left(), 112);
+    EXPECT_EQ(card->Picture1.Top(), 84);
+
+    ASSERT_EQ(frame.Width(), 1024);
+    for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 111, 400 }, std::pair { 912, 300 }, std::pair { 500, 83 },
+             std::pair { 500, 684 }, std::pair { 1023, 767 } })
+        EXPECT_EQ(frame.At(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+    // Inside, the painted card, hardly any of it black.
+    int coloured = 0;
+    for (int y = 84; y < 684; y += 10) {
+        for (int x = 112; x < 912; x += 10)
+            coloured += (frame.At(x, y) & 0xFFFFFF) != 0;
+    }
+    EXPECT_GT(coloured, 80 * 60 * 9 / 10);
+}
+
+TEST_F(ScoreCardWindowTest, ExitButtonIsCutByThePictureEdge)
+{
+    HeadlessHost host;
+    EventLoop loop(host, kAssets / "fonts");
+    auto card = Open(host, loop);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->Command2.Bounds(), (Rect { 700, 550, 108, 39 }));
+    EXPECT_EQ(card->Command2.Caption(), "Exit Scorecard");
+    EXPECT_EQ(card->Picture1.Width(), 800);
+    EXPECT_EQ(card->Picture1.Height(), 600);
+
+    Surface frame;
+    Timer grab(*card, 20, [&] {
+        frame = loop.ComposeFrame();
+        card->Command2.PerformClick();
+    }, true);
+    card->ShowModal();
+    ASSERT_EQ(frame.Width(), 800);
+    // The button's face shows up to the picture's edge; a click beyond the edge is not on it.
+    EXPECT_EQ(card->Picture1.Left(), 0);
+    EXPECT_EQ(frame.At(799, 570) & 0xFFFFFF, Rgb(212, 208, 200) & 0xFFFFFF);
+}
+
+TEST_F(ScoreCardWindowTest, BlocksClicksOnTheWindowBelowWhileItsTimersRun)
+{
+    HeadlessHost host;
+    EventLoop loop(host, kAssets / "fonts");
+    Window below(loop, "below");
+    below.Move(0, 0, 800, 600);
+    CommandButton button(&below, "Play");
+    button.Move(10, 10, 100, 40);
+    int clicks = 0;
+    button.Click = [&] { ++clicks; };
+    int ticks = 0;
+    Timer timer(below, 50, [&] { ++ticks; }, true);
+    below.Show();
+
+    // A click on the button before the card opens, while it is open, and after it closed.
+    host.Click(10 * kMs, 50, 30);
+    loop.RunUntil([] { return false; }, 20 * kMs);
+    ASSERT_EQ(clicks, 1);
+
+    auto card = Open(host, loop);
+    ASSERT_TRUE(card);
+    host.Click(300 * kMs, 50, 30);
+    host.Click(1000 * kMs, 760, 560); // "Exit Scorecard"
+    const int ticksBefore = ticks;
+    card->ShowModal();
+    EXPECT_EQ(clicks, 1) << "a click reached the window below the score card";
+    EXPECT_GE(ticks - ticksBefore, 18) << "the timers of the window below stopped";
+    EXPECT_FALSE(card->Loaded());
+
+    host.Click(host.Now() + 10 * kMs, 50, 30);
+    loop.RunUntil([&] { return clicks == 2; }, host.Now() + 100 * kMs);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(ScoreCardAssets, MissingSymbolPictureIsNamed)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "scorecard-assets-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(kAssets, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder / assets::SymbolPicture(9).path);
+    HeadlessHost host;
+    EventLoop loop(host, folder / "fonts");
+    auto made = frmScoreCard::Create(loop, folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(made.Ok());
+    EXPECT_NE(made.ErrorMessage().find("symbol09.png"), std::string::npos) << made.ErrorMessage();
+}
+
+// Writes the card as the player sees it, for a look at the finished picture.
+TEST(ScoreCardPicture, SavesTheFrame)
+{
+    HeadlessHost host;
+    EventLoop loop(host, kAssets / "fonts");
+    auto made = frmScoreCard::Create(loop, kAssets);
+    ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
+    auto& card = *made.Value();
+    Timer close(card, 20, [&] { card.Command2.PerformClick(); }, true);
+    Surface frame;
+    Timer grab(card, 10, [&] { frame = loop.ComposeFrame(); }, true);
+    card.ShowModal();
+    const auto path = std::filesystem::path(VELMORA_BINARY_DIR) / "scorecard.png";
+    EXPECT_TRUE(SavePng(frame, path));
+}
+
+} // namespace
+} // namespace velmora
