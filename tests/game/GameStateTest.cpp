@@ -1,0 +1,85 @@
+#include "game/GameState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+TEST(FormatFigure, WholeNumbersFractionsAndValuesThatCannotBeShown)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0.0, "0" },
+        { -0.0, "0" },
+        { 5, "5" },
+        { 180, "180" },
+        { -40, "-40" },
+        { 5050.0 * 20, "101000" },
+        { 1e15, "1000000000000000" },
+        { 12.5, "12.5" },
+        { 0.1 + 0.2, "0.3" },                       // 15 significant digits hide the binary noise
+        { 200.0 / 3.0, "66.6666666666667" },        // and round the last one
+        { 95.12345678901232, "95.1234567890123" },
+        { 95.12345678901238, "95.1234567890124" },
+        { 0.00001, "0.00001" },                     // never an exponent
+        { 1.0 / 3.0 * 1e-4, "0.0000333333333333333" },
+        { -2.75, "-2.75" },
+        { 1.9999999999999998, "2" },
+        { std::numeric_limits<double>::infinity(), "0" },
+        { -std::numeric_limits<double>::infinity(), "0" },
+        { std::numeric_limits<double>::quiet_NaN(), "0" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFigure(c.value), c.text) << c.value;
+}
+
+TEST(ReadFigure, ReadsTheLeadingDecimalNumberAfterBlanks)
+{
+    struct Case {
+        const char* caption;
+        double value;
+    };
+    const Case cases[] = {
+        { "0", 0 },
+        { "1234", 1234 },
+        { " 1", 1 },              // the games counter's own form
+        { "   12.5 credits", 12.5 },
+        { "\t7", 7 },
+        { "-3", -3 },
+        { "+4", 4 },
+        { ".5", 0.5 },
+        { "5.", 5 },
+        { "1,000", 1 },
+        { "66.6666666666667%", 66.6666666666667 },
+        { "2e3", 2000 },
+        { "2e", 2 },
+        { "", 0 },
+        { "   ", 0 },
+        { "Credits", 0 },
+        { "-", 0 },
+        { ".", 0 },
+        { "inf", 0 },
+        { "nan", 0 },
+        { "1e999", 0 },
+        { "x12", 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ReadFigure(c.caption), c.value) << '"' << c.caption << '"';
+}
+
+TEST(FormatFigure, WhatIsWrittenReadsBackAsTheSameFigure)
+{
+    for (double value : { 0.0, 1.0, 180.0, 101000.0, 123456789012.0, 97.5, 66.6666666666667, 0.125, 1e-7 }) {
+        EXPECT_EQ(ReadFigure(FormatFigure(value)), value) << value;
+        EXPECT_NE(FormatFigure(value).front(), ' ');
+    }
+}
+
+} // namespace
+} // namespace velmora

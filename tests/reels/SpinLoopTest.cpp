@@ -1,0 +1,183 @@
+#include "reels/ReelRig.h"
+
+#include "scoring/PayMath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+using testing::ReelRig;
+
+std::vector<Nanoseconds> StopSoundTimes(const HeadlessHost& host)
+{
+    std::vector<Nanoseconds> times;
+    for (const auto& sound : host.Sounds()) {
+        if (sound.fileName == "QL-QuietClonk.wav") {
+            EXPECT_EQ(sound.missing, MissingSound::PlayDefault);
+            times.push_back(sound.time);
+        }
+    }
+    return times;
+}
+
+std::array<int, kReelCount> CurrentSymbols(ReelRig& rig)
+{
+    std::array<int, kReelCount> current {};
+    for (int reel = 1; reel <= kReelCount; ++reel)
+        current[std::size_t(reel - 1)] = rig.Reel(reel).CurrentSymbol();
+    return current;
+}
+
+TEST(SpinLoop, ReelsStopLeftToRightOnTheirTicksWithTheStopSoundAndTheSpinIsScoredOnce)
+{
+    ReelRig rig(99);
+    rig.Spin({ 4, 17, 25, 1, 9 }, 3);
+
+    ASSERT_EQ(rig.tickTimes.size(), 200u);
+    EXPECT_FALSE(rig.spin->Spinning());
+
+    // One stop sound per reel, each exactly on that reel's last tick.
+    const std::vector<Nanoseconds> sounds = StopSoundTimes(rig.host);
+    ASSERT_EQ(sounds.size(), 5u);
+    const int stopTicks[5] = { 72, 104, 136, 168, 200 };
+    for (int reel = 0; reel < 5; ++reel)
+        EXPECT_EQ(sounds[std::size_t(reel)], rig.tickTimes[std::size_t(stopTicks[reel] - 1)]) << "reel " << reel + 1;
+
+    // The reels-stopped step ran once, on tick 200, then the caption went to "Idle".
+    ASSERT_EQ(rig.stopTimes.size(), 1u);
+    EXPECT_EQ(rig.stopTimes.front(), rig.tickTimes.back());
+    EXPECT_EQ(rig.debugStatsShown, 1);
+    EXPECT_EQ(rig.captions, std::vector<std::string> { "Idle" });
+
+    // Ticks come at intervals of just over 10 ms, never closer (late polls are not caught up).
+    for (std::size_t k = 1; k < rig.tickTimes.size(); ++k) {
+        const Nanoseconds interval = rig.tickTimes[k] - rig.tickTimes[k - 1];
+        EXPECT_GT(interval, 10 * kMillisecond) << "tick " << k + 1;
+        EXPECT_LT(interval, 12 * kMillisecond) << "tick " << k + 1;
+    }
+    // The spin lasts a little over two seconds, plus at most one 50 ms poll before the first tick.
+    const Nanoseconds firstToLast = rig.tickTimes.back() - rig.tickTimes.front();
+    EXPECT_GT(firstToLast, 1990 * kMillisecond);
+    EXPECT_LT(firstToLast, 2200 * kMillisecond);
+    // A fresh timer's first check only takes its mark, so the first spin's first tick comes one
+    // interval after the first poll.
+    EXPECT_LE(rig.tickTimes.front() - rig.spinStart, 62 * kMillisecond);
+
+    // No tick after the stop.
+    const std::size_t ticks = rig.tickTimes.size();
+    rig.loop.RunUntil([] { return false; }, rig.host.Now() + 300 * kMillisecond);
+    EXPECT_EQ(rig.tickTimes.size(), ticks);
+    EXPECT_EQ(StopSoundTimes(rig.host).size(), 5u);
+
+    // The mark survives between spins: the next spin ticks on its first poll.
+    rig.tickTimes.clear();
+    rig.Spin({ 1, 2, 3, 4, 5 }, 6);
+    ASSERT_EQ(rig.tickTimes.size(), 200u);
+    EXPECT_LE(rig.tickTimes.front() - rig.spinStart, 51 * kMillisecond);
+    EXPECT_EQ(StopSoundTimes(rig.host).size(), 10u);
+    EXPECT_EQ(rig.stopTimes.size(), 2u);
+}
+
+TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
+{
+    ReelRig rig(2024);
+    for (int order = 1; order <= 6; ++order) {
+        SCOPED_TRACE(order);
+        std::array<int, kReelCount> starts {};
+        for (int& start : starts)
+            start = rig.random.Choose(25);
+        rig.Spin(starts, order);
+        ASSERT_FALSE(rig.spin->Spinning());
+
+        // The reels end S + N wrapped, and each cell shows what the scoring reads there.
+        const int lengths[5] = { 18, 26, 34, 42, 50 };
+        for (int reel = 1; reel <= 5; ++reel)
+            EXPECT_EQ(rig.Reel(reel).CurrentSymbol(), WrapStop(starts[std::size_t(reel - 1)] + lengths[reel - 1]));
+        for (int reel = 1; reel <= 5; ++reel)
+            for (int row = 1; row <= 3; ++row)
+                EXPECT_EQ(rig.SymbolInCell(reel, row), rig.Reel(reel).GetResult(MapRow(row, order)))
+                    << "reel " << reel << " row " << row;
+        EXPECT_TRUE(rig.GapsUntouched());
+
+        // The score agrees with the pay math on the same stops and row order.
+        const WindowCells cells = WindowFromStops(CurrentSymbols(rig), order);
+        const SpinScore expected = ScoreWindow(cells);
+        for (int line = 1; line <= kLineCount; ++line)
+            EXPECT_EQ(rig.spin->GetScoring().LineWins(line), expected.lineWins[std::size_t(line - 1)]);
+        EXPECT_EQ(rig.state.DoubUpStake, SpinCredits(expected, rig.state.LinesPlayed, rig.state.BetPerLine));
+
+        // A repaint after the box was cleared gives back the same pixels and leaves the reel state.
+        const std::vector<Pixel> shown = rig.target.Canvas().Pixels();
+        std::array<std::array<int, 4>, kReelCount> stateBefore {};
+        for (int reel = 1; reel <= 5; ++reel) {
+            const RollClass& r = rig.Reel(reel);
+            stateBefore[std::size_t(reel - 1)] = { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
+        }
+        rig.ClearTarget();
+        for (int reel = 1; reel <= 5; ++reel)
+            rig.Reel(reel).repaint();
+        EXPECT_EQ(rig.target.Canvas().Pixels(), shown);
+        for (int reel = 1; reel <= 5; ++reel) {
+            const RollClass& r = rig.Reel(reel);
+            const std::array<int, 4> after { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
+            EXPECT_EQ(after, stateBefore[std::size_t(reel - 1)]);
+        }
+    }
+    EXPECT_EQ(rig.stopTimes.size(), 6u);
+}
+
+TEST(SpinLoop, DbgScoredAddsEachSpinsWinOverThePlayedLines)
+{
+    ReelRig rig(5);
+    rig.state.LinesPlayed = 9;
+    rig.state.BetPerLine = 2;
+    std::int64_t total = 0;
+    for (int game = 0; game < 4; ++game) {
+        rig.Spin({ rig.random.Choose(25), rig.random.Choose(25), rig.random.Choose(25), rig.random.Choose(25),
+                     rig.random.Choose(25) },
+            rig.random.Choose(6));
+        total += rig.state.DoubUpStake;
+        EXPECT_EQ(rig.state.DoubUpStake,
+            SpinCredits(ScoreWindow(WindowFromStops(CurrentSymbols(rig), rig.state.RowOrder)), 9, 2));
+    }
+    EXPECT_EQ(rig.state.DbgScored, total);
+}
+
+TEST(SpinLoop, NoSpinWhileTheWindowIsNotRunning)
+{
+    ReelRig rig;
+    rig.state.Running = false;
+    rig.spin->SetUpSpin({ 1, 1, 1, 1, 1 }, { 18, 26, 34, 42, 50 });
+    rig.spin->Timer().SetEnabled(true);
+    int ticks = 0;
+    rig.spin->Timer().SetOnTimer([&] {
+        ++ticks;
+        rig.spin->OnTimer();
+    });
+    rig.spin->RunWhileSpinning();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(rig.spin->Spinning());
+}
+
+TEST(SpinLoop, RepaintBeforeTheFirstGameDrawsReelsOnlyAndAgainTheSame)
+{
+    ReelRig rig(31);
+    // Row order 0: the scatter check reads stops 23..25, which carry no scatter, so nothing
+    // asks a reel for an offset the row order cannot map.
+    rig.spin->Repaint();
+    const std::vector<Pixel> first = rig.target.Canvas().Pixels();
+    EXPECT_TRUE(rig.GapsUntouched());
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_GE(rig.SymbolInCell(reel, row), 0);
+    rig.ClearTarget();
+    rig.spin->Repaint();
+    EXPECT_EQ(rig.target.Canvas().Pixels(), first);
+    EXPECT_TRUE(rig.host.MessageBoxes().empty());
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,177 @@
+#include "reels/ReelRig.h"
+
+#include "game/ProgramEnd.h"
+#include "scoring/PayMath.h"
+#include "scoring/Scoring.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using testing::FindStops;
+using testing::ReelRig;
+
+int OwnWin(const SpinScore& score, int line) { return score.lineWins[std::size_t(line - 1)] - score.scatterPay; }
+
+TEST(ScoreSpin, FiveWildsOnALineAtTwentyCreditsPayTheTopWinExactly)
+{
+    ReelRig rig;
+    rig.StandAt({ 3, 3, 3, 3, 3 }, 1); // stop 1 (the wild) on the middle row of every reel
+    rig.state.LinesPlayed = 1;
+    rig.state.BetPerLine = 20;
+    Scoring& scoring = rig.spin->GetScoring();
+    scoring.ScoreSpin();
+    for (int reel = 1; reel <= 5; ++reel)
+        EXPECT_EQ(scoring.WindowSymbols(1, reel), kWild);
+    EXPECT_EQ(scoring.ScatterCount(), 5);
+    EXPECT_EQ(scoring.LineWins(1), 5050);
+    EXPECT_FALSE(scoring.BelowScatterPay(1));
+    EXPECT_EQ(rig.state.DoubUpStake, 101'000);
+
+    rig.state.LinesPlayed = 9;
+    scoring.ScoreSpin();
+    std::int64_t expected = 0;
+    for (int line = 1; line <= 9; ++line)
+        expected += std::int64_t(scoring.LineWins(line)) * 20;
+    EXPECT_EQ(rig.state.DoubUpStake, expected);
+    EXPECT_GT(expected, 101'000);
+}
+
+TEST(ScoreSpin, LinesAboveLinesPlayedAreEvaluatedButAddNothing)
+{
+    // A window in which only line 9 wins, without scatters.
+    const auto stops = FindStops(1, [](const WindowCells&, const SpinScore& score) {
+        if (score.scatterCount > 0)
+            return false;
+        for (int line = 1; line <= 8; ++line)
+            if (score.lineWins[std::size_t(line - 1)] != 0)
+                return false;
+        return score.lineWins[8] > 0;
+    });
+    ASSERT_NE(stops[0], 0);
+    ReelRig rig;
+    rig.StandAt(stops, 1);
+    rig.state.BetPerLine = 5;
+    Scoring& scoring = rig.spin->GetScoring();
+    for (int lines : { 1, 3, 5, 7, 9 }) {
+        SCOPED_TRACE(lines);
+        rig.state.LinesPlayed = lines;
+        scoring.ScoreSpin();
+        ASSERT_GT(scoring.LineWins(9), 0);
+        EXPECT_EQ(rig.state.DoubUpStake, lines == 9 ? std::int64_t(scoring.LineWins(9)) * 5 : 0);
+    }
+}
+
+TEST(ScoreSpin, ThreeScattersWithoutALineWinOnNineLinesAtTwo)
+{
+    const auto stops = FindStops(4, [](const WindowCells&, const SpinScore& score) {
+        if (score.scatterCount != 3)
+            return false;
+        for (int line = 1; line <= 9; ++line)
+            if (OwnWin(score, line) != 0)
+                return false;
+        return true;
+    });
+    ASSERT_NE(stops[0], 0);
+    ReelRig rig;
+    rig.StandAt(stops, 4);
+    rig.state.LinesPlayed = 9;
+    rig.state.BetPerLine = 2;
+    Scoring& scoring = rig.spin->GetScoring();
+    scoring.ScoreSpin();
+    EXPECT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), 3);
+    for (int line = 1; line <= 9; ++line) {
+        EXPECT_EQ(scoring.LineWins(line), 2);
+        EXPECT_TRUE(scoring.BelowScatterPay(line));
+    }
+    EXPECT_EQ(rig.state.DoubUpStake, 36);
+}
+
+TEST(ScoreSpin, ThreeOrMoreScattersArmTheFreeGamesOnlyWhenNoSeriesRuns)
+{
+    const auto three = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 3; });
+    const auto two = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 2; });
+    ASSERT_NE(three[0], 0);
+    ASSERT_NE(two[0], 0);
+    struct Case {
+        std::array<int, kReelCount> stops;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        { three, -1, kFreeGamesAwarded },
+        { three, 0, 0 },
+        { three, 4, 4 },
+        { two, -1, -1 },
+        { two, 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ReelRig rig;
+        rig.StandAt(c.stops, 2);
+        rig.state.FreeGamesToGo = c.before;
+        rig.spin->GetScoring().ScoreSpin();
+        EXPECT_EQ(rig.state.FreeGamesToGo, c.after);
+    }
+}
+
+TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
+{
+    ReelRig rig;
+    Random draw(77);
+    Scoring& scoring = rig.spin->GetScoring();
+    for (int sample = 0; sample < 300; ++sample) {
+        std::array<int, kReelCount> stops {};
+        for (int& stop : stops)
+            stop = draw.Choose(25);
+        const int order = 1 + sample % 6;
+        rig.StandAt(stops, order);
+        rig.state.LinesPlayed = 1 + 2 * (sample % 5);
+        rig.state.BetPerLine = 20;
+        scoring.ScoreSpin();
+
+        const WindowCells cells = WindowFromStops(stops, order);
+        const SpinScore expected = ScoreWindow(cells);
+        for (int line = 1; line <= kLineCount; ++line) {
+            const LineSymbols symbols = LineSymbolsOf(cells, line);
+            for (int reel = 1; reel <= kReelCount; ++reel)
+                ASSERT_EQ(scoring.WindowSymbols(line, reel), symbols[std::size_t(reel - 1)]);
+            ASSERT_EQ(scoring.LineWins(line), expected.lineWins[std::size_t(line - 1)]);
+            ASSERT_EQ(scoring.BelowScatterPay(line), expected.scatterDominated[std::size_t(line - 1)]);
+        }
+        ASSERT_EQ(rig.state.DoubUpStake, SpinCredits(expected, rig.state.LinesPlayed, 20));
+
+        // The window holds the same fifteen symbols under every row order.
+        const int scatters = scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild);
+        ASSERT_EQ(scatters, expected.scatterCount);
+        rig.state.RowOrder = 1 + (order % 6);
+        ASSERT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), scatters);
+    }
+}
+
+TEST(ScoreSpin, UnderRowOrderFiveTheTopLineReadsOffsetThree)
+{
+    ReelRig rig;
+    rig.StandAt({ 10, 10, 10, 10, 10 }, 5);
+    Scoring& scoring = rig.spin->GetScoring();
+    scoring.FillWindowSymbols();
+    for (int reel = 1; reel <= 5; ++reel) {
+        EXPECT_EQ(scoring.WindowSymbols(2, reel), rig.Reel(reel).GetResult(3));
+        EXPECT_EQ(scoring.WindowSymbols(3, reel), rig.Reel(reel).GetResult(1));
+        EXPECT_EQ(scoring.WindowSymbols(1, reel), rig.Reel(reel).GetResult(2));
+    }
+}
+
+TEST(ScoreSpin, ARowOrderTheGameNeverSetsEndsTheProgramAfterTheMessage)
+{
+    ReelRig rig;
+    rig.StandAt({ 5, 6, 7, 8, 9 }, 0);
+    rig.host.ScriptAnswer(MessageBoxResult::Ok);
+    EXPECT_THROW(rig.spin->GetScoring().ScoreSpin(), ProgramEnd);
+    ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(rig.host.MessageBoxes()[0].request.text, "GetResult(offset): offset out of range (0->3)");
+}
+
+} // namespace
+} // namespace velmora
