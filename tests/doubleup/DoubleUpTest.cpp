@@ -177,6 +177,16 @@ TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
     const Rect card = window->backCard.ScreenRect();
     EXPECT_NE(frame.At(card.x + card.w / 2, card.y + card.h / 2), Rgb(0, 0, 0));
     EXPECT_EQ(window->amountBet.Caption(), "150");
+
+    // After two won colour gambles: a face up, the strip with two cards, the win text; saved
+    // next to the build for a look.
+    GambleColourTo(true);
+    RunFor(2010 * kMs);
+    GambleColourTo(true);
+    RunFor(310 * kMs);
+    const Surface after = loop.ComposeFrame();
+    EXPECT_TRUE(window->lblWin.Visible());
+    EXPECT_TRUE(SavePng(after, std::filesystem::path(VELMORA_BINARY_DIR) / "doubleup.png"));
 }
 
 struct TakeWinCase {
