@@ -137,14 +137,8 @@ frmMenu::frmMenu(ConstructKey, EventLoop& loop, MenuClient& client, frmMeter& me
 
     c.optGType[0].Click = [this] { SelectGameType(false); };
     c.optGType[1].Click = [this] { SelectGameType(true); };
-    c.optInc100.Click = [this] {
-        if (m_controls->optInc100.EnabledOnScreen())
-            CreditIncrement = 100;
-    };
-    c.optInc1000.Click = [this] {
-        if (m_controls->optInc1000.EnabledOnScreen())
-            CreditIncrement = 1000;
-    };
+    c.optInc100.Click = [this] { SelectIncrement(100); };
+    c.optInc1000.Click = [this] { SelectIncrement(1000); };
     c.picAdd.Click = [this] {
         if (m_controls->picAdd.EnabledOnScreen())
             SetAmount(SaturatingAdd(m_amount, CreditIncrement));
@@ -199,6 +193,15 @@ void frmMenu::SelectGameType(bool percent)
     }
     m_controls->fraCreds.SetEnabled(!percent);
     m_controls->fraInc.SetEnabled(!percent);
+}
+
+void frmMenu::SelectIncrement(std::int64_t increment)
+{
+    Controls& c = *m_controls;
+    if (c.fraInc.EnabledOnScreen())
+        CreditIncrement = increment;
+    // A disabled choice changes nothing, its selection mark included.
+    (CreditIncrement == 100 ? c.optInc100 : c.optInc1000).SetValue(true);
 }
 
 void frmMenu::AddCredits()

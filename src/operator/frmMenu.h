@@ -68,6 +68,7 @@ public:
 
 private:
     void SelectGameType(bool percent);
+    void SelectIncrement(std::int64_t increment);
     void SetAmount(std::int64_t amount);
     void AddCredits();
     void TakeOutCredits();

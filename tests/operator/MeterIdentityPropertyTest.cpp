@@ -1,0 +1,210 @@
+// Random sessions of menu operations and paid games: whatever the order, in the Credits type the
+// meters account for every credit on the machine (growth of in + won - played - out equals the
+// credits shown), credits never go negative, and the Percent type moves no meter.
+
+#include "operator/frmMenu.h"
+
+#include "OperatorTestSupport.h"
+#include "app/platform/CommandButton.h"
+#include "app/platform/EventLoop.h"
+#include "app/platform/HeadlessHost.h"
+#include "app/platform/OptionButton.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace velmora {
+namespace {
+
+using test::FakeMenuClient;
+using test::TempFolder;
+
+const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+
+struct MeterValues {
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    std::int64_t played = 0;
+    std::int64_t won = 0;
+    bool operator==(const MeterValues&) const = default;
+};
+
+MeterValues ReadMeters(const frmMeter& meters)
+{
+    return { meters.Read(frmMeter::kCredIn), meters.Read(frmMeter::kCredOut), meters.Read(frmMeter::kCredPlayed),
+        meters.Read(frmMeter::kCredWon) };
+}
+
+// The main window's part in the session: games paid and won as the play cycle does it.
+class Session {
+public:
+    Session(unsigned seed) : m_random(seed)
+    {
+        auto created = frmMenu::Create(m_loop, m_client, m_meters, kAssets);
+        if (!created.Ok())
+            throw std::runtime_error(created.ErrorMessage());
+        m_menu = std::move(created.Value());
+        m_menu->Show();
+    }
+
+    void Step()
+    {
+        switch (Pick(9)) {
+        case 0: Click(Pick(2) == 0 ? m_menu->optInc(1) : m_menu->optInc(2), "increment"); break;
+        case 1:
+            for (int n = Pick(6); n > 0; --n)
+                Click(m_menu->picAdd(), "up");
+            break;
+        case 2:
+            for (int n = Pick(4); n > 0; --n)
+                Click(m_menu->picSub(), "down");
+            break;
+        case 3: Click(m_menu->cmdSet(), "add credits"); break;
+        case 4: TakeOut(); break;
+        case 5: Click(m_menu->optGType(Pick(2)), "game type"); break;
+        case 6:
+        case 7: PlayGame(); break;
+        case 8: MidGameAttempt(); break;
+        }
+    }
+
+    // Checks the accounting after a step; returns a description of what is wrong, or nothing.
+    std::string Check()
+    {
+        const GameState& state = m_client.state;
+        const MeterValues now = ReadMeters(m_meters);
+        std::ostringstream problem;
+        if (state.played < 0 || state.wonValue < 0 || std::floor(state.played) != state.played)
+            problem << "figures played " << state.played << " won " << state.wonValue << "; ";
+        const std::int64_t accounted = now.in + now.won - now.played - now.out;
+        if (state.PercentMode && !m_wasPercent) {
+            // The switch itself took every credit out: the meters now account for none.
+            if (accounted != 0)
+                problem << "leaving the Credits type left " << accounted << " credits unaccounted; ";
+            m_metersOnEnteringPercent = now;
+        } else if (state.PercentMode) {
+            if (now != m_metersOnEnteringPercent)
+                problem << "a meter moved in the Percent type; ";
+        } else if (accounted != std::int64_t(state.played)) {
+            problem << "in " << now.in << " + won " << now.won << " - played " << now.played << " - out " << now.out
+                    << " = " << accounted << " but the credits are " << state.played << "; ";
+        }
+        m_wasPercent = state.PercentMode;
+        return problem.str();
+    }
+
+    const std::string& Log() const { return m_log; }
+    int Games() const { return m_games; }
+    int Payouts() const { return m_payouts; }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+    void Click(Control& control, const char* what)
+    {
+        m_log += what;
+        m_log += ' ';
+        control.PerformClick();
+    }
+
+    void TakeOut()
+    {
+        const bool asks = !m_client.state.PercentMode && m_client.state.GameIdle;
+        const bool yes = Pick(2) == 0;
+        const std::size_t boxes = m_host.MessageBoxes().size();
+        if (asks)
+            m_host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
+        Click(m_menu->cmdClear(), yes ? "take out (yes)" : "take out (no)");
+        EXPECT_EQ(m_host.MessageBoxes().size(), boxes + (asks ? 1 : 0));
+        m_payouts += asks && yes;
+    }
+
+    // PlayGame's money steps: bank the pending win, take the stake if it is covered, spin.
+    void PlayGame()
+    {
+        static constexpr std::array<int, 5> kLines { 1, 3, 5, 7, 9 };
+        static constexpr std::array<int, 5> kBets { 1, 2, 5, 10, 20 };
+        GameState& state = m_client.state;
+        state.LinesPlayed = kLines[std::size_t(Pick(5))];
+        state.BetPerLine = kBets[std::size_t(Pick(5))];
+        const std::int64_t stake = state.Stake();
+        m_log += "game(" + std::to_string(stake) + ") ";
+        if (!state.PercentMode) {
+            const std::int64_t pending = std::llround(state.wonValue);
+            state.played += double(pending);
+            m_meters.AddToCreditsWon(pending);
+            state.wonValue = 0;
+            if (state.played < double(stake))
+                return; // the play cycle opens the menu instead
+            state.played -= double(stake);
+            m_meters.AddToCreditsPlayed(stake);
+        } else {
+            state.played += double(stake);
+        }
+        ++m_games;
+        const std::int64_t win = Pick(3) == 0 ? stake * (1 + Pick(40)) : 0;
+        if (Pick(4) == 0 && win > 0) {
+            // Gambled before it was banked: doubled or lost.
+            state.wonValue = Pick(2) == 0 ? double(2 * win) : 0.0;
+            m_log += "gamble ";
+        } else {
+            state.wonValue = double(win);
+        }
+        if (state.PercentMode)
+            state.scored += state.wonValue;
+    }
+
+    // The menu used while a game runs: taking out and switching the type are refused.
+    void MidGameAttempt()
+    {
+        m_log += "mid-game ";
+        m_client.state.GameIdle = false;
+        const std::size_t boxes = m_host.MessageBoxes().size();
+        m_menu->cmdClear().PerformClick();
+        m_menu->optGType(Pick(2)).PerformClick();
+        EXPECT_EQ(m_host.MessageBoxes().size(), boxes);
+        m_client.state.GameIdle = true;
+    }
+
+    std::mt19937 m_random;
+    TempFolder m_folder;
+    SettingsStore m_store { m_folder.Path() };
+    frmMeter m_meters { m_store };
+    HeadlessHost m_host;
+    EventLoop m_loop { m_host, kAssets / "fonts" };
+    FakeMenuClient m_client;
+    std::unique_ptr<frmMenu> m_menu;
+    MeterValues m_metersOnEnteringPercent;
+    bool m_wasPercent = false;
+    std::string m_log;
+    int m_games = 0;
+    int m_payouts = 0;
+};
+
+TEST(MeterIdentity, HoldsAfterEveryStepOfRandomSessions)
+{
+    int games = 0;
+    int payouts = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Session session(seed);
+        for (int step = 0; step < 250; ++step) {
+            session.Step();
+            const std::string problem = session.Check();
+            ASSERT_TRUE(problem.empty()) << "seed " << seed << ", step " << step << ": " << problem
+                                         << "\nsteps: " << session.Log();
+        }
+        games += session.Games();
+        payouts += session.Payouts();
+    }
+    // The sessions did play and pay out, so the identity was tested on real movements.
+    EXPECT_GT(games, 100);
+    EXPECT_GT(payouts, 20);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,110 @@
+#pragma once
+// Shared pieces of the operator tests: a settings folder of its own per test, a stand-in for the
+// main window as the menu sees it, and readers for what the store holds.
+
+#include "app/platform/SettingsStore.h"
+#include "game/GameState.h"
+#include "operator/MenuClient.h"
+#include "operator/PersistentSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace velmora::test {
+
+class TempFolder {
+public:
+    // In memory where the machine offers it: every store write syncs to disk, and a session of
+    // hundreds of writes should not wait for the disk.
+    TempFolder()
+    {
+        std::error_code error;
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base
+            = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
+            ? shm
+            : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "velmora-operator-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The copies set aside for damaged values of `application`, oldest name first.
+inline std::vector<std::filesystem::path> DamagedCopies(const SettingsStore& store, const std::string& application)
+{
+    const std::string prefix = store.FileFor(application).filename().string() + ".damaged-";
+    std::vector<std::filesystem::path> copies;
+    if (!std::filesystem::exists(store.Folder()))
+        return copies;
+    for (const auto& entry : std::filesystem::directory_iterator(store.Folder())) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            copies.push_back(entry.path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+inline constexpr const char* kMissing = "<missing>";
+
+inline std::string MeterText(const SettingsStore& store, const char* key)
+{
+    return store.Read(kMeterApplication, kMeterSection, key, kMissing);
+}
+
+// The main window as the menu sees it: SetGameType clears the figures as the real display does.
+class FakeMenuClient : public MenuClient {
+public:
+    FakeMenuClient() { state.GameIdle = true; }
+
+    GameState& State() override { return state; }
+    void SetGameType(bool percent) override
+    {
+        state.betValue = 0;
+        state.wonValue = 0;
+        state.played = 0;
+        state.scored = 0;
+        state.percent = 0;
+        state.PercentMode = percent;
+        gameTypes.push_back(percent);
+    }
+    void HideDoubleUpButton() override { ++hideDoubleUpCalls; }
+    void RefreshFigures() override { ++refreshCalls; }
+
+    GameState state;
+    std::vector<bool> gameTypes;
+    int hideDoubleUpCalls = 0;
+    int refreshCalls = 0;
+};
+
+} // namespace velmora::test

@@ -1,0 +1,378 @@
+#include "operator/frmMenu.h"
+
+#include "OperatorTestSupport.h"
+#include "app/platform/CommandButton.h"
+#include "app/platform/EventLoop.h"
+#include "app/platform/Frame.h"
+#include "app/platform/HeadlessHost.h"
+#include "app/platform/Label.h"
+#include "app/platform/OptionButton.h"
+#include "app/platform/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using test::FakeMenuClient;
+using test::MeterText;
+using test::TempFolder;
+
+const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto created = frmMenu::Create(m_loop, m_client, m_meters, kAssets);
+        ASSERT_TRUE(created.Ok()) << created.ErrorMessage();
+        m_menu = std::move(created.Value());
+        m_menu->Show();
+    }
+
+    // A click as the player makes it: press and release at the control's centre on screen.
+    void ClickOnScreen(Control& control)
+    {
+        const Rect r = control.ScreenRect();
+        m_host.Click(m_host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+        m_loop.DoEvents();
+        m_loop.DoEvents();
+    }
+
+    std::int64_t Meter(const char* key) const { return m_meters.Read(key); }
+    bool MetersFileExists() const { return std::filesystem::exists(m_store.FileFor(kMeterApplication)); }
+
+    TempFolder m_folder;
+    SettingsStore m_store { m_folder.Path() };
+    frmMeter m_meters { m_store };
+    HeadlessHost m_host;
+    EventLoop m_loop { m_host, kAssets / "fonts" };
+    FakeMenuClient m_client;
+    std::unique_ptr<frmMenu> m_menu;
+};
+
+TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)
+{
+    frmMenu& menu = *m_menu;
+    EXPECT_EQ(menu.Caption(), "Player Menu");
+    EXPECT_EQ(menu.Frame(), WindowFrame::Titled);
+    EXPECT_EQ(menu.ClientWidth(), frmMenu::kClientWidth);
+    EXPECT_EQ(menu.ClientHeight(), frmMenu::kClientHeight);
+    EXPECT_EQ(menu.Left(), (800 - menu.Width()) / 2);
+    EXPECT_EQ(menu.Top(), (600 - menu.Height()) / 2);
+
+    std::vector<Control*> controls { &menu.GameTypeFrame(), &menu.optGType(0), &menu.optGType(1), &menu.fraInc(),
+        &menu.optInc(1), &menu.optInc(2), &menu.fraCreds(), &menu.cmdSet(), &menu.cmdClear(), &menu.txtCredits(),
+        &menu.picAdd(), &menu.picSub(), &menu.cmdExit() };
+    const Rect client = menu.ClientRect();
+    for (Control* control : controls) {
+        const Rect r = control->ScreenRect();
+        EXPECT_TRUE(client.Contains(r.x, r.y) && client.Contains(r.x + r.w - 1, r.y + r.h - 1))
+            << "control at " << control->Left() << ", " << control->Top() << " leaves the client area";
+        EXPECT_TRUE(control->ShownOnScreen());
+    }
+    // The lowest control, the "Exit" button, is reachable with the mouse.
+    ClickOnScreen(menu.cmdExit());
+    EXPECT_FALSE(menu.Visible());
+}
+
+TEST_F(MenuTest, StartsWithCreditsAndAThousandSelected)
+{
+    frmMenu& menu = *m_menu;
+    EXPECT_TRUE(menu.optGType(0).Value());
+    EXPECT_FALSE(menu.optGType(1).Value());
+    EXPECT_FALSE(menu.optInc(1).Value());
+    EXPECT_TRUE(menu.optInc(2).Value());
+    EXPECT_EQ(menu.GetCreditIncrement(), 1000);
+    EXPECT_EQ(menu.txtCredits().Caption(), "1000");
+    EXPECT_EQ(menu.txtCredits().GetAlignment(), Alignment::Right);
+    EXPECT_EQ(menu.txtCredits().GetFont(), (FontSpec { FontFamily::Sans, 13.5, FontWeight::Bold }));
+    EXPECT_TRUE(menu.fraCreds().Enabled());
+    EXPECT_TRUE(menu.fraInc().Enabled());
+
+    // The arrows are the game's own pictures, not the drawn stand-ins.
+    auto up = Picture::Load(kAssets / "operator" / "arrow_up.png");
+    auto down = Picture::Load(kAssets / "operator" / "arrow_down.png");
+    ASSERT_TRUE(up.Ok() && down.Ok());
+    EXPECT_EQ(menu.picAdd().GetPicture().Pixels().Pixels(), up->Pixels().Pixels());
+    EXPECT_EQ(menu.picSub().GetPicture().Pixels().Pixels(), down->Pixels().Pixels());
+    EXPECT_EQ(menu.picAdd().GetPicture().Width(), 30);
+    EXPECT_EQ(menu.picAdd().Width(), 27);
+}
+
+TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
+{
+    TempFolder folder;
+    SettingsStore store(folder.Path());
+    frmMeter meters(store);
+    HeadlessHost host;
+    EventLoop loop(host, kAssets / "fonts");
+    FakeMenuClient client;
+    auto created = frmMenu::Create(loop, client, meters, folder.Path() / "no-assets-here");
+    ASSERT_TRUE(created.Ok());
+    frmMenu& menu = *created.Value();
+    EXPECT_EQ(menu.picAdd().GetPicture().Width(), 30);
+    EXPECT_EQ(menu.picAdd().GetPicture().Height(), 15);
+    EXPECT_EQ(menu.picSub().GetPicture().Width(), 30);
+    menu.picAdd().PerformClick();
+    EXPECT_EQ(menu.Amount(), 2000);
+}
+
+enum class Press { Up, Down, Inc100, Inc1000 };
+
+TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
+{
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::int64_t amount;
+    };
+    using enum Press;
+    const Case cases[] = {
+        { "down at 1000 by 1000", { Down }, 0 },
+        { "down at 0", { Down, Down }, 0 },
+        { "down at 700 by 1000", { Inc100, Down, Down, Down, Inc1000, Down }, 700 },
+        { "up by 100", { Inc100, Up, Up }, 1200 },
+        { "up by 1000", { Up, Up }, 3000 },
+        { "down by 100 to 0 and past it", { Inc100, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down }, 0 },
+        { "up from 0 by 100", { Down, Inc100, Up }, 100 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SettingsStore store(folder.Path());
+        frmMeter meters(store);
+        FakeMenuClient client;
+        auto menu = std::move(frmMenu::Create(m_loop, client, meters, kAssets).Value());
+        for (Press press : c.presses) {
+            switch (press) {
+            case Up: menu->picAdd().PerformClick(); break;
+            case Down: menu->picSub().PerformClick(); break;
+            case Inc100: menu->optInc(1).PerformClick(); break;
+            case Inc1000: menu->optInc(2).PerformClick(); break;
+            }
+        }
+        EXPECT_EQ(menu->Amount(), c.amount);
+        EXPECT_EQ(menu->txtCredits().Caption(), std::to_string(c.amount));
+        // Stepping the amount moves no credits.
+        EXPECT_EQ(client.state.played, 0);
+        EXPECT_FALSE(std::filesystem::exists(store.FileFor(kMeterApplication)));
+    }
+}
+
+TEST_F(MenuTest, ClicksOnScreenReachTheArrowsAndTheIncrement)
+{
+    ClickOnScreen(m_menu->optInc(1));
+    EXPECT_EQ(m_menu->GetCreditIncrement(), 100);
+    EXPECT_TRUE(m_menu->optInc(1).Value());
+    ClickOnScreen(m_menu->picAdd());
+    ClickOnScreen(m_menu->picAdd());
+    ClickOnScreen(m_menu->picSub());
+    EXPECT_EQ(m_menu->txtCredits().Caption(), "1100");
+}
+
+TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
+{
+    m_client.state.played = 50;
+    m_menu->cmdSet().PerformClick();
+    EXPECT_EQ(m_client.state.played, 1050);
+    EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
+    EXPECT_EQ(m_menu->txtCredits().Caption(), "1000");
+    EXPECT_GE(m_client.refreshCalls, 1);
+
+    ClickOnScreen(m_menu->cmdSet());
+    EXPECT_EQ(m_client.state.played, 2050);
+    EXPECT_EQ(Meter(frmMeter::kCredIn), 2000);
+    EXPECT_EQ(m_client.state.wonValue, 0);
+}
+
+TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
+{
+    m_meters.AddToCreditsIn(0);
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredIn, "0070"));
+    m_client.state.played = 30;
+    m_menu->picSub().PerformClick();
+    ASSERT_EQ(m_menu->Amount(), 0);
+    m_menu->cmdSet().PerformClick();
+    EXPECT_EQ(m_client.state.played, 30);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "70");
+}
+
+TEST_F(MenuTest, AddCreditsBeyondTheOld32BitRangeStaysExact)
+{
+    m_client.state.played = 2147483000;
+    m_menu->cmdSet().PerformClick();
+    EXPECT_EQ(m_client.state.played, 2147484000.0);
+    m_meters.AddToCreditsIn(2147483647);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "2147484647");
+}
+
+TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
+{
+    m_client.state.played = 300;
+    m_client.state.wonValue = 20;
+    m_host.ScriptAnswer(MessageBoxResult::No);
+    m_menu->cmdClear().PerformClick();
+
+    ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
+    const MessageBoxRequest& asked = m_host.MessageBoxes()[0].request;
+    EXPECT_EQ(asked.title, "Velmora");
+    EXPECT_EQ(asked.text, "taking out Credits to the amount of 320");
+    EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
+    EXPECT_EQ(m_client.state.played, 300);
+    EXPECT_EQ(m_client.state.wonValue, 20);
+    EXPECT_EQ(m_client.hideDoubleUpCalls, 0);
+    EXPECT_FALSE(MetersFileExists());
+}
+
+TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
+{
+    m_meters.AddToCreditsIn(0);
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredOut, "0005"));
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, "0003"));
+    m_host.ScriptAnswer(MessageBoxResult::Yes);
+    m_menu->cmdClear().PerformClick();
+
+    ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_host.MessageBoxes()[0].request.text, "taking out Credits to the amount of 0");
+    // Both meters were written back, with 0 added.
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "5");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "3");
+    EXPECT_EQ(m_client.hideDoubleUpCalls, 1);
+}
+
+TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
+{
+    m_client.state.played = 300;
+    m_client.state.wonValue = 20;
+    m_host.ScriptAnswer(MessageBoxResult::Yes);
+    ClickOnScreen(m_menu->cmdClear());
+
+    ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Meter(frmMeter::kCredOut), 320);
+    EXPECT_EQ(Meter(frmMeter::kCredWon), 20);
+    EXPECT_EQ(Meter(frmMeter::kCredIn), 0);
+    EXPECT_EQ(Meter(frmMeter::kCredPlayed), 0);
+    EXPECT_EQ(m_client.state.played, 0);
+    EXPECT_EQ(m_client.state.wonValue, 0);
+    EXPECT_EQ(m_client.hideDoubleUpCalls, 1);
+    EXPECT_GE(m_client.refreshCalls, 1);
+    EXPECT_TRUE(m_client.gameTypes.empty());
+}
+
+TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
+{
+    ClickOnScreen(m_menu->optGType(1));
+    ASSERT_EQ(m_client.gameTypes, std::vector<bool> { true });
+    EXPECT_TRUE(m_client.state.PercentMode);
+    EXPECT_FALSE(m_menu->fraCreds().Enabled());
+    EXPECT_FALSE(m_menu->fraInc().Enabled());
+    EXPECT_TRUE(m_menu->optGType(1).Value());
+
+    m_client.state.played = 180; // credits staked in the Percent type
+    for (Control* control : std::vector<Control*> { &m_menu->picAdd(), &m_menu->picSub(), &m_menu->optInc(1),
+             &m_menu->cmdSet(), &m_menu->cmdClear() }) {
+        ClickOnScreen(*control);
+        control->PerformClick(); // even a direct click
+    }
+    // No message box was asked for (an unexpected one would have failed the test), nothing moved.
+    EXPECT_TRUE(m_host.MessageBoxes().empty());
+    EXPECT_EQ(m_menu->Amount(), 1000);
+    EXPECT_EQ(m_menu->GetCreditIncrement(), 1000);
+    EXPECT_TRUE(m_menu->optInc(2).Value());
+    EXPECT_FALSE(m_menu->optInc(1).Value());
+    EXPECT_EQ(m_client.state.played, 180);
+    EXPECT_FALSE(MetersFileExists());
+
+    ClickOnScreen(m_menu->optGType(0));
+    EXPECT_EQ(m_client.gameTypes, (std::vector<bool> { true, false }));
+    EXPECT_TRUE(m_menu->fraCreds().Enabled());
+    EXPECT_TRUE(m_menu->fraInc().Enabled());
+    m_menu->picAdd().PerformClick();
+    EXPECT_EQ(m_menu->Amount(), 2000);
+}
+
+TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
+{
+    m_client.state.played = 500;
+    m_client.state.wonValue = 40;
+    m_menu->optGType(1).PerformClick();
+
+    EXPECT_TRUE(m_host.MessageBoxes().empty()); // recorded without asking
+    EXPECT_EQ(Meter(frmMeter::kCredOut), 540);
+    EXPECT_EQ(Meter(frmMeter::kCredWon), 40);
+    EXPECT_EQ(m_client.hideDoubleUpCalls, 1);
+    EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
+    EXPECT_TRUE(m_client.state.PercentMode);
+
+    // Back in the Credits type the player starts from nothing; the meters keep the payout.
+    m_menu->optGType(0).PerformClick();
+    EXPECT_EQ(m_client.state.played, 0);
+    EXPECT_EQ(Meter(frmMeter::kCredOut), 540);
+}
+
+TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
+{
+    m_menu->optGType(1).PerformClick();
+    EXPECT_FALSE(MetersFileExists());
+    EXPECT_EQ(m_client.hideDoubleUpCalls, 0);
+    EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
+}
+
+TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
+{
+    m_client.state.played = 500;
+    m_client.state.wonValue = 40;
+    ClickOnScreen(m_menu->optGType(0));
+    EXPECT_EQ(m_client.state.played, 500);
+    EXPECT_EQ(m_client.state.wonValue, 40);
+    EXPECT_TRUE(m_client.gameTypes.empty());
+
+    m_menu->optGType(1).PerformClick();
+    m_client.state.played = 90; // staked while measuring
+    m_menu->optGType(1).PerformClick();
+    EXPECT_EQ(m_client.state.played, 90);
+    EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
+}
+
+TEST_F(MenuTest, WhileAGameRunsTheCreditsStayWhereTheyAre)
+{
+    m_client.state.played = 500;
+    m_client.state.GameIdle = false; // the reels spin: the game's win is still to come
+
+    m_menu->cmdClear().PerformClick();
+    m_menu->optGType(1).PerformClick();
+
+    EXPECT_TRUE(m_host.MessageBoxes().empty());
+    EXPECT_EQ(m_client.state.played, 500);
+    EXPECT_FALSE(m_client.state.PercentMode);
+    EXPECT_TRUE(m_client.gameTypes.empty());
+    EXPECT_TRUE(m_menu->optGType(0).Value());
+    EXPECT_FALSE(m_menu->optGType(1).Value());
+    EXPECT_TRUE(m_menu->fraCreds().Enabled());
+
+    // Putting credits on is still allowed.
+    m_menu->cmdSet().PerformClick();
+    EXPECT_EQ(m_client.state.played, 1500);
+    EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
+}
+
+TEST_F(MenuTest, HiddenAndShownAgainTheMenuKeepsItsSelections)
+{
+    m_menu->optInc(1).PerformClick();
+    m_menu->picAdd().PerformClick();
+    m_menu->cmdExit().PerformClick();
+    EXPECT_FALSE(m_menu->Visible());
+    m_menu->Show();
+    EXPECT_TRUE(m_menu->Visible());
+    EXPECT_EQ(m_menu->GetCreditIncrement(), 100);
+    EXPECT_TRUE(m_menu->optInc(1).Value());
+    EXPECT_EQ(m_menu->txtCredits().Caption(), "1100");
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,145 @@
+#include "operator/frmMeter.h"
+
+#include "OperatorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace velmora {
+namespace {
+
+using test::DamagedCopies;
+using test::FileText;
+using test::MeterText;
+using test::TempFolder;
+
+class MeterTest : public ::testing::Test {
+protected:
+    void Plant(const char* key, const std::string& text)
+    {
+        ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, key, text));
+    }
+
+    TempFolder m_folder;
+    SettingsStore m_store { m_folder.Path() };
+    frmMeter m_meters { m_store };
+};
+
+TEST_F(MeterTest, TheFirstOperationCreatesAllFourMeters)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frmMeter&)> operation;
+        const char* in;
+        const char* out;
+        const char* played;
+        const char* won;
+    };
+    const Case cases[] = {
+        { "in", [](frmMeter& m) { m.AddToCreditsIn(1000); }, "1000", "0", "0", "0" },
+        { "out", [](frmMeter& m) { m.AddToCreditsOut(30); }, "0", "30", "0", "0" },
+        { "played", [](frmMeter& m) { m.AddToCreditsPlayed(9); }, "0", "0", "9", "0" },
+        { "won", [](frmMeter& m) { m.AddToCreditsWon(25); }, "0", "0", "0", "25" },
+        { "won 0", [](frmMeter& m) { m.AddToCreditsWon(0); }, "0", "0", "0", "0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SettingsStore store(folder.Path());
+        frmMeter meters(store);
+        c.operation(meters);
+        EXPECT_EQ(MeterText(store, frmMeter::kCredIn), c.in);
+        EXPECT_EQ(MeterText(store, frmMeter::kCredOut), c.out);
+        EXPECT_EQ(MeterText(store, frmMeter::kCredPlayed), c.played);
+        EXPECT_EQ(MeterText(store, frmMeter::kCredWon), c.won);
+    }
+}
+
+TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
+{
+    struct Case {
+        const char* stored;
+        std::int64_t amount;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "0012", 0, "12" },
+        { "12.5", 0, "12" },
+        { "13.5", 0, "14" },
+        { "13.5", 1, "15" },
+        { " 40 ", 2, "42" },
+        { "2147483647", 1, "2147483648" },
+        { "4294967296", 5, "4294967301" },
+        { "9007199254740993", 1, "9007199254740994" }, // beyond a double's exact range
+        { "9223372036854775800", 100, "9223372036854775807" },
+        { "9223372036854775807", 9223372036854775807, "9223372036854775807" },
+    };
+    m_meters.AddToCreditsIn(0); // the run's first operation, done with
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\" + " + std::to_string(c.amount));
+        Plant(frmMeter::kCredPlayed, c.stored);
+        m_meters.AddToCreditsPlayed(c.amount);
+        EXPECT_EQ(MeterText(m_store, frmMeter::kCredPlayed), c.written);
+        EXPECT_EQ(m_meters.Read(frmMeter::kCredPlayed), std::stoll(c.written));
+    }
+    EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
+}
+
+TEST_F(MeterTest, EveryOperationReadsTheStoreAfresh)
+{
+    m_meters.AddToCreditsWon(5);
+    Plant(frmMeter::kCredWon, "500");
+    m_meters.AddToCreditsWon(5);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "505");
+
+    // A store emptied behind the meters' back starts again from 0 for that key.
+    TempFolder other;
+    SettingsStore fresh(other.Path());
+    frmMeter meters(fresh);
+    meters.AddToCreditsIn(1);
+    std::filesystem::remove(fresh.FileFor(kMeterApplication));
+    meters.AddToCreditsIn(2);
+    EXPECT_EQ(MeterText(fresh, frmMeter::kCredIn), "2");
+    EXPECT_EQ(MeterText(fresh, frmMeter::kCredOut), test::kMissing);
+}
+
+TEST_F(MeterTest, AMeterThatIsNotANumberCountsAsZeroAndItsTextSurvivesInACopy)
+{
+    Plant(frmMeter::kCredOut, "12O0"); // a letter O typed for a zero
+    Plant(frmMeter::kCredWon, "lost");
+
+    m_meters.AddToCreditsOut(7);
+
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "7");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "0");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "0");
+    // Each damaged text was copied aside before it was overwritten.
+    auto copies = DamagedCopies(m_store, kMeterApplication);
+    ASSERT_FALSE(copies.empty());
+    for (const char* damaged : { "CredOut=12O0", "CredWon=lost" }) {
+        bool kept = false;
+        for (const auto& copy : copies)
+            kept = kept || FileText(copy).find(damaged) != std::string::npos;
+        EXPECT_TRUE(kept) << damaged;
+    }
+
+    // The game goes on counting from there.
+    m_meters.AddToCreditsOut(3);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "10");
+}
+
+TEST_F(MeterTest, ANumberBeyondTheRangeIsHeldAtTheLimitAndKeptAside)
+{
+    m_meters.AddToCreditsIn(0);
+    Plant(frmMeter::kCredIn, "123456789012345678901234567890");
+    m_meters.AddToCreditsIn(1);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "9223372036854775807");
+    auto copies = DamagedCopies(m_store, kMeterApplication);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(FileText(copies[0]).find("123456789012345678901234567890"), std::string::npos);
+}
+
+} // namespace
+} // namespace velmora
