@@ -27,9 +27,16 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(const std::vector<s
     bool commandSeen = false;
     std::vector<std::string> given; // options as written, to check that they suit the command
 
+    // A request for help is answered even beside options that are wrong.
+    for (const auto& argument : arguments)
+        if (argument == "--help" || argument == "-h") {
+            options.command = Command::Help;
+            return options;
+        }
+
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
-        if (argument == "--help" || argument == "-h" || argument == "help") {
+        if (argument == "help" && !commandSeen) {
             options.command = Command::Help;
             return options;
         }

@@ -1,0 +1,110 @@
+#include "ExactAnalysis.h"
+#include "MathSummary.h"
+#include "Simulator.h"
+#include "TinyGame.h"
+#include "app/platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora::math {
+namespace {
+
+TEST(Simulator, DrawsAsTheGameDoes)
+{
+    // Five start stops, reel 1 first, then the row order; each reel runs 18, 26, 34, 42, 50 stops on.
+    const Simulator simulator(GameModel::Velmora());
+    Random forSimulator(2024);
+    Random byHand(2024);
+    const int steps[] = { 18, 26, 34, 42, 50 };
+    for (int game = 0; game < 1000; ++game) {
+        const Simulator::Draw draw = simulator.DrawGame(forSimulator);
+        for (int reel = 0; reel < kReelCount; ++reel) {
+            const int start = byHand.Choose(25);
+            EXPECT_EQ(draw.stops[std::size_t(reel)], WrapStop(start + steps[reel]));
+        }
+        EXPECT_EQ(draw.order, byHand.Choose(6));
+    }
+}
+
+TEST(Simulator, ScoresEveryDrawAsScoreWindowDoes)
+{
+    const Simulator simulator(GameModel::Velmora());
+    Random random(99);
+    for (int game = 0; game < 200'000; ++game) {
+        const Simulator::Draw draw = simulator.DrawGame(random);
+        const SpinScore score = ScoreWindow(WindowFromStops(draw.stops, draw.order));
+        for (int lines : { 1, 3, 5, 7, 9 }) {
+            const auto tally = simulator.Score(draw, lines);
+            ASSERT_EQ(tally.win, SpinCredits(score, lines, 1)) << "game " << game << ", " << lines << " lines";
+            ASSERT_EQ(tally.scatters, score.scatterCount);
+        }
+    }
+}
+
+TEST(Simulator, MeasuredReturnFallsWithinItsIntervalOfTheExactOne)
+{
+    const GameModel model = GameModel::Velmora();
+    EnumerationOptions exactOptions;
+    exactOptions.threads = 2;
+    const Enumeration exact = ExactAnalysis(model).Run(exactOptions);
+    const Simulator simulator(model);
+    for (int lines : { 1, 9 }) {
+        SimulationOptions options;
+        options.games = 3'000'000;
+        options.lines = lines;
+        options.seed = 20240611;
+        options.threads = 2;
+        const SimulationResult result = simulator.Run(options);
+        const LineCountSummary summary = MathSummary::Summarise(exact, *exact.ForLines(lines));
+        ASSERT_EQ(result.games, options.games);
+        // 99.9% two-sided: 3.29 standard errors; the error comes from the games' own spread.
+        EXPECT_NEAR(result.Return(), summary.rtp.ToDouble(), 3.29 * result.ReturnStandardError()) << lines << " lines";
+        const double hitError = std::sqrt(summary.hitFrequency * (1 - summary.hitFrequency) / double(options.games));
+        EXPECT_NEAR(result.HitFrequency(), summary.hitFrequency, 3.29 * hitError) << lines << " lines";
+    }
+}
+
+TEST(Simulator, SameSeedSameFiguresWhateverTheThreads)
+{
+    const Simulator simulator(GameModel::Velmora());
+    SimulationOptions options;
+    options.games = 2 * Simulator::kBlockGames + 12'345; // three blocks, the last one short
+    options.lines = 9;
+    options.seed = 7;
+    options.threads = 1;
+    const SimulationResult single = simulator.Run(options);
+    options.threads = 2;
+    const SimulationResult twin = simulator.Run(options);
+    EXPECT_EQ(single, twin);
+    EXPECT_EQ(single.games, options.games);
+
+    options.seed = 8;
+    EXPECT_NE(simulator.Run(options).totalWin, single.totalWin);
+}
+
+TEST(Simulator, BlocksDrawUnrelatedStreams)
+{
+    EXPECT_NE(Simulator::BlockSeed(1, 0), Simulator::BlockSeed(1, 1));
+    EXPECT_NE(Simulator::BlockSeed(1, 0), Simulator::BlockSeed(2, 0));
+    EXPECT_NE(Simulator::BlockSeed(0, 0), 0u);
+}
+
+TEST(Simulator, ReportsProgressForEveryGame)
+{
+    const Simulator simulator(test::TinyGame());
+    SimulationOptions options;
+    options.games = Simulator::kBlockGames + 10;
+    options.lines = 2;
+    options.threads = 2;
+    std::atomic<std::uint64_t> done { 0 };
+    const SimulationResult result = simulator.Run(options, &done);
+    EXPECT_EQ(done.load(), options.games);
+    EXPECT_EQ(result.games, options.games);
+    // The tiny game returns 803/256 of the stake.
+    EXPECT_NEAR(result.Return(), 803.0 / 256, 3.29 * result.ReturnStandardError());
+}
+
+} // namespace
+} // namespace velmora::math
