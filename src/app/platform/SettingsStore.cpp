@@ -342,8 +342,8 @@ bool SettingsStore::Write(const std::string& application, const std::string& sec
                 replaced = true;
                 break;
             }
-            if (it->kind == LineKind::Key || it->kind == LineKind::Comment)
-                insertAt = it + 1;
+            if (it->kind == LineKind::Key)
+                insertAt = it + 1; // after the section's last key: blank lines and notes before the next section stay there
         }
         if (!replaced)
             lines.insert(insertAt, entry);

@@ -1,0 +1,251 @@
+// The settings store and the single-instance lock, on real files in a scratch folder.
+
+#include "app/platform/InstanceLock.h"
+#include "app/platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Spit(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& containing)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().find(containing) != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+class ScratchFolder : public ::testing::Test {
+protected:
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmora-settings-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch folder");
+        root = pattern;
+        folder = root / "config" / "velmora"; // not there yet: the first write creates it
+    }
+    ~ScratchFolder() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path root;
+    fs::path folder;
+};
+
+using SettingsStoreTest = ScratchFolder;
+
+TEST_F(SettingsStoreTest, ValuesRoundTripByteForByte)
+{
+    SettingsStore store(folder);
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", "0"), "0") << "no file yet: the default";
+    const std::string values[] = { " 1", "", "  padded  ", "a=b=c", "tab\tinside", ";not a comment",
+        "[not a section]", "ends in a carriage return\r", "\xC3\xBC\xC3\xA9 text" };
+    int k = 0;
+    for (const std::string& value : values) {
+        const std::string key = "Key " + std::to_string(k++);
+        ASSERT_TRUE(store.Write("Velmora", "Values", key, value)) << value;
+        EXPECT_EQ(store.Read("Velmora", "Values", key, "default"), value);
+    }
+    k = 0;
+    for (const std::string& value : values)
+        EXPECT_EQ(store.Read("Velmora", "Values", "Key " + std::to_string(k++), "default"), value) << "later writes kept it";
+
+    EXPECT_EQ(store.Read("Velmora", "Values", "key 0", "default"), "default") << "keys are compared exactly";
+    EXPECT_EQ(store.Read("Velmora", "values", "Key 0", "default"), "default") << "sections are compared exactly";
+    EXPECT_EQ(store.Read("Velmora", "Values", "Missing", "fallback"), "fallback");
+    EXPECT_EQ(store.Read("Other", "Values", "Key 0", "fallback"), "fallback") << "one file per application";
+}
+
+TEST_F(SettingsStoreTest, WritesKeepTheFileTidyAndItsComments)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", " 1"));
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
+    ASSERT_TRUE(store.Write("Velmora", "Other", "X", "y"));
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "2"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[Game]\nCredits=2\nBet=5\n\n[Other]\nX=y\n");
+    EXPECT_EQ(store.FileFor("Velmora"), folder / "Velmora.ini");
+
+    Spit(store.FileFor("Velmora"), "; the operator's notes\n[Game]\n  Lines=3\n\n; more notes\n[Other]\nX=y\n");
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "2"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")),
+        "; the operator's notes\n[Game]\n  Lines=3\nBet=2\n\n; more notes\n[Other]\nX=y\n");
+    EXPECT_EQ(store.Read("Velmora", "Game", "  Lines", ""), "3");
+}
+
+TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "7"));
+    const std::string before = Slurp(store.FileFor("Velmora"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "two\nlines"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", std::string("nul\0byte", 8)));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "a=b", "1"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "", "1"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", ";comment", "1"));
+    EXPECT_FALSE(store.Write("Velmora", "Ga\nme", "Credits", "1"));
+    EXPECT_FALSE(store.Write("../Velmora", "Game", "Credits", "1"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), before);
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "7");
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    const std::string damaged = std::string("[Game]\nCredits=50\n\0\0\0garbage\x01\n", 30)
+        + "this line means nothing\n[Other]\nK= v\n";
+    Spit(store.FileFor("Velmora"), damaged);
+
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "50");
+    EXPECT_EQ(store.Read("Velmora", "Other", "K", ""), " v");
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
+
+    const auto copies = FilesIn(folder, "Velmora.ini.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Slurp(copies[0]), damaged) << "the copy is the whole file as it was";
+    const std::string name = copies[0].filename().string();
+    EXPECT_EQ(name.size(), std::string("Velmora.ini.damaged-YYYYMMDD-HHMMSS").size()) << name;
+
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "50");
+    EXPECT_EQ(store.Read("Velmora", "Other", "K", ""), " v");
+    EXPECT_EQ(store.Read("Velmora", "Game", "Bet", ""), "5");
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[Game]\nCredits=50\nBet=5\n[Other]\nK= v\n");
+
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "6"));
+    EXPECT_EQ(FilesIn(folder, ".damaged-").size(), 1u) << "the rewritten file is sound: no second copy";
+
+    // Damaged again within the same second: the copy gets a name of its own.
+    Spit(store.FileFor("Velmora"), damaged);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "7"));
+    EXPECT_EQ(FilesIn(folder, ".damaged-").size(), 2u);
+}
+
+TEST_F(SettingsStoreTest, WriterKilledHalfWayLeavesTheOldOrTheNewFile)
+{
+    SettingsStore store(folder);
+    // Large values, so that a kill often lands in the middle of a write. A write with its two
+    // fsyncs takes tens of milliseconds on a disk, so the kills are spread over that much.
+    auto valueFor = [](int k) { return std::string(300'000, char('a' + k % 26)); };
+    ASSERT_TRUE(store.Write("Velmora", "Big", "Value", valueFor(0)));
+    std::mt19937 random(20240607);
+    std::uniform_int_distribution<int> delayUs(0, 90'000);
+    int changed = 0;
+    std::string previous = valueFor(0);
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore writer(folder);
+            for (int k = round * 1000 + 1;; ++k)
+                writer.Write("Velmora", "Big", "Value", valueFor(k));
+        }
+        ::usleep(useconds_t(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const std::string file = Slurp(store.FileFor("Velmora"));
+        ASSERT_EQ(file.size(), std::string("[Big]\nValue=\n").size() + 300'000) << "torn file in round " << round;
+        const std::string value = store.Read("Velmora", "Big", "Value", "missing");
+        ASSERT_EQ(value.size(), 300'000u);
+        ASSERT_EQ(value.find_first_not_of(value[0]), std::string::npos) << "mixed file in round " << round;
+        ASSERT_EQ(file, "[Big]\nValue=" + value + "\n");
+        changed += value != previous;
+        previous = value;
+    }
+    EXPECT_GT(changed, 0) << "the writer never finished a write: the test proves nothing";
+    EXPECT_TRUE(FilesIn(folder, ".damaged-").empty());
+
+    // Temporary files of killed writers are cleared by the next write.
+    ASSERT_TRUE(store.Write("Velmora", "Big", "Value", "done"));
+    EXPECT_TRUE(FilesIn(folder, ".tmp-").empty());
+    EXPECT_EQ(store.Read("Velmora", "Big", "Value", ""), "done");
+}
+
+TEST_F(SettingsStoreTest, DefaultFolderFollowsTheEnvironment)
+{
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    const std::string savedHome = oldHome ? oldHome : "";
+
+    ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/somewhere/config/velmora"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
+
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+using InstanceLockTest = ScratchFolder;
+
+// Whether another process can take the lock in `folder`.
+bool OtherProcessAcquires(const fs::path& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(InstanceLock::Acquire(folder) ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(InstanceLockTest, SecondInstanceIsRefusedWhileTheFirstHoldsTheLock)
+{
+    const fs::path runtime = root / "run" / "user";
+    auto first = InstanceLock::Acquire(runtime);
+    ASSERT_TRUE(first) << "the folder is created when missing";
+    EXPECT_TRUE(fs::exists(runtime / "velmora.lock"));
+    EXPECT_FALSE(OtherProcessAcquires(runtime));
+    EXPECT_FALSE(InstanceLock::Acquire(runtime)) << "a second open in the same process is refused too";
+
+    std::optional<InstanceLock> moved(std::move(*first));
+    first.reset();
+    EXPECT_FALSE(OtherProcessAcquires(runtime)) << "a moved lock is still held";
+    moved.reset();
+    EXPECT_TRUE(OtherProcessAcquires(runtime));
+}
+
+} // namespace
+} // namespace velmora
