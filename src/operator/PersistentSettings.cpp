@@ -1,7 +1,6 @@
 #include "operator/PersistentSettings.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <limits>
