@@ -1,0 +1,217 @@
+#pragma once
+// A whole game on the headless host: virtual clock, event loop, a settings store in a folder of
+// its own, a seeded generator and the real main window built from the real assets. Helpers run
+// the loop in virtual time, play whole games and run a probe at a given moment inside the loop
+// (for looking at the game while the reels spin, when the 50 ms poll holds the loop).
+
+#include "app/Form1.h"
+#include "app/platform/EventLoop.h"
+#include "app/platform/HeadlessHost.h"
+#include "app/platform/PerformanceCounter.h"
+#include "app/platform/Random.h"
+#include "app/platform/SettingsStore.h"
+#include "app/platform/Timer.h"
+#include "app/platform/Window.h"
+#include "operator/PersistentSettings.h"
+#include "operator/frmMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+inline const std::filesystem::path kAssetFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-form1-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Runs `action` once, at a given virtual time, from inside whatever loop is running then.
+class Probe {
+public:
+    explicit Probe(EventLoop& loop) : m_window(loop, "probe"), m_timer(m_window, 1, [this] { Fire(); }) { }
+
+    void At(Nanoseconds when, std::function<void()> action)
+    {
+        m_actions.push_back({ [this, when] { return m_window.GetLoop().Now() >= when; }, std::move(action) });
+        m_timer.SetEnabled(true);
+    }
+    // Runs `action` on the first millisecond tick at which `condition` holds.
+    void When(std::function<bool()> condition, std::function<void()> action)
+    {
+        m_actions.push_back({ std::move(condition), std::move(action) });
+        m_timer.SetEnabled(true);
+    }
+    int Pending() const { return int(m_actions.size()); }
+
+private:
+    void Fire()
+    {
+        std::vector<Entry> due;
+        std::erase_if(m_actions, [&](Entry& entry) {
+            if (!entry.condition())
+                return false;
+            due.push_back(std::move(entry));
+            return true;
+        });
+        if (m_actions.empty())
+            m_timer.SetEnabled(false);
+        for (Entry& entry : due)
+            entry.action();
+    }
+
+    struct Entry {
+        std::function<bool()> condition;
+        std::function<void()> action;
+    };
+    Window m_window; // hidden: it only owns the timer
+    Timer m_timer;
+    std::vector<Entry> m_actions;
+};
+
+// The first game of a rig made with `seed`: the start-up repaint draws one stop per reel, then the
+// game draws the five start stops and the row order; each reel ends its spin at start + length.
+struct PredictedGame {
+    std::array<int, kReelCount> currentSymbols {};
+    int rowOrder = 0;
+    WindowCells cells {};
+    SpinScore score;
+};
+
+inline PredictedGame PredictFirstGame(std::uint64_t seed)
+{
+    Random random(seed);
+    for (int reel = 0; reel < kReelCount; ++reel)
+        random.Next();
+    PredictedGame game;
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        const int start = random.Choose(kStopsPerReel);
+        game.currentSymbols[std::size_t(reel)] = WrapStop(start + Form1::kSymbolsToAnimate[std::size_t(reel)]);
+    }
+    game.rowOrder = random.Choose(kRowOrderCount);
+    game.cells = WindowFromStops(game.currentSymbols, game.rowOrder);
+    game.score = ScoreWindow(game.cells);
+    return game;
+}
+
+// The first seed from `from` on whose first game satisfies `want`.
+inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& want, std::uint64_t from = 1)
+{
+    for (std::uint64_t seed = from; seed < from + 1'000'000; ++seed) {
+        if (want(PredictFirstGame(seed)))
+            return seed;
+    }
+    throw std::runtime_error("no seed gives the wanted first game");
+}
+
+struct Form1Rig {
+    explicit Form1Rig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600)
+        : host(screenWidth, screenHeight)
+        , loop(host, kAssetFolder / "fonts")
+        , store(folder.Path() / "config")
+        , random(seed)
+        , counter(host)
+        , probe(loop)
+    {
+        auto made = Form1::Create(loop, store, random, counter, kAssetFolder);
+        if (!made)
+            throw std::runtime_error(made.ErrorMessage());
+        form = std::move(made.Value());
+        // The window has been painted and its reels drawn, as a player first sees it.
+        RunFor(60);
+    }
+
+    GameState& S() { return form->State(); }
+    Nanoseconds Now() { return host.Now(); }
+    static constexpr Nanoseconds Ms(std::int64_t ms) { return ms * kMillisecond; }
+
+    // Runs the loop for `ms` of virtual time (a spin in progress may carry it a little further).
+    void RunFor(std::int64_t ms)
+    {
+        const Nanoseconds until = host.Now() + Ms(ms);
+        loop.RunUntil([] { return false; }, until);
+    }
+
+    bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs = 10'000)
+    {
+        return loop.RunUntil(done, host.Now() + Ms(maxMs));
+    }
+
+    // Idle with every credit counted: nothing spins, no end of game is pending, no count-up runs.
+    bool Settled()
+    {
+        return S().GameIdle && !form->Spinning() && S().CountUpRemaining == 0 && !form->tmrEndOfGame.Enabled();
+    }
+
+    // Waits until the game in progress (if any) has ended and its win has been counted up.
+    void Settle()
+    {
+        ASSERT_TRUE(RunUntil([this] { return Settled() && !form->tmrCountUpWins.Enabled(); }, 20'000))
+            << "the game did not come to rest";
+    }
+
+    // Puts credits on the machine through the operator menu, as the operator does.
+    void AddCredits(std::int64_t amount)
+    {
+        form->Command2_Click();
+        frmMenu* menu = form->Menu();
+        ASSERT_NE(menu, nullptr);
+        while (menu->Amount() < amount)
+            menu->picAdd().PerformClick();
+        while (menu->Amount() > amount)
+            menu->picSub().PerformClick();
+        ASSERT_EQ(menu->Amount(), amount) << "the menu adds in steps of its increment";
+        menu->cmdSet().PerformClick();
+        menu->cmdExit().PerformClick();
+    }
+
+    // Plays one whole game with the bet button `betIndex` (1..5) and waits until it has ended
+    // and its win has been counted up. Returns whether a game started.
+    bool PlayWholeGame(int betIndex = 1)
+    {
+        const std::int64_t before = ReadGamesPlayed(store);
+        form->cmdBet_Click(betIndex);
+        const bool started = ReadGamesPlayed(store) == before + 1;
+        Settle();
+        return started;
+    }
+
+    std::int64_t Meter(const char* key) { return form->Meters().Read(key); }
+
+    ScratchFolder folder;
+    HeadlessHost host;
+    EventLoop loop;
+    SettingsStore store;
+    Random random;
+    HostCounter counter;
+    Probe probe;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace velmora::testing

@@ -1,0 +1,171 @@
+// Random sessions on the real main window and operator menu, in virtual time: credits added and
+// taken out (answering the question Yes or No), game type switches, lines and bet changes,
+// whole games, and wins taken into the double-up. After every step, in the Credits type, the
+// meters account for exactly the credits shown: growth of "CredIn" + growth of "CredWon"
+// - growth of "CredPlayed" - growth of "CredOut" = `played`. Credits never go negative, and
+// nothing in the Percent type moves a meter.
+
+#include "app/Form1Rig.h"
+#include "app/platform/OptionButton.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+
+namespace velmora {
+namespace {
+
+using testing::Form1Rig;
+
+struct Meters {
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    std::int64_t played = 0;
+    std::int64_t won = 0;
+    bool operator==(const Meters&) const = default;
+};
+
+class Session {
+public:
+    explicit Session(std::uint64_t seed) : m_rig(seed), m_choices(seed * 7919 + 1)
+    {
+        m_rig.store.Write(kMeterApplication, kMeterSection, frmMeter::kCredIn, "1000");
+        m_rig.store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, "77");
+        m_start = Read();
+    }
+
+    // One random step; returns what it did, for the failure message.
+    std::string Step()
+    {
+        Form1& f = *m_rig.form;
+        if (f.cmdDoubleUp.Visible() && Pick(3) != 0)
+            return DoubleUp();
+        switch (Pick(10)) {
+        case 0:
+        case 1: {
+            OpenMenu();
+            frmMenu& menu = *f.Menu();
+            (Pick(2) ? menu.optInc(1) : menu.optInc(2)).PerformClick();
+            for (int n = Pick(4); n > 0; --n)
+                menu.picAdd().PerformClick();
+            if (Pick(3) == 0)
+                menu.picSub().PerformClick();
+            const std::int64_t amount = menu.Amount();
+            menu.cmdSet().PerformClick();
+            menu.cmdExit().PerformClick();
+            return "add " + std::to_string(amount);
+        }
+        case 2: {
+            OpenMenu();
+            frmMenu& menu = *f.Menu();
+            const bool yes = Pick(2) == 0;
+            const std::size_t boxes = m_rig.host.MessageBoxes().size();
+            if (menu.cmdClear().EnabledOnScreen()) {
+                m_rig.host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
+                menu.cmdClear().PerformClick();
+                EXPECT_EQ(m_rig.host.MessageBoxes().size(), boxes + 1) << "the take-out asks first";
+            }
+            menu.cmdExit().PerformClick();
+            return std::string("take out, answer ") + (yes ? "Yes" : "No");
+        }
+        case 3: {
+            OpenMenu();
+            const int type = Pick(4) == 0 ? 1 : 0; // mostly Credits, where the meters count
+            f.Menu()->optGType(type).PerformClick();
+            f.Menu()->cmdExit().PerformClick();
+            return type ? "Percent type" : "Credits type";
+        }
+        case 4: {
+            const int index = 1 + Pick(5);
+            f.cmdPlayLines(index).PerformClick();
+            return "lines " + std::to_string(Form1::kLinesChoice[std::size_t(index - 1)]);
+        }
+        default: {
+            const int index = 1 + Pick(Pick(2) ? 2 : 5); // mostly small bets, so credits last
+            const bool started = m_rig.PlayWholeGame(index);
+            return "game at bet " + std::to_string(Form1::kBetPerLine[std::size_t(index - 1)]) + " x "
+                + std::to_string(m_rig.S().LinesPlayed)
+                + (started ? ", won " + std::to_string(m_rig.S().DoubUpStake) : ", refused");
+        }
+        }
+    }
+
+    void Check(const std::string& history)
+    {
+        const GameState& s = m_rig.S();
+        const Meters now = Read();
+        if (s.PercentMode) {
+            if (m_percentMeters) {
+                EXPECT_EQ(now, *m_percentMeters) << "a meter moved in the Percent type\n" << history;
+            }
+            m_percentMeters = now;
+            return;
+        }
+        m_percentMeters.reset();
+        const std::int64_t accounted
+            = (now.in - m_start.in) + (now.won - m_start.won) - (now.played - m_start.played) - (now.out - m_start.out);
+        EXPECT_EQ(double(accounted), s.played) << history;
+        EXPECT_GE(s.played, 0) << history;
+        EXPECT_EQ(m_rig.form->played.Caption(), FormatFigure(s.played)) << history;
+    }
+
+    int Games() { return int(ReadGamesPlayed(m_rig.store)); }
+
+private:
+    void OpenMenu()
+    {
+        m_rig.form->Command2.PerformClick();
+        ASSERT_NE(m_rig.form->Menu(), nullptr);
+    }
+
+    std::string DoubleUp()
+    {
+        Form1& f = *m_rig.form;
+        f.cmdDoubleUp.PerformClick();
+        doubleUp& gamble = *f.DoubleUpWindow();
+        std::string what = "double-up of " + std::to_string(gamble.AmountBet());
+        if (Pick(2) == 0) {
+            (Pick(2) ? gamble.red : gamble.black).PerformClick();
+            what += ", colour";
+        }
+        // A gamble still open after its card shows is taken.
+        m_rig.RunUntil([&] { return !gamble.Gambling(); }, 10'000);
+        if (f.DoubleUpOpen())
+            gamble.back.PerformClick();
+        EXPECT_FALSE(f.DoubleUpOpen());
+        m_rig.Settle();
+        return what + ", back with " + FormatFigure(m_rig.S().wonValue);
+    }
+
+    int Pick(int n) { return int(m_choices.Next() * n); }
+
+    Meters Read()
+    {
+        return { m_rig.Meter(frmMeter::kCredIn), m_rig.Meter(frmMeter::kCredOut), m_rig.Meter(frmMeter::kCredPlayed),
+            m_rig.Meter(frmMeter::kCredWon) };
+    }
+
+    Form1Rig m_rig;
+    Random m_choices;
+    Meters m_start;
+    std::optional<Meters> m_percentMeters;
+};
+
+class MeterIdentity : public ::testing::TestWithParam<std::uint64_t> { };
+
+TEST_P(MeterIdentity, TheMetersAccountForEveryCreditShown)
+{
+    Session session(GetParam());
+    std::ostringstream history;
+    for (int step = 0; step < 24 && !HasFailure(); ++step) {
+        history << step << ": " << session.Step() << "\n";
+        session.Check(history.str());
+    }
+    EXPECT_GT(session.Games(), 0) << "a session should play some games\n" << history.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MeterIdentity, ::testing::Values(1u, 3u, 5u));
+
+} // namespace
+} // namespace velmora

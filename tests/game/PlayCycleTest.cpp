@@ -1,0 +1,631 @@
+// The play cycle on the real main window in virtual time: banking the pending win, the start
+// conditions, the stake and the meters, the games counter, the end of the game, the count-up
+// and the return percentage, and the phases in which clicks are refused.
+
+#include "app/Form1Rig.h"
+#include "game/ProgramEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using testing::FindSeed;
+using testing::Form1Rig;
+using testing::PredictedGame;
+using testing::PredictFirstGame;
+
+std::int64_t Credits(const PredictedGame& game, int lines, int bet) { return SpinCredits(game.score, lines, bet); }
+
+// ---- Game start ---------------------------------------------------------------------------
+
+struct StartCase {
+    const char* name;
+    double pending;      // lblWonValue before the start
+    double credits;      // played before the start
+    int linesIndex;      // lines button 1..5
+    int betIndex;        // bet button 1..5
+    bool starts;
+    double creditsAfter;
+    std::int64_t wonMeter;
+    std::int64_t playedMeter;
+};
+
+class PlayGameStart : public ::testing::TestWithParam<StartCase> { };
+
+TEST_P(PlayGameStart, BanksThePendingWinBeforeTakingTheStake)
+{
+    const StartCase c = GetParam();
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.cmdPlayLines(c.linesIndex).PerformClick();
+    rig.S().played = c.credits;
+    rig.S().wonValue = c.pending;
+    f.RefreshFigures();
+
+    f.cmdBet(c.betIndex).PerformClick();
+
+    EXPECT_EQ(rig.S().played, c.creditsAfter);
+    EXPECT_EQ(f.played.Caption(), FormatFigure(c.creditsAfter));
+    EXPECT_EQ(rig.S().wonValue, 0);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), c.wonMeter);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), c.playedMeter);
+    EXPECT_EQ(ReadGamesPlayed(rig.store), c.starts ? 1 : 0);
+    EXPECT_EQ(f.State().GameIdle, !c.starts);
+    EXPECT_EQ(f.Spinning(), c.starts);
+    const bool menuOpen = f.Menu() && f.Menu()->Visible();
+    EXPECT_EQ(menuOpen, !c.starts) << "the menu opens when the credits do not cover the stake";
+    if (c.starts) {
+        EXPECT_EQ(f.lblBetValue.Caption(), FormatFigure(rig.S().Stake()));
+        EXPECT_FALSE(f.lblWonValue.Visible());
+        EXPECT_EQ(f.Command1.Caption(), "Playing...");
+        EXPECT_GE(rig.S().RowOrder, 1);
+        EXPECT_LE(rig.S().RowOrder, 6);
+        EXPECT_EQ(rig.S().creditValue, 5000) << "the machine credit is topped up at the first start";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayGameStart,
+    ::testing::Values(StartCase { "PendingWinPaysTheStake", 25, 0, 5, 1, true, 16, 25, 9 },
+        StartCase { "CreditsExactlyTheStake", 0, 9, 5, 1, true, 0, 0, 9 },
+        StartCase { "LargestStake", 0, 500, 5, 5, true, 320, 0, 180 },
+        StartCase { "OneShort", 0, 8, 5, 1, false, 8, 0, 0 },
+        StartCase { "NothingAtAll", 0, 0, 1, 1, false, 0, 0, 0 },
+        StartCase { "PendingWinBankedEvenWhenShort", 5, 3, 5, 1, false, 8, 5, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayGame, AutoplayAtZeroCreditsOpensTheMenuAndSwitchesItselfOff)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.AutoPlay.PerformClick();
+    EXPECT_FALSE(rig.S().AutoPlayOn);
+    EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlay));
+    ASSERT_NE(f.Menu(), nullptr);
+    EXPECT_TRUE(f.Menu()->Visible());
+    rig.RunFor(500);
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
+}
+
+TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().played = 100;
+    f.cmdBet(1).PerformClick();
+    ASSERT_TRUE(f.Spinning() || !rig.S().GameIdle);
+
+    bool probed = false;
+    rig.probe.When([&] { return f.Spinning(); }, [&] {
+        probed = true;
+        rig.S().wonValue = 7;
+        f.cmdDoubleUp.SetVisible(true); // whatever it shows, a refused start leaves it
+        const double before = rig.S().played;
+        f.PlayGame();
+        EXPECT_EQ(rig.S().played, before + 7);
+        EXPECT_EQ(rig.S().wonValue, 0);
+        EXPECT_TRUE(f.cmdDoubleUp.Visible());
+        EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
+        // A bet click at this moment changes neither the bet nor the pictures.
+        f.cmdBet(3).PerformClick();
+        EXPECT_EQ(rig.S().BetPerLine, 1);
+        EXPECT_TRUE(f.cmdBet(3).GetPicture().SameAs(f.Pictures().bet[2]));
+        f.cmdPlayLines(5).PerformClick();
+        EXPECT_EQ(rig.S().LinesPlayed, 1);
+        f.Command2.PerformClick();
+        EXPECT_FALSE(f.Menu() && f.Menu()->Visible()) << "the menu is refused during a game";
+        f.cmdDoubleUp.SetVisible(false);
+    });
+    rig.Settle();
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 7) << "only the banked pending win";
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
+}
+
+TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().played = 100;
+    rig.S().wonValue = 50;
+    f.CountUpWins(50);
+    f.cmdDoubleUp.SetVisible(true);
+    ASSERT_TRUE(rig.S().GameIdle);
+
+    f.PlayGame();
+    EXPECT_EQ(rig.S().played, 150);
+    EXPECT_EQ(rig.S().wonValue, 0);
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
+    EXPECT_FALSE(f.Spinning());
+    EXPECT_TRUE(f.cmdDoubleUp.Visible());
+
+    // During the count-up the lines may change but a bet click is refused.
+    f.cmdPlayLines(5).PerformClick();
+    EXPECT_EQ(rig.S().LinesPlayed, 9);
+    f.cmdBet(2).PerformClick();
+    EXPECT_EQ(rig.S().BetPerLine, 1);
+    EXPECT_TRUE(f.cmdBet(2).GetPicture().SameAs(f.Pictures().bet[1]));
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
+    // The menu works while a win is counted up.
+    f.Command2.PerformClick();
+    ASSERT_NE(f.Menu(), nullptr);
+    EXPECT_TRUE(f.Menu()->Visible());
+}
+
+TEST(PlayGame, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
+{
+    const std::uint64_t seed = 12345;
+    const PredictedGame predicted = PredictFirstGame(seed);
+    Form1Rig rig(seed);
+    rig.S().played = 10;
+    EXPECT_EQ(rig.S().RowOrder, 0);
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    EXPECT_EQ(rig.S().RowOrder, predicted.rowOrder);
+    for (int reel = 1; reel <= 5; ++reel)
+        EXPECT_EQ(rig.form->Spin().Reels()[std::size_t(reel - 1)].CurrentSymbol(),
+            predicted.currentSymbols[std::size_t(reel - 1)])
+            << "reel " << reel;
+}
+
+// ---- Games counter ------------------------------------------------------------------------
+
+TEST(GamesCounter, StartsAtOneAndReadsAValueWithoutItsBlank)
+{
+    Form1Rig rig;
+    rig.S().played = 10;
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    EXPECT_EQ(rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 1");
+
+    rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, "41");
+    rig.S().played = 10;
+    rig.S().wonValue = 0;
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    EXPECT_EQ(rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 42");
+}
+
+// ---- End of game and count-up ---------------------------------------------------------------
+
+TEST(EndOfGame, AWinIsShownSoundedCountedAndOfferedForTheDoubleUp)
+{
+    const std::uint64_t seed = FindSeed(
+        [](const PredictedGame& g) { return Credits(g, 9, 1) >= 20 && g.score.scatterCount < 3; });
+    const std::int64_t win = Credits(PredictFirstGame(seed), 9, 1);
+    Form1Rig rig(seed);
+    Form1& f = *rig.form;
+    rig.S().played = 100;
+    f.cmdPlayLines(5).PerformClick();
+    f.cmdBet(1).PerformClick();
+
+    // Just after the end-of-game step: the window is idle, the win shows and counts up.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.S().GameIdle && !f.Spinning(); }));
+    EXPECT_EQ(rig.S().DoubUpStake, win);
+    EXPECT_EQ(rig.S().CountUpRemaining, win);
+    EXPECT_EQ(f.lblWonValue.Caption(), std::to_string(win));
+    EXPECT_TRUE(f.lblWonValue.Visible());
+    EXPECT_TRUE(f.cmdDoubleUp.Visible());
+    EXPECT_EQ(f.Command1.Caption(), "Idle");
+    ASSERT_FALSE(rig.host.Sounds().empty());
+    EXPECT_EQ(rig.host.Sounds().back().fileName, "QL-Win.wav");
+    EXPECT_EQ(rig.host.Sounds().back().missing, MissingSound::Silent);
+    const SpinScore score = PredictFirstGame(seed).score;
+    for (int line = 1; line <= 9; ++line) {
+        const std::size_t at = std::size_t(line - 1);
+        EXPECT_EQ(f.Spin().GetWinLines().Drawn(line), score.lineWins[at] != 0 && !score.scatterDominated[at])
+            << "line " << line;
+    }
+
+    rig.Settle();
+    EXPECT_EQ(rig.S().scored, double(win));
+    EXPECT_EQ(rig.S().creditValue, 5000 + double(win));
+    EXPECT_EQ(rig.S().played, 91) << "the win stays pending until the next start";
+    EXPECT_EQ(rig.S().wonValue, double(win));
+}
+
+TEST(EndOfGame, NoWinNoSoundNoCountUp)
+{
+    const std::uint64_t seed = FindSeed([](const PredictedGame& g) { return Credits(g, 1, 1) == 0; });
+    Form1Rig rig(seed);
+    Form1& f = *rig.form;
+    rig.S().played = 10;
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    EXPECT_FALSE(f.lblWonValue.Visible());
+    EXPECT_FALSE(f.cmdDoubleUp.Visible());
+    EXPECT_EQ(rig.S().CountUpRemaining, 0);
+    for (const auto& sound : rig.host.Sounds())
+        EXPECT_NE(sound.fileName, "QL-Win.wav");
+}
+
+struct CountUpCase {
+    std::int64_t win;
+    std::vector<std::int64_t> steps;
+};
+
+class CountUpSteps : public ::testing::TestWithParam<CountUpCase> { };
+
+TEST_P(CountUpSteps, TenthsAndOneLastPartialStep)
+{
+    const CountUpCase c = GetParam();
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.CountUpWins(c.win);
+    EXPECT_TRUE(f.tmrCountUpWins.Enabled());
+    std::vector<std::int64_t> steps;
+    for (int tick = 0; tick < 100 && rig.S().CountUpRemaining > 0; ++tick) {
+        const double before = rig.S().creditValue;
+        f.tmrCountUpWins_Timer();
+        steps.push_back(std::int64_t(rig.S().creditValue - before));
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(rig.S().scored, double(c.win));
+    EXPECT_TRUE(f.tmrCountUpWins.Enabled()) << "the timer stops one tick after the last credit";
+    f.tmrCountUpWins_Timer();
+    EXPECT_FALSE(f.tmrCountUpWins.Enabled());
+}
+
+std::vector<std::int64_t> Repeat(std::int64_t step, int times, std::int64_t last = 0)
+{
+    std::vector<std::int64_t> steps(std::size_t(times), step);
+    if (last)
+        steps.push_back(last);
+    return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wins, CountUpSteps,
+    ::testing::Values(CountUpCase { 100, Repeat(10, 10) }, CountUpCase { 25, Repeat(2, 12, 1) },
+        CountUpCase { 35, Repeat(4, 8, 3) }, CountUpCase { 2, Repeat(1, 2) }, CountUpCase { 15, Repeat(2, 7, 1) },
+        CountUpCase { 5, Repeat(1, 5) }));
+
+TEST(CountUp, RunsOnTheHundredMillisecondTimer)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    const Nanoseconds start = rig.Now();
+    f.CountUpWins(100);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.S().CountUpRemaining == 0; }));
+    EXPECT_GE(rig.Now() - start, Form1Rig::Ms(1000));
+    EXPECT_LT(rig.Now() - start, Form1Rig::Ms(1100));
+    ASSERT_TRUE(rig.RunUntil([&] { return !f.tmrCountUpWins.Enabled(); }));
+    EXPECT_EQ(rig.S().scored, 100);
+}
+
+TEST(CountUp, ZeroStopsOneTickLaterAndRefreshesThePercentage)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.SetGameType(true);
+    rig.S().played = 30;
+    rig.S().scored = 27;
+    f.RefreshFigures();
+    f.CountUpWins(0);
+    EXPECT_EQ(rig.S().CountUpStep, 1);
+    f.tmrCountUpWins_Timer();
+    EXPECT_FALSE(f.tmrCountUpWins.Enabled());
+    EXPECT_EQ(rig.S().scored, 27);
+    EXPECT_EQ(f.percent.Caption(), "90");
+}
+
+TEST(CountUp, ASecondCountUpFirstAddsWhatTheFirstHadNotYet)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.CountUpWins(100);
+    for (int tick = 0; tick < 3; ++tick)
+        f.tmrCountUpWins_Timer();
+    EXPECT_EQ(rig.S().scored, 30);
+    f.CountUpWins(80);
+    EXPECT_EQ(rig.S().scored, 100) << "the rest of the first count-up is added at once";
+    EXPECT_EQ(rig.S().CountUpRemaining, 80);
+    EXPECT_EQ(rig.S().CountUpStep, 8);
+    while (rig.S().CountUpRemaining > 0)
+        f.tmrCountUpWins_Timer();
+    EXPECT_EQ(rig.S().scored, 180);
+    EXPECT_EQ(rig.S().creditValue, 180);
+}
+
+struct PercentCase {
+    bool percentType;
+    double played;
+    double scored;
+    const char* shown;
+};
+
+class ShowPercentCases : public ::testing::TestWithParam<PercentCase> { };
+
+TEST_P(ShowPercentCases, ShowsTheReturnOrLeavesItAlone)
+{
+    const PercentCase c = GetParam();
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.SetGameType(c.percentType);
+    rig.S().percent = 12;
+    rig.S().played = c.played;
+    rig.S().scored = c.scored;
+    f.ShowPercent();
+    f.RefreshFigures();
+    EXPECT_EQ(f.percent.Caption(), c.shown);
+    EXPECT_TRUE(std::isfinite(rig.S().percent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShowPercentCases,
+    ::testing::Values(PercentCase { true, 30, 27, "90" }, PercentCase { true, 0, 25, "12" },
+        PercentCase { true, 40, 0, "12" }, PercentCase { true, 3, 1, "33.3333333333333" },
+        PercentCase { false, 30, 27, "12" }));
+
+TEST(CountUp, APercentTypeWinWithNothingPlayedShowsNoBrokenPercentage)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.SetGameType(true);
+    f.CountUpWins(20);
+    rig.RunFor(3000);
+    EXPECT_EQ(rig.S().scored, 20);
+    EXPECT_EQ(f.percent.Caption(), "0");
+}
+
+// ---- Quit ---------------------------------------------------------------------------------
+
+TEST(Quit, RefusedWhileSpinningAndDuringTheEndOfGameDelay)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().played = 10;
+    f.cmdBet(1).PerformClick();
+    int refusals = 0;
+    rig.probe.When([&] { return f.Spinning(); }, [&] {
+        f.QuitCommand.PerformClick();
+        refusals += f.Loaded() && rig.S().Running;
+    });
+    rig.probe.When([&] { return f.tmrEndOfGame.Enabled(); }, [&] {
+        f.QuitCommand.PerformClick();
+        refusals += f.Loaded() && rig.S().Running;
+    });
+    rig.Settle();
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(rig.probe.Pending(), 0);
+    EXPECT_TRUE(f.Loaded());
+}
+
+TEST(Quit, AllowedWhileAWinIsCountedUpAndUnloadsEveryWindow)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.Command2.PerformClick(); // the menu is loaded, and shown
+    ASSERT_NE(f.Menu(), nullptr);
+    f.CountUpWins(40);
+    f.QuitCommand.PerformClick();
+    EXPECT_FALSE(rig.S().Running);
+    EXPECT_FALSE(f.Loaded());
+    EXPECT_FALSE(f.Menu()->Loaded());
+}
+
+TEST(Quit, TheWindowSystemClosingTheWindowStopsASpinAtOnce)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().played = 10;
+    f.cmdBet(1).PerformClick();
+    Nanoseconds closedAt = 0;
+    rig.probe.At(rig.Now() + Form1Rig::Ms(300), [&] {
+        closedAt = rig.Now();
+        rig.loop.Dispatch(InputEvent { InputKind::Quit, 0, 0 });
+    });
+    rig.RunFor(400);
+    EXPECT_FALSE(f.Loaded());
+    EXPECT_FALSE(rig.S().Running);
+    EXPECT_LT(rig.Now() - closedAt, Form1Rig::Ms(150)) << "the spin loop ended with the window";
+}
+
+// ---- Free games ---------------------------------------------------------------------------
+
+TEST(FreeGames, InformationLineTexts)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    struct Case {
+        int toGo;
+        std::int64_t won;
+        const char* text;
+    };
+    for (const Case& c : { Case { 3, 25, "3 free games to go - 25 won in free games" },
+             Case { 1, 0, "1 free game to go" }, Case { 0, 40, " - 40 won in free games" },
+             Case { 0, 0, "" } }) {
+        rig.S().FreeGamesToGo = c.toGo;
+        rig.S().FreeGamesWon = c.won;
+        f.UpdateFreeGamesInfo();
+        EXPECT_EQ(f.lblFreeInfo.Caption(), c.text);
+    }
+    rig.S().FreeGamesToGo = -1;
+    f.lblFreeInfo.SetCaption("unchanged");
+    rig.S().FreeGamesWon = 0;
+    f.UpdateFreeGamesInfo();
+    EXPECT_EQ(f.lblFreeInfo.Caption(), "unchanged");
+
+    rig.S().FreeGamesToGo = 0;
+    rig.S().FreeGamesWon = 40;
+    f.FreeGamesDisplay("show");
+    EXPECT_EQ(f.lblFreeInfo.Caption(), "40 won in free games");
+}
+
+TEST(FreeGames, AnUnknownDisplayOperationEndsTheProgramAfterAMessage)
+{
+    Form1Rig rig;
+    rig.host.ScriptAnswer(MessageBoxResult::Ok);
+    EXPECT_THROW(rig.form->FreeGamesDisplay("hide"), ProgramEnd);
+    ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(rig.host.MessageBoxes()[0].request.title, "Problem Encountered");
+    EXPECT_EQ(rig.host.MessageBoxes()[0].request.text, "Unknown operation hide");
+}
+
+std::uint64_t TriggeringSeed()
+{
+    return FindSeed([](const PredictedGame& g) { return g.score.scatterCount >= 3; });
+}
+
+TEST(FreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGame)
+{
+    Form1Rig rig(TriggeringSeed());
+    Form1& f = *rig.form;
+    rig.S().played = 20;
+    // A game first, so that the previous count is -1 as in any game after the first of a run.
+    rig.S().PrevFreeGamesToGo = -1;
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    ASSERT_GE(f.Spin().GetScoring().ScatterCount(), 3);
+    EXPECT_EQ(rig.S().FreeGamesToGo, 0);
+    EXPECT_TRUE(f.cmdBet(1).Visible());
+    EXPECT_FALSE(f.cmdGoPlayFree.Visible());
+    EXPECT_TRUE(f.lblFreeInfo.Visible());
+    EXPECT_EQ(f.lblFreeInfo.Caption(), "");
+    EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "no double-up for the game that triggers a series";
+
+    const std::int64_t playedMeter = rig.Meter(frmMeter::kCredPlayed);
+    f.cmdBet(1).PerformClick();
+    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter + 1) << "the next game is paid";
+    EXPECT_EQ(rig.S().FreeGamesToGo, -1);
+    EXPECT_FALSE(f.lblFreeInfo.Visible());
+    rig.Settle();
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 2);
+}
+
+TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
+{
+    Form1Rig rig(TriggeringSeed());
+    Form1& f = *rig.form;
+    f.SetFreeGamesAwarded(3);
+    rig.S().played = 20;
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    ASSERT_EQ(rig.S().FreeGamesToGo, 3);
+
+    // Waiting for release: the wager rows make way for the free-games button.
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(f.cmdBet(i).Visible());
+        EXPECT_FALSE(f.cmdPlayLines(i).Visible());
+    }
+    EXPECT_TRUE(f.cmdGoPlayFree.Visible());
+    EXPECT_TRUE(f.lblFreeInfo.Visible());
+    EXPECT_EQ(f.lblFreeInfo.Caption(), "3 free games to go");
+    EXPECT_FALSE(f.cmdDoubleUp.Visible());
+    rig.RunFor(2000);
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "no free game before the button is pressed";
+
+    const std::int64_t playedMeter = rig.Meter(frmMeter::kCredPlayed);
+    const double credits = rig.S().played + rig.S().wonValue;
+    f.cmdGoPlayFree.PerformClick();
+    EXPECT_FALSE(f.cmdGoPlayFree.Visible());
+    EXPECT_TRUE(rig.S().FreeGamesReleased);
+
+    std::int64_t freeWins = 0;
+    for (int game = 1; game <= 3; ++game) {
+        ASSERT_TRUE(rig.RunUntil([&] { return f.Spinning(); }, 5000)) << "free game " << game;
+        EXPECT_EQ(rig.S().FreeGamesToGo, 3 - game);
+        EXPECT_EQ(f.lblBetValue.Caption(), "1");
+        rig.Settle();
+        freeWins += rig.S().DoubUpStake;
+        EXPECT_FALSE(f.cmdDoubleUp.Visible());
+    }
+    rig.RunFor(2000);
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 4) << "free games count as games";
+    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter) << "free games take no stake";
+    EXPECT_EQ(rig.S().FreeGamesToGo, 0);
+    EXPECT_EQ(rig.S().FreeGamesWon, freeWins);
+    EXPECT_EQ(rig.S().played + rig.S().wonValue, credits + double(freeWins)) << "free games take nothing";
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(f.cmdBet(i).Visible());
+    EXPECT_TRUE(f.lblFreeInfo.Visible());
+    EXPECT_EQ(f.lblFreeInfo.Caption(), freeWins > 0 ? std::to_string(freeWins) + " won in free games" : "");
+
+    // The next paid game ends the series.
+    f.cmdBet(1).PerformClick();
+    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter + 1);
+    EXPECT_EQ(rig.S().FreeGamesToGo, -1);
+    EXPECT_FALSE(f.lblFreeInfo.Visible());
+    rig.Settle();
+}
+
+// ---- Autoplay and the double-up -----------------------------------------------------------
+
+TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().played = 3;
+    f.AutoPlay.PerformClick();
+    EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlayStop));
+    // Watches every millisecond, inside the spin loop too, that no game spins while a win is
+    // still being counted up.
+    int spinsDuringCountUp = 0;
+    rig.probe.When([&] {
+        spinsDuringCountUp += f.Spinning() && rig.S().CountUpRemaining > 0;
+        return false;
+    },
+        [] { });
+    // Three credits at one a game: autoplay plays until the credits run out, then opens the menu.
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.S().AutoPlayOn; }, 120'000));
+    EXPECT_EQ(spinsDuringCountUp, 0);
+    EXPECT_GE(ReadGamesPlayed(rig.store), 3);
+    EXPECT_LT(rig.S().played, 1);
+    ASSERT_NE(f.Menu(), nullptr);
+    EXPECT_TRUE(f.Menu()->Visible());
+    EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlay));
+}
+
+TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
+{
+    const std::uint64_t seed = FindSeed(
+        [](const PredictedGame& g) { return Credits(g, 1, 1) >= 10 && g.score.scatterCount < 3; });
+    Form1Rig rig(seed);
+    Form1& f = *rig.form;
+    rig.S().played = 50;
+    f.AutoPlay.PerformClick();
+    ASSERT_TRUE(rig.RunUntil([&] { return f.cmdDoubleUp.Visible(); }, 5000));
+    const std::int64_t stake = rig.S().DoubUpStake;
+    ASSERT_GT(rig.S().CountUpRemaining, 0);
+
+    f.cmdDoubleUp.PerformClick();
+    ASSERT_NE(f.DoubleUpWindow(), nullptr);
+    ASSERT_TRUE(f.DoubleUpOpen());
+    EXPECT_EQ(f.DoubleUpWindow()->AmountBet(), stake);
+    EXPECT_EQ(rig.S().DoubUpStake, 0);
+    EXPECT_FALSE(f.cmdDoubleUp.Visible());
+    EXPECT_FALSE(f.CreditsSettled());
+
+    // The count-up ends and the autoplay poll keeps running, but no game starts and the
+    // gambled stake is not banked into the credits.
+    const double credits = rig.S().played;
+    rig.RunFor(4000);
+    EXPECT_EQ(rig.S().CountUpRemaining, 0);
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
+    EXPECT_EQ(rig.S().played, credits);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
+
+    // Taking the win hands it back as the pending win; then autoplay goes on and banks it.
+    f.DoubleUpWindow()->back.PerformClick();
+    EXPECT_FALSE(f.DoubleUpOpen());
+    EXPECT_EQ(rig.S().wonValue, double(stake));
+    ASSERT_TRUE(rig.RunUntil([&] { return ReadGamesPlayed(rig.store) == 2; }, 5000));
+    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), stake);
+    EXPECT_EQ(rig.S().played, credits + double(stake) - 1);
+    f.AutoPlay.PerformClick();
+    rig.Settle();
+}
+
+TEST(DoubleUp, APercentTypeGambleTakesTheStakeFromTheReturnedTotal)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    f.SetGameType(true);
+    rig.S().scored = 100;
+    rig.S().DoubUpStake = 40;
+    f.UpdateDoubleUpButton();
+    ASSERT_TRUE(f.cmdDoubleUp.Visible());
+    f.cmdDoubleUp.PerformClick();
+    EXPECT_EQ(rig.S().scored, 60);
+    EXPECT_EQ(f.lblWonValue.Caption(), "40");
+    f.CountUpWins(80); // as a gamble that doubled the stake hands it back
+    rig.RunFor(1500);
+    EXPECT_EQ(rig.S().scored, 140);
+}
+
+} // namespace
+} // namespace velmora
