@@ -142,14 +142,26 @@ const Surface& EventLoop::ComposeFrame()
 {
     const int width = m_host.ScreenWidth();
     const int height = m_host.ScreenHeight();
+    const Rect screen { 0, 0, width, height };
+    // Windows are opaque: painting starts at the frontmost one that covers the whole screen
+    // (the main window, usually), and only without one is the screen cleared to black first.
+    std::size_t first = 0;
+    for (std::size_t i = m_windows.size(); i-- > 0;) {
+        if (m_windows[i]->Visible() && Intersect(m_windows[i]->ScreenRect(), screen) == screen) {
+            first = i;
+            break;
+        }
+    }
+    const bool covered = first < m_windows.size() && m_windows[first]->Visible()
+        && Intersect(m_windows[first]->ScreenRect(), screen) == screen;
     if (m_frame.Width() != width || m_frame.Height() != height)
         m_frame.Resize(width, height, Rgb(0, 0, 0));
-    else
+    else if (!covered)
         m_frame.Fill(Rgb(0, 0, 0));
-    const Rect screen { 0, 0, width, height };
-    for (Window* window : m_windows) {
-        if (window->Visible())
-            window->Paint(m_frame, screen);
+    m_frame.ResetClip();
+    for (std::size_t i = first; i < m_windows.size(); ++i) {
+        if (m_windows[i]->Visible())
+            m_windows[i]->Paint(m_frame, screen);
     }
     return m_frame;
 }
