@@ -1,5 +1,6 @@
 // The toolkit's controls: which control a press and release reach, and what the composed frame shows.
 
+#include "app/platform/AssetFolder.h"
 #include "app/platform/CommandButton.h"
 #include "app/platform/EventLoop.h"
 #include "app/platform/Frame.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace velmora {
@@ -326,6 +328,35 @@ TEST_F(ToolkitTest, PictureControlsAndButtonsPaint)
     loop.Dispatch({ InputKind::MouseUp, 440, 315 });
     loop.DoEvents();
     EXPECT_EQ(host.LastFrame().At(400, 300), Rgb(255, 255, 255));
+}
+
+TEST_F(ToolkitTest, ActivationGoesToTheFrontWindow)
+{
+    Window card(loop, "card");
+    std::vector<std::string> seen;
+    main.OnActivate = [&] { seen.push_back("main activate"); };
+    main.OnDeactivate = [&] { seen.push_back("main deactivate"); };
+    card.OnActivate = [&] { seen.push_back("card activate"); };
+    card.OnDeactivate = [&] { seen.push_back("card deactivate"); };
+    loop.Dispatch({ InputKind::Deactivate });
+    card.Show();
+    loop.Dispatch({ InputKind::Activate });
+    card.Hide(); // hidden windows are not the front one
+    loop.Dispatch({ InputKind::Deactivate });
+    EXPECT_EQ(seen, (std::vector<std::string> { "main deactivate", "card activate", "main deactivate" }));
+}
+
+TEST(AssetFolder, EnvironmentFirstThenBesideTheProgramThenTheSourceTree)
+{
+    const char* old = std::getenv("VELMORA_ASSETS");
+    const std::string saved = old ? old : "";
+    ::setenv("VELMORA_ASSETS", "/opt/velmora/assets", 1);
+    EXPECT_EQ(FindAssetFolder(), std::filesystem::path("/opt/velmora/assets"));
+    ::unsetenv("VELMORA_ASSETS");
+    // The test program has no assets folder beside it, so the source tree's is found.
+    EXPECT_EQ(FindAssetFolder(), std::filesystem::path(VELMORA_SOURCE_DIR) / "assets");
+    if (old)
+        ::setenv("VELMORA_ASSETS", saved.c_str(), 1);
 }
 
 } // namespace
