@@ -1,0 +1,177 @@
+#pragma once
+// A whole game on the headless host for the tests of the late features (double-up through the
+// main window, free games, autoplay, score card) and the monkey test: the real main window in
+// virtual time, with a settings folder of its own.
+
+#include "app/Form1.h"
+#include "app/platform/HeadlessHost.h"
+#include "app/platform/OptionButton.h"
+#include "operator/frmMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+namespace velmora::latefeatures {
+
+inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+inline constexpr Nanoseconds kMs = kMillisecond;
+
+// A settings folder of its own, in memory where the machine offers it (every store write syncs).
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::error_code error;
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
+            ? shm
+            : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "velmora-game-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct Meters {
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    std::int64_t played = 0;
+    std::int64_t won = 0;
+    bool operator==(const Meters&) const = default;
+    // Credits the meters say the player should hold, counted from `since`.
+    std::int64_t CreditsSince(const Meters& since) const
+    {
+        return (in - since.in) + (won - since.won) - (played - since.played) - (out - since.out);
+    }
+};
+
+// Runs `check` every `intervalMs` of virtual time from a hidden window of its own, so that it
+// also sees what happens inside nested loops (the spin, a gamble's wait, a modal window).
+class Watcher {
+public:
+    Watcher(EventLoop& loop, int intervalMs, std::function<void()> check)
+        : m_window(loop, "watcher")
+        , m_timer(m_window, intervalMs, std::move(check), true)
+    {
+    }
+    Timer& GetTimer() { return m_timer; }
+
+private:
+    Window m_window;
+    Timer m_timer;
+};
+
+class GameSession {
+public:
+    explicit GameSession(std::uint64_t seed, int screenWidth = 800, int screenHeight = 600)
+        : host(screenWidth, screenHeight)
+        , store(folder.Path())
+        , loop(host, kAssets / "fonts")
+        , random(seed)
+        , counter(host)
+    {
+        // Away from counter value 0, where a change of sign of the counter's low half would read
+        // as an elapsed interval at once.
+        host.AdvanceClock(1000 * kMs);
+        auto made = Form1::Create(loop, store, random, counter, kAssets);
+        if (!made)
+            throw std::runtime_error(made.ErrorMessage());
+        form = std::move(made.Value());
+    }
+
+    GameState& State() { return form->State(); }
+
+    Meters ReadMeters() const
+    {
+        frmMeter& m = form->Meters();
+        return { m.Read(frmMeter::kCredIn), m.Read(frmMeter::kCredOut), m.Read(frmMeter::kCredPlayed),
+            m.Read(frmMeter::kCredWon) };
+    }
+
+    void RunFor(Nanoseconds duration)
+    {
+        loop.RunUntil([] { return false; }, host.Now() + duration);
+    }
+
+    // Runs until `done`, at most `limit` of virtual time; returns whether `done` became true.
+    bool RunUntil(const std::function<bool()>& done, Nanoseconds limit)
+    {
+        if (done())
+            return true;
+        return loop.RunUntil(done, host.Now() + limit);
+    }
+
+    // A press and release on the middle of a control through host input, now.
+    void Click(Control& control)
+    {
+        const Rect r = control.ScreenRect();
+        host.Click(host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+        loop.DoEvents();
+    }
+
+    // No game in progress, no end-of-game step pending, no win being counted up.
+    bool Settled()
+    {
+        return !form->Spinning() && State().GameIdle && !form->tmrEndOfGame.Enabled()
+            && State().CountUpRemaining == 0;
+    }
+    // The end-of-game step has run (a win may still be counting up).
+    bool GameOver() { return !form->Spinning() && State().GameIdle && !form->tmrEndOfGame.Enabled(); }
+
+    // Opens the menu, adds `amount` credits (the menu's amount: 1000 unless changed) and closes it.
+    void AddCreditsThroughMenu()
+    {
+        Click(form->Command2);
+        frmMenu* menu = form->Menu();
+        if (!menu || !menu->Visible())
+            throw std::runtime_error("the menu did not open");
+        Click(menu->cmdSet());
+        Click(menu->cmdExit());
+    }
+
+    // Plays paid games with the bet button until one ends with a win offered for the double-up.
+    // Returns the win, or 0 when none came within `maxGames`.
+    std::int64_t PlayUntilDoubleUpOffered(int betIndex = 1, int maxGames = 200)
+    {
+        for (int game = 0; game < maxGames; ++game) {
+            if (!RunUntil([&] { return Settled(); }, 10'000 * kMs))
+                throw std::runtime_error("the game did not settle");
+            Click(form->cmdBet(betIndex));
+            if (!RunUntil([&] { return GameOver(); }, 10'000 * kMs))
+                throw std::runtime_error("the game did not end");
+            if (form->cmdDoubleUp.Visible())
+                return std::int64_t(State().wonValue);
+        }
+        return 0;
+    }
+
+    HeadlessHost host;
+    ScratchFolder folder;
+    SettingsStore store;
+    EventLoop loop;
+    Random random;
+    HostCounter counter;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace velmora::latefeatures
