@@ -72,10 +72,10 @@ LineTables::LineTables(const GameModel& model)
             rest /= std::uint32_t(m_alphabetSize);
         }
         const LineWinDetail detail = model.describeLine(symbols);
-        if (detail.win < 0 || (detail.win > 0 && (detail.symbol < 0 || detail.symbol >= kSymbolIds || detail.run < 2 || detail.run > 5)))
+        if (detail.win < 0 || detail.win > 32767 || (detail.win > 0 && (detail.symbol < 0 || detail.symbol >= kSymbolIds || detail.run < 2 || detail.run > 5)))
             throw std::invalid_argument("line function returned a win outside the pay table");
         m_prefixes[kReelCount][index] = { true, detail };
-        m_fullWins[index] = detail.win;
+        m_fullWins[index] = std::int16_t(detail.win);
         m_maxLineWin = std::max(m_maxLineWin, detail.win);
     }
     // A prefix is settled when every continuation gives the same win, paid by the same run.
@@ -98,16 +98,22 @@ LineTables::LineTables(const GameModel& model)
 
 LineTables::SpinTally LineTables::Spin(const std::array<int, kReelCount>& stopIndex, int order, int lines) const
 {
-    const std::uint32_t* reels[kReelCount];
+    const std::uint32_t* r0 = PlacedDigits(order, 0, stopIndex[0]);
+    const std::uint32_t* r1 = PlacedDigits(order, 1, stopIndex[1]);
+    const std::uint32_t* r2 = PlacedDigits(order, 2, stopIndex[2]);
+    const std::uint32_t* r3 = PlacedDigits(order, 3, stopIndex[3]);
+    const std::uint32_t* r4 = PlacedDigits(order, 4, stopIndex[4]);
     int scatters = 0;
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        reels[reel] = PlacedDigits(order, reel, stopIndex[std::size_t(reel)]);
+    for (int reel = 0; reel < kReelCount; ++reel)
         scatters += Scatters(order, reel, stopIndex[std::size_t(reel)]);
-    }
+    // All slots at once (the unused ones add up to 0): the compiler turns this into vector adds.
+    std::array<std::uint32_t, kLineSlots> codes;
+    for (std::size_t slot = 0; slot < kLineSlots; ++slot)
+        codes[slot] = r0[slot] + r1[slot] + r2[slot] + r3[slot] + r4[slot];
     lines = std::clamp(lines, 0, m_lineCount);
     int win = lines * m_scatterPays[std::size_t(scatters)];
     for (int line = 0; line < lines; ++line)
-        win += m_fullWins[reels[0][line] + reels[1][line] + reels[2][line] + reels[3][line] + reels[4][line]];
+        win += m_fullWins[codes[std::size_t(line)]];
     return { win, scatters };
 }
 

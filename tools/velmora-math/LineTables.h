@@ -77,7 +77,7 @@ private:
     std::vector<std::uint8_t> m_scatters;
     std::array<int, kMaxScatters + 1> m_scatterPays {};
     std::array<std::vector<Prefix>, kReelCount + 1> m_prefixes;
-    std::vector<std::int32_t> m_fullWins;
+    std::vector<std::int16_t> m_fullWins; // 200 KB for Velmora: stays in the level-2 cache
     int m_maxLineWin = 0;
 };
 
