@@ -63,8 +63,8 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& iconPath)
     const Surface& pixels = icon->Pixels();
     // SDL copies the icon, and only reads the pixels here despite the non-const pointer.
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(pixels.Pixels().data()), pixels.Width(),
-            pixels.Height(), 32, pixels.Width() * int(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888));
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
+            32, pixels.Width() * int(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888));
     if (surface)
         SDL_SetWindowIcon(window, surface.get());
 }
@@ -163,7 +163,8 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
     case SDL_RENDER_DEVICE_RESET:
         // The texture may have lost its contents: upload the last frame again.
         if (texture && !lastFrame.Empty())
-            SDL_UpdateTexture(texture.get(), nullptr, lastFrame.Pixels().data(), lastFrame.Width() * int(sizeof(Pixel)));
+            SDL_UpdateTexture(
+                texture.get(), nullptr, lastFrame.Pixels().data(), lastFrame.Width() * int(sizeof(Pixel)));
         Redraw();
         return InputEvent { InputKind::Expose };
     default:
@@ -207,7 +208,8 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
             where += std::string(" DISPLAY=") + std::getenv("DISPLAY");
         if (HasEnvironment("WAYLAND_DISPLAY"))
             where += std::string(" WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
-        Error error { "no display available: " + std::string(SDL_GetError()) + (where.empty() ? "" : " (" + where.substr(1) + ")") };
+        Error error { "no display available: " + std::string(SDL_GetError())
+            + (where.empty() ? "" : " (" + where.substr(1) + ")") };
         SDL_Quit();
         return error;
     }

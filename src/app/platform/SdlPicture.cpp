@@ -47,8 +47,8 @@ Result<Picture> Picture::Load(const std::filesystem::path& path)
         return LoadError(path, SDL_GetError());
     const auto* bytes = static_cast<const unsigned char*>(argb->pixels);
     for (int y = 0; y < argb->h; ++y)
-        std::memcpy(surface.Row(y), bytes + std::size_t(y) * std::size_t(argb->pitch),
-            std::size_t(argb->w) * sizeof(Pixel));
+        std::memcpy(
+            surface.Row(y), bytes + std::size_t(y) * std::size_t(argb->pitch), std::size_t(argb->w) * sizeof(Pixel));
     SDL_UnlockSurface(argb.get());
     return Picture(std::move(surface));
 }
@@ -64,8 +64,8 @@ bool SavePng(const Surface& surface, const std::filesystem::path& path)
     if (surface.Empty())
         return false;
     // SDL only reads the pixels, but its API takes a non-const pointer.
-    SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(surface.Pixels().data()),
-        surface.Width(), surface.Height(), 32, surface.Width() * int(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(surface.Pixels().data()), surface.Width(),
+        surface.Height(), 32, surface.Width() * int(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888));
     if (!view)
         return false;
 

@@ -20,7 +20,8 @@ SdlViewport::SdlViewport(
     const int width = std::clamp(int(std::lround(m_gameWidth * scale)), 1, outputWidth);
     const int height = std::clamp(int(std::lround(m_gameHeight * scale)), 1, outputHeight);
     m_destination = Rect { (outputWidth - width) / 2, (outputHeight - height) / 2, width, height };
-    m_wholeScale = width % m_gameWidth == 0 && height % m_gameHeight == 0 && width / m_gameWidth == height / m_gameHeight;
+    m_wholeScale
+        = width % m_gameWidth == 0 && height % m_gameHeight == 0 && width / m_gameWidth == height / m_gameHeight;
 }
 
 SdlViewport::Point SdlViewport::ToGame(int windowX, int windowY) const
