@@ -92,7 +92,11 @@ void SpinLoop::Repaint()
     for (RollClass& reel : m_reels)
         reel.repaint();
     m_winLines.DrawAllWinLines();
-    m_winLines.MarkScatters();
+    // While the reels spin, the window the reels would report is not the one just repainted
+    // (that is the last spin's), so frames would land on the wrong symbols and then scroll down
+    // the moving reels. They are drawn again at the end of the spin.
+    if (!Spinning())
+        m_winLines.MarkScatters();
 }
 
 } // namespace velmora

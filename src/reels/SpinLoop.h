@@ -53,7 +53,8 @@ public:
     // One animation tick (called by the high-resolution timer).
     void OnTimer();
 
-    // Repaints the five reels, then the shown win lines, then the scatter frames.
+    // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
+    // reels spin: their window is not the one on the screen then).
     void Repaint();
 
     std::array<RollClass, 5>& Reels() { return m_reels; }

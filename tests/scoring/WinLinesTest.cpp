@@ -197,5 +197,30 @@ TEST(WinLines, ARepaintDrawsTheShownLinesInOrderAndTheFramesAfterThem)
     EXPECT_TRUE(lines.Drawn(4));
 }
 
+TEST(WinLines, ARepaintDuringASpinFramesNoScatters)
+{
+    // The reels stand on three scatters when the next spin starts; a paint arrives before its
+    // first tick. The repainted window is the last spin's, so no frame may be drawn on it.
+    const auto stops = FindStops(1, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 3; });
+    ASSERT_NE(stops[0], 0);
+    ReelRig rig;
+    rig.StandAt(stops, 1);
+    rig.spin->SetUpSpin(stops, { 18, 26, 34, 42, 50 });
+    rig.spin->Timer().SetEnabled(true);
+    rig.ClearTarget();
+    rig.spin->Repaint();
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_FALSE(FramedInRed(rig.target.Canvas(), reel, row)) << reel << "," << row;
+
+    rig.spin->Timer().SetEnabled(false);
+    rig.spin->Repaint();
+    int framed = 0;
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int row = 1; row <= 3; ++row)
+            framed += FramedInRed(rig.target.Canvas(), reel, row) ? 1 : 0;
+    EXPECT_EQ(framed, 3);
+}
+
 } // namespace
 } // namespace velmora
