@@ -17,7 +17,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random
     , m_random(random)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
-    , m_timer(counter, [&loop] { loop.DoEvents(); }, [this] { OnTimer(); })
+    , m_timer(counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
     , m_scoring(m_reels, m_state)
     , m_winLines(m_target, m_reels, m_scoring, m_state)
 {
