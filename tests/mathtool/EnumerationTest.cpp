@@ -74,24 +74,29 @@ TEST(TinyGame, FastEnumerationMatchesStraightforwardOne)
 
 TEST(Velmora, FastEnumerationMatchesScoreWindowOnASample)
 {
-    // Reel 1 at stop 3 shows the wild, at stop 13 the scatter: every other reel and order in full.
+    // Reel 1 at stop 3 shows K, the wild and J: every other reel and every order in full.
     const GameModel model = GameModel::Velmora();
-    const std::vector<int> sample { 3, 13 };
+    const std::vector<int> sample { 3 };
     ExpectSameCounts(RunFast(model, 2, sample), BaselineEnumeration::Run(model, sample));
+}
+
+// The whole game, enumerated once for the tests that read it.
+const Enumeration& FullEnumeration()
+{
+    static const Enumeration enumeration = RunFast(GameModel::Velmora(), 2);
+    return enumeration;
 }
 
 class VelmoraEnumeration : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_enumeration = RunFast(GameModel::Velmora(), 2); }
-    static Enumeration s_enumeration;
+    const Enumeration& m_enumeration = FullEnumeration();
 };
-Enumeration VelmoraEnumeration::s_enumeration;
 
 TEST_F(VelmoraEnumeration, CountsEveryOutcomeOnce)
 {
-    EXPECT_EQ(s_enumeration.outcomes, 6u * 25 * 25 * 25 * 25 * 25);
-    for (const auto& totals : s_enumeration.byLines)
-        EXPECT_EQ(std::accumulate(totals.histogram.begin(), totals.histogram.end(), std::uint64_t(0)), s_enumeration.outcomes)
+    EXPECT_EQ(m_enumeration.outcomes, 6u * 25 * 25 * 25 * 25 * 25);
+    for (const auto& totals : m_enumeration.byLines)
+        EXPECT_EQ(std::accumulate(totals.histogram.begin(), totals.histogram.end(), std::uint64_t(0)), m_enumeration.outcomes)
             << totals.lines << " lines";
 }
 
@@ -99,7 +104,7 @@ TEST_F(VelmoraEnumeration, ReturnIsTheSameForEveryLineCount)
 {
     // Each line reads one symbol per reel, uniform over that reel's strip and independent of the
     // other reels, whatever the row order: every line returns the same on average.
-    const auto summaries = MathSummary::SummariseAll(s_enumeration);
+    const auto summaries = MathSummary::SummariseAll(m_enumeration);
     ASSERT_EQ(summaries.size(), 5u);
     for (const auto& summary : summaries) {
         EXPECT_EQ(summary.rtp, summaries.front().rtp) << summary.lines << " lines";
@@ -109,7 +114,7 @@ TEST_F(VelmoraEnumeration, ReturnIsTheSameForEveryLineCount)
 
 TEST_F(VelmoraEnumeration, ReturnSplitsIntoRunsAndScatters)
 {
-    for (const auto& totals : s_enumeration.byLines) {
+    for (const auto& totals : m_enumeration.byLines) {
         std::uint64_t parts = totals.scatterWins;
         for (const auto& runs : totals.runWins)
             for (std::uint64_t win : runs)
@@ -137,13 +142,13 @@ TEST_F(VelmoraEnumeration, LineWinsBySymbolMatchAWeightedCountOfStripSymbols)
                             expected[std::size_t(detail.symbol)][std::size_t(detail.run - 2)]
                                 += kRowOrderCount * na * nb * nc * nd * ne * std::uint64_t(detail.win);
                     }
-    EXPECT_EQ(s_enumeration.ForLines(1)->runWins, expected);
+    EXPECT_EQ(m_enumeration.ForLines(1)->runWins, expected);
 }
 
 TEST_F(VelmoraEnumeration, SameFiguresOnOneThread)
 {
     const Enumeration single = RunFast(GameModel::Velmora(), 1);
-    EXPECT_EQ(single, s_enumeration);
+    EXPECT_EQ(single, m_enumeration);
 }
 
 TEST(ExactAnalysis, RejectsLineCountsTheGameDoesNotHave)

@@ -199,6 +199,7 @@ TEST(PayMath, SpinCreditsIsExactAndCountsOnlyPlayedLines)
     SpinScore score;
     score.lineWins = { 5050, 5050, 5050, 5050, 5050, 5050, 5050, 5050, 5050 };
     EXPECT_EQ(SpinCredits(score, 9, 20), std::int64_t(909000));
+    EXPECT_EQ(SpinCredits(score, 1, 20), std::int64_t(101000));
     score.lineWins = { 1, 10, 100, 1000, 10000, 7, 70, 700, 7000 };
     EXPECT_EQ(SpinCredits(score, 1, 20), 20);
     EXPECT_EQ(SpinCredits(score, 3, 1), 111);

@@ -23,8 +23,7 @@ struct LineCountTotals {
     friend bool operator==(const LineCountTotals&, const LineCountTotals&) = default;
 };
 
-class Enumeration {
-public:
+struct Enumeration {
     Enumeration() = default;
     Enumeration(const std::vector<int>& lineCounts, int maxWinPerLine);
 
