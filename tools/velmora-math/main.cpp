@@ -35,6 +35,8 @@ int Analyze(const CommandOptions& options)
     const Enumeration enumeration = analysis.Run(enumerationOptions);
     const AnalysisReport report = AnalysisReport::Build(model, enumeration, options.threads, SecondsSince(start));
 
+    // The report first, so that a chart that cannot be written loses nothing else.
+    std::cout << (options.json ? ReportJson::Analysis(report) : ReportText::Analysis(report)) << std::flush;
     if (!options.svgPath.empty()) {
         std::ofstream file(options.svgPath, std::ios::binary | std::ios::trunc);
         file << WinChart::Svg(report);
@@ -44,7 +46,6 @@ int Analyze(const CommandOptions& options)
             return 1;
         }
     }
-    std::cout << (options.json ? ReportJson::Analysis(report) : ReportText::Analysis(report));
     return 0;
 }
 
