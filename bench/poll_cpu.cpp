@@ -43,8 +43,8 @@ void PrintLateness(const char* what, std::vector<double> lateUs)
         return;
     std::sort(lateUs.begin(), lateUs.end());
     auto at = [&](double q) { return lateUs[std::min(lateUs.size() - 1, std::size_t(q * double(lateUs.size())))]; };
-    std::printf("%-44s median %.0f us, p90 %.0f us, p99 %.0f us, max %.0f us  (%zu waits)\n", what, at(0.5),
-        at(0.9), at(0.99), lateUs.back(), lateUs.size());
+    std::printf("%-44s median %.0f us, p90 %.0f us, p99 %.0f us, max %.0f us  (%zu waits)\n", what, at(0.5), at(0.9),
+        at(0.99), lateUs.back(), lateUs.size());
 }
 
 } // namespace
