@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace velmora;
@@ -55,7 +56,8 @@ public:
     void Present(const Surface& frame) override
     {
         const double before = ThreadCpuSeconds();
-        m_inner.Present(frame);
+        if (!skipPresent)
+            m_inner.Present(frame);
         presentCpu += ThreadCpuSeconds() - before;
         ++frames;
     }
@@ -70,6 +72,7 @@ public:
 
     double presentCpu = 0;
     long frames = 0;
+    bool skipPresent = false;
 
 private:
     Host& m_inner;
@@ -88,8 +91,11 @@ double Median(std::vector<double> values)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // --no-present: frames are composed but not handed to the display, which shows what the
+    // game itself costs apart from the display driver.
+    const bool noPresent = argc > 1 && std::string(argv[1]) == "--no-present";
     const std::filesystem::path assets = FindAssetFolder();
     auto host = SdlHost::Create("Velmora spin timing", assets / "sounds", assets / "icon.png");
     if (!host) {
@@ -107,6 +113,7 @@ int main()
     }
 
     MeteredHost h(**host);
+    h.skipPresent = noPresent;
     h.SetBorderColour(Rgb(64, 64, 64));
     EventLoop loop(h, assets / "fonts");
     Window window(loop, "Velmora");
@@ -199,6 +206,7 @@ int main()
         *std::max_element(durations.begin(), durations.end()));
     std::printf("CPU during spins: %.1f %% of one core (%.2f s CPU in %.2f s; target < 15 %%)\n",
         100.0 * spinCpu / spinWall, spinCpu, spinWall);
+    std::printf("  %.2f s CPU per spin%s\n", spinCpu / kSpins, noPresent ? " (frames not presented)" : "");
     std::printf("  game thread %.1f %%, other threads (display driver, sound) %.1f %%\n", 100.0 * spinMainCpu / spinWall,
         100.0 * (spinCpu - spinMainCpu) / spinWall);
     std::printf("  game thread in Present: %.1f %% of one core (%ld frames, %.2f ms CPU each)\n",
