@@ -145,7 +145,6 @@ Form1::Form1(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random
     hooks.showDebugStats = [this] { ShowDebugStats(); };
     m_spin = std::make_unique<SpinLoop>(m_loop, Target, m_state, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
-    OnPaint = [this] { Form_Paint(); };
     OnUnload = [this] { Form_Unload(); };
 }
 
@@ -279,6 +278,8 @@ void Form1::Form_Load()
     m_state.Running = true;
     m_state.GameIdle = true;
 
+    // Paints are answered once the reels exist: building them yields to the window system.
+    OnPaint = [this] { Form_Paint(); };
     m_loop.GetHost().SetBorderColour(kBackColor);
     Show();
     Form_Paint();

@@ -1,51 +1,142 @@
-// Start-up: one copy of the game at a time, the real host, the main window, the event loop.
-// For now the main window only shows the title picture on the game's dark grey.
+// Start-up: one copy of the game at a time, every asset checked before anything is touched, the
+// real host, the settings store, the random generator seeded from the operating system's
+// entropy, the main window, and the event loop until the last window is unloaded.
+//
+// With VELMORA_REPORT_STARTUP set, the time of the first frame and of the first frame with the
+// reels drawn is printed on stdout, for bench/startup_time.sh.
 
+#include "app/Form1.h"
+#include "app/GamePictures.h"
 #include "app/platform/AssetFolder.h"
 #include "app/platform/EventLoop.h"
-#include "app/platform/ImageControl.h"
 #include "app/platform/InstanceLock.h"
-#include "app/platform/Picture.h"
+#include "app/platform/PerformanceCounter.h"
+#include "app/platform/Random.h"
 #include "app/platform/SdlHost.h"
-#include "app/platform/Window.h"
+#include "app/platform/SettingsStore.h"
+#include "game/ProgramEnd.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <iostream>
 
-int main()
-{
-    using namespace velmora;
+namespace {
 
-    auto lock = InstanceLock::Acquire(InstanceLock::DefaultFolder());
+using namespace velmora;
+
+// Passes everything through to the real host and notes when the first frames reach the screen.
+class StartupReporter : public Host {
+public:
+    StartupReporter(Host& host, std::chrono::steady_clock::time_point mainEntered)
+        : m_host(host)
+        , m_mainEntered(mainEntered)
+    {
+    }
+
+    void Watch(const Form1& form) { m_form = &form; }
+
+    Nanoseconds Now() override { return m_host.Now(); }
+    std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override { return m_host.WaitEvent(deadline); }
+    int ScreenWidth() const override { return m_host.ScreenWidth(); }
+    int ScreenHeight() const override { return m_host.ScreenHeight(); }
+    void SetBorderColour(Pixel colour) override { m_host.SetBorderColour(colour); }
+    void PlaySound(const std::string& fileName, MissingSound missing) override { m_host.PlaySound(fileName, missing); }
+    std::optional<MessageBoxResult> AnswerMessageBox(const MessageBoxRequest& request) override
+    {
+        return m_host.AnswerMessageBox(request);
+    }
+
+    void Present(const Surface& frame) override
+    {
+        m_host.Present(frame);
+        if (!m_firstReported) {
+            m_firstReported = true;
+            Report("first-frame");
+        }
+        // The reels are drawn by the repaint that the first paint asked for.
+        if (!m_reelsReported && m_form && !m_form->RepaintTimer.Enabled()) {
+            m_reelsReported = true;
+            Report("reels-drawn");
+        }
+    }
+
+private:
+    void Report(const char* what)
+    {
+        timespec wall {};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const auto sinceMain = std::chrono::steady_clock::now() - m_mainEntered;
+        std::printf("%s realtime-ns %lld since-main-ms %.3f\n", what,
+            static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec,
+            std::chrono::duration<double, std::milli>(sinceMain).count());
+        std::fflush(stdout);
+    }
+
+    Host& m_host;
+    std::chrono::steady_clock::time_point m_mainEntered;
+    const Form1* m_form = nullptr;
+    bool m_firstReported = false;
+    bool m_reelsReported = false;
+};
+
+int RunGame()
+{
+    const auto mainEntered = std::chrono::steady_clock::now();
+
+    // A second copy ends at once, silently, before it reads or writes anything.
+    const std::filesystem::path lockFolder = InstanceLock::DefaultFolder();
+    auto lock = InstanceLock::Acquire(lockFolder);
     if (!lock) {
-        std::cerr << "velmora: the game is already running\n";
+        // Another copy holds the lock file; without the file there is none, the folder is
+        // just not usable, and the player should be told.
+        if (std::ifstream(lockFolder / "velmora.lock"))
+            return 0;
+        std::cerr << "velmora: cannot make the lock file in " << lockFolder.string() << "\n";
         return 1;
     }
 
     const std::filesystem::path assets = FindAssetFolder();
-    auto host = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png");
-    if (!host) {
-        std::cerr << "velmora: " << host.ErrorMessage() << "\n";
+    if (auto checked = CheckEveryAsset(assets); !checked) {
+        std::cerr << "velmora: " << checked.ErrorMessage() << "\n";
         return 1;
     }
-    const Pixel backColour = Rgb(64, 64, 64);
-    (*host)->SetBorderColour(backColour);
 
-    EventLoop loop(**host, assets / "fonts");
-    Window mainWindow(loop, "Velmora");
-    mainWindow.Move(0, 0, (*host)->ScreenWidth(), (*host)->ScreenHeight());
-    mainWindow.SetBackColor(backColour);
-    mainWindow.OnUnload = [&loop] { loop.Quit(); };
-
-    ImageControl title(&mainWindow);
-    if (auto picture = Picture::Load(assets / "title.png")) {
-        title.SetPicture(*picture);
-        title.Move((mainWindow.Width() - picture->Width()) / 2, (mainWindow.Height() - picture->Height()) / 2);
-    } else {
-        std::cerr << "velmora: " << picture.ErrorMessage() << "\n";
-        title.SetVisible(false);
+    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png");
+    if (!sdlHost) {
+        std::cerr << "velmora: " << sdlHost.ErrorMessage() << "\n";
+        return 1;
     }
+    StartupReporter reporter(**sdlHost, mainEntered);
+    const bool reportStartup = std::getenv("VELMORA_REPORT_STARTUP") != nullptr;
+    Host& host = reportStartup ? static_cast<Host&>(reporter) : **sdlHost;
 
-    mainWindow.Show();
+    EventLoop loop(host, assets / "fonts");
+    SettingsStore store(SettingsStore::DefaultFolder());
+    // Seeded once from the operating system's entropy; never from the clock.
+    Random random = Random::FromEntropy();
+    HostCounter counter(host);
+
+    auto form = Form1::Create(loop, store, random, counter, assets);
+    if (!form) {
+        std::cerr << "velmora: " << form.ErrorMessage() << "\n";
+        return 1;
+    }
+    reporter.Watch(**form);
     loop.Run();
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    try {
+        return RunGame();
+    } catch (const velmora::ProgramEnd&) {
+        // The player has seen why the game ends; what was written to the settings stays.
+        return 0;
+    }
 }

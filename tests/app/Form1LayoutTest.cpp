@@ -105,6 +105,22 @@ TEST(Form1StartUp, LeavesTheGameReadyInTheCreditsType)
     EXPECT_EQ(f.ForeColor(), Rgb(0xC0, 0xC0, 0xFF));
 }
 
+TEST(Form1StartUp, APaintWhileTheReelsAreBuiltWaitsForTheReels)
+{
+    // Building the reels yields to the window system; the host may ask for a paint meanwhile.
+    Form1Rig rig(1, 800, 600, [](HeadlessHost& host) {
+        for (int ms = 0; ms < 40; ms += 2)
+            host.PostEvent(ms * kMillisecond, InputEvent { InputKind::Expose, 0, 0 });
+    });
+    rig.RunFor(100);
+    const Surface& frame = rig.host.LastFrame();
+    const Rect reels = rig.form->Target.ScreenRect();
+    int differing = 0;
+    for (int x = reels.x; x < reels.x + 128; ++x)
+        differing += frame.At(x, reels.y + 64) != Form1::kBackColor;
+    EXPECT_GT(differing, 64) << "reel 1 is drawn";
+}
+
 TEST(Form1StartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge)
 {
     Form1Rig rig;

@@ -131,7 +131,9 @@ inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& w
 }
 
 struct Form1Rig {
-    explicit Form1Rig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600)
+    // `beforeCreate` may script the host before the window is built (input during start-up).
+    explicit Form1Rig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
+        const std::function<void(HeadlessHost&)>& beforeCreate = {})
         : host(screenWidth, screenHeight)
         , loop(host, kAssetFolder / "fonts")
         , store(folder.Path() / "config")
@@ -139,6 +141,8 @@ struct Form1Rig {
         , counter(host)
         , probe(loop)
     {
+        if (beforeCreate)
+            beforeCreate(host);
         auto made = Form1::Create(loop, store, random, counter, kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Time from process start to the first frame on screen, and to the first frame with the reels
+# drawn (the 125 reel-stop picture copies made and the repaint after the first paint done), for
+# the real game under Xvfb. Runs the game several times and prints each run and the median.
+# Usage: bench/startup_time.sh [build-folder] [runs]   (defaults: build-form1, 7)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build-form1}"
+runs="${2:-7}"
+bin="$build/velmora"
+[ -x "$bin" ] || { echo "no game binary at $bin" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 90 160); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" VELMORA_REPORT_STARTUP=1
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+first=()
+reels=()
+for run in $(seq "$runs"); do
+    out="$work/run$run.out"
+    start=$(date +%s%N)
+    "$bin" >"$out" 2>"$work/run$run.err" &
+    pid=$!
+    for _ in $(seq 200); do grep -q reels-drawn "$out" 2>/dev/null && break; sleep 0.05; done
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    f=$(awk '/^first-frame/ { print $3 }' "$out")
+    r=$(awk '/^reels-drawn/ { print $3 }' "$out")
+    [ -n "$f" ] && [ -n "$r" ] || { echo "run $run: no frame reported: $(cat "$work/run$run.err")" >&2; exit 1; }
+    fm=$(( (f - start) / 1000000 ))
+    rm_=$(( (r - start) / 1000000 ))
+    first+=("$fm")
+    reels+=("$rm_")
+    echo "run $run: first frame ${fm} ms, reels drawn ${rm_} ms (in the game: $(awk '/^first-frame/ { print $5 }' "$out") ms after main)"
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+echo "median: first frame $(median "${first[@]}") ms, reels drawn $(median "${reels[@]}") ms (target: at most 300 ms)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The real game under Xvfb: put credits on through the operator menu, choose 9 lines, play one
+# game with the first bet button, check what the settings files hold, check the reels are drawn,
+# and quit with the quit button. Also: a second copy ends at once and silently, a missing asset
+# stops the game before it writes anything, and no display gives a one-line message.
+#
+# Usage: bash e2e_game.sh <source dir> <build dir>
+
+set -euo pipefail
+
+src=${1:?source dir}
+build=${2:?build dir}
+bin="$build/velmora"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ -x "$bin" ] || fail "no game binary at $bin (build the velmora target)"
+for tool in Xvfb xdotool convert import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (CI installs xvfb, xdotool and imagemagick)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/run"
+export SDL_AUDIODRIVER=dummy
+export VELMORA_ASSETS="$src/assets"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+ini="$XDG_CONFIG_HOME/velmora/Velmora.ini"
+games_ini="$XDG_CONFIG_HOME/velmora/Games.ini"
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# ---- Without a display: one line on stderr, exit status 1, nothing written -----------------
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "without a display the game should exit 1, it exited $status"
+[ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display: expected one line, got: $(cat "$work/nodisplay.err")"
+[ ! -e "$XDG_CONFIG_HOME/velmora/Velmora.ini" ] || fail "without a display the game wrote settings"
+echo "ok: no display -> $(cat "$work/nodisplay.err")"
+
+# ---- A missing asset: named on stderr, exit 1, no settings written --------------------------
+broken="$work/assets"
+cp -r "$src/assets" "$broken"
+rm "$broken/markers/line7_off.png"
+set +e
+VELMORA_ASSETS="$broken" "$bin" >"$work/broken.out" 2>"$work/broken.err"
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "with a missing asset the game should exit 1, it exited $status"
+grep -q "line7_off.png" "$work/broken.err" || fail "the message does not name the missing file: $(cat "$work/broken.err")"
+[ ! -e "$XDG_CONFIG_HOME/velmora" ] || [ -z "$(ls -A "$XDG_CONFIG_HOME/velmora")" ] \
+    || fail "with a missing asset the game wrote settings"
+echo "ok: missing asset -> $(cat "$work/broken.err")"
+
+# ---- The game under Xvfb ----------------------------------------------------------------------
+display=
+for n in $(seq 90 160); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || fail "no free X display number"
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+wait_for 100 xdotool getdisplaygeometry || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+VELMORA_REPORT_STARTUP=1 "$bin" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+wait_for 150 grep -q reels-drawn "$work/game.out" || fail "the game did not draw its reels: $(cat "$work/game.err")"
+sleep 0.3
+
+# A second copy ends at once, silently, without touching the running one.
+set +e
+timeout 10 "$bin" >"$work/second.out" 2>"$work/second.err"
+status=$?
+set -e
+[ "$status" -eq 0 ] || fail "a second copy should exit 0, it exited $status"
+[ ! -s "$work/second.out" ] && [ ! -s "$work/second.err" ] || fail "a second copy said something"
+kill -0 "$game_pid" || fail "the running game ended when a second copy started"
+echo "ok: a second copy ended silently"
+
+click() {
+    xdotool mousemove --sync "$1" "$2"
+    sleep 0.1
+    xdotool click 1
+    sleep 0.4
+}
+
+# Positions in the 800 x 600 game area (the host maps them 1:1 on an 800 x 600 screen).
+click 668 56  # the Menu button
+click 342 325 # "Add Credits" in the operator menu
+click 442 385 # "Exit"
+wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
+click 600 520 # 9 lines
+click 200 572 # bet 1: starts a game
+wait_for 50 grep -q "^GamesPlayed= 1$" "$games_ini" || fail "no game was counted: $(cat "$games_ini" 2>/dev/null)"
+grep -q "^CredPlayed=9$" "$ini" || fail "CredPlayed is not 9: $(cat "$ini")"
+sleep 4.5 # the spin, the end-of-game delay and the count-up
+
+import -window root "$work/shot.png"
+spread=$(convert "$work/shot.png" -crop 728x384+36+108 -format '%[fx:standard_deviation]' info:)
+awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the reel area is flat (standard deviation $spread)"
+echo "ok: reels drawn (standard deviation $spread)"
+
+click 758 584 # Quit
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on the quit button"; fi
+set +e
+wait "$game_pid"
+status=$?
+set -e
+game_pid=
+[ "$status" -eq 0 ] || fail "the game exited $status: $(cat "$work/game.err")"
+echo "ok: quit with status 0"
+echo "startup: $(grep first-frame "$work/game.out")"
+echo "PASS"
