@@ -76,6 +76,10 @@ TEST(SdlHost, RunsOnTheOffscreenDriverWhenAskedByName)
     Environment env;
     env.Set("SDL_VIDEODRIVER", "offscreen");
     env.Set("SDL_AUDIODRIVER", "dummy");
+    // Plain memory instead of an emulated GPU: nothing to show, and Mesa's leaks at exit would
+    // fail the sanitizer build.
+    env.Set("SDL_RENDER_DRIVER", "software");
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
     auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "no-icon.png");
     ASSERT_TRUE(created) << created.ErrorMessage();
     SdlHost& host = **created;
