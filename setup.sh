@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-    googletest libgtest-dev libgmock-dev xvfb xdotool xauth)
+    googletest libgtest-dev libgmock-dev xvfb xdotool xauth imagemagick)
 BUILD_DIR=build
 
 say() { printf '==> %s\n' "$*"; }
