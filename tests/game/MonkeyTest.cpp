@@ -1,0 +1,279 @@
+// A monkey on the whole game: random clicks on whatever controls are shown (or on random
+// points), at random virtual times, across many games with every window in play: the operator
+// menu with its add, take-out and game-type choices (message boxes answered at random), the
+// double-up, the score card, autoplay and both game types. After every event the game must
+// hold together: no two games at once, five stop sounds per spin, no negative credits, and in
+// the Credits type the meters account for every credit shown.
+//
+// VELMORA_MONKEY_GAMES and VELMORA_MONKEY_CLICKS set the size of the run (at least that many
+// games and clicks); VELMORA_MONKEY_SEED picks another session. The default run is a tenth of the
+// full one (1000 games, 100 000 clicks): on the headless host every changed frame is still
+// composed, a few hundred per game, and that makes the full run take minutes.
+
+#include "LateFeaturesSupport.h"
+
+#include "doubleup/doubleUp.h"
+#include "operator/PersistentSettings.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace velmora::latefeatures {
+namespace {
+
+std::int64_t EnvNumber(const char* name, std::int64_t fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    return std::strtoll(text, nullptr, 10);
+}
+
+class Monkey {
+public:
+    Monkey(GameSession& session, std::uint64_t seed)
+        : m_s(session)
+        , m_rng(seed)
+        , m_watch(session.loop, 1, [this] { Watch(); })
+        , m_hands(session.loop, 20, [this] { Act(); })
+    {
+        m_baseline = m_s.ReadMeters();
+        m_gamesCounted = ReadGamesPlayed(m_s.store);
+    }
+
+    // Runs until both targets are reached; false if the virtual time limit came first.
+    bool Run(std::int64_t games, std::int64_t clicks, Nanoseconds limit)
+    {
+        return m_s.RunUntil(
+            [&] { return !m_failures.empty() || (m_spins >= games && m_clicks >= clicks); }, limit);
+    }
+
+    const std::vector<std::string>& Failures() const { return m_failures; }
+    std::int64_t Spins() const { return m_spins; }
+    std::int64_t Clicks() const { return m_clicks; }
+    std::string Coverage() const
+    {
+        std::ostringstream text;
+        text << m_spins << " games (" << m_percentSpins << " in Percent, " << m_freeSpins << " free), " << m_clicks
+             << " clicks (" << m_pointClicks << " on random points), " << m_gambles << " gambles, "
+             << m_scoreCards << " score-card openings, " << m_menuOpenings << " menu openings, "
+             << m_s.host.MessageBoxes().size() << " message boxes, " << m_autoplaySpins << " autoplay games";
+        return text.str();
+    }
+    std::int64_t Gambles() const { return m_gambles; }
+    std::int64_t ScoreCards() const { return m_scoreCards; }
+    std::int64_t PercentSpins() const { return m_percentSpins; }
+    std::int64_t AutoplaySpins() const { return m_autoplaySpins; }
+    std::int64_t MessageBoxes() const { return std::int64_t(m_s.host.MessageBoxes().size()); }
+
+private:
+    void Fail(const std::string& what)
+    {
+        if (m_failures.size() < 20)
+            m_failures.push_back("at " + std::to_string(m_s.host.Now() / kMs) + " ms, after " + std::to_string(m_clicks)
+                + " clicks and " + std::to_string(m_spins) + " games: " + what);
+    }
+
+    // Cheap checks, every millisecond of virtual time.
+    void Watch()
+    {
+        Form1& form = *m_s.form;
+        GameState& state = m_s.State();
+        for (; m_soundsSeen < m_s.host.Sounds().size(); ++m_soundsSeen) {
+            if (m_s.host.Sounds()[m_soundsSeen].fileName == "QL-QuietClonk.wav")
+                ++m_stopSounds;
+        }
+
+        const bool spinning = form.Spinning();
+        if (spinning && !m_wasSpinning) {
+            m_stopSoundsAtStart = m_stopSounds;
+            if (form.tmrEndOfGame.Enabled())
+                Fail("a game started before the previous one's end-of-game step");
+            if (state.PercentMode)
+                ++m_percentSpins;
+            if (state.AutoPlayOn)
+                ++m_autoplaySpins;
+        }
+        if (!spinning && m_wasSpinning) {
+            ++m_spins;
+            if (m_stopSounds - m_stopSoundsAtStart != 5)
+                Fail(std::to_string(m_stopSounds - m_stopSoundsAtStart) + " stop sounds in one spin");
+            const std::int64_t counted = ReadGamesPlayed(m_s.store);
+            if (counted != m_gamesCounted + 1)
+                Fail(std::to_string(counted - m_gamesCounted) + " games started during one spin");
+            m_gamesCounted = counted;
+            if (state.FreeGamesToGo >= 0 && state.PrevFreeGamesToGo > 0)
+                ++m_freeSpins;
+        }
+        m_wasSpinning = spinning;
+        if (spinning && state.GameIdle)
+            Fail("the reels spin while the game is idle");
+        if (state.played < 0 || state.wonValue < 0)
+            Fail("negative credits: played " + FormatFigure(state.played) + ", won " + FormatFigure(state.wonValue));
+
+        doubleUp* gamble = form.DoubleUpWindow();
+        const bool gambling = gamble && gamble->Visible();
+        if (gambling && !m_wasGambling)
+            ++m_gambles;
+        m_wasGambling = gambling;
+        bool card = false;
+        for (Window* window : m_s.loop.Windows())
+            card = card || (window->Caption() == "Scorecard" && window->Visible());
+        if (card && !m_wasCard)
+            ++m_scoreCards;
+        m_wasCard = card;
+        const bool menu = form.Menu() && form.Menu()->Visible();
+        if (menu && !m_wasMenu)
+            ++m_menuOpenings;
+        m_wasMenu = menu;
+    }
+
+    // The meters against the credits shown: in the Credits type the growth of in + won - played
+    // - out since the type was last switched to Credits equals the credits (pending win apart).
+    void CheckMeters()
+    {
+        GameState& state = m_s.State();
+        if (state.PercentMode) {
+            m_wasPercent = true;
+            return;
+        }
+        const Meters meters = m_s.ReadMeters();
+        if (m_wasPercent) {
+            m_wasPercent = false;
+            m_baseline = meters;
+            m_creditsAtBaseline = state.played;
+            return;
+        }
+        if (state.played != std::floor(state.played))
+            Fail("credits not whole: " + FormatFigure(state.played));
+        const std::int64_t shown = std::llround(state.played - m_creditsAtBaseline);
+        if (meters.CreditsSince(m_baseline) != shown)
+            Fail("meters account for " + std::to_string(meters.CreditsSince(m_baseline)) + " credits, "
+                + std::to_string(shown) + " shown");
+    }
+
+    // Every shown, enabled control with a click handler, in every shown window but the quit button.
+    void Collect(Control& control, std::vector<Control*>& into)
+    {
+        if (!control.ShownOnScreen())
+            return;
+        if (control.EnabledOnScreen() && control.Click && &control != &m_s.form->QuitCommand)
+            into.push_back(&control);
+        for (Control* child : control.Children())
+            Collect(*child, into);
+    }
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+
+    void Act()
+    {
+        CheckMeters();
+
+        // Message boxes (the take-out question) get a random answer; keep one scripted ahead.
+        if (m_scriptedAnswers <= m_s.host.MessageBoxes().size()) {
+            m_s.host.ScriptAnswer(Pick(2) == 0 ? MessageBoxResult::Yes : MessageBoxResult::No);
+            ++m_scriptedAnswers;
+        }
+
+        std::vector<Control*> controls;
+        for (Window* window : m_s.loop.Windows()) {
+            if (window->Loaded() && window->Caption() != "watcher")
+                Collect(*window, controls);
+        }
+        // Bias towards the game's own buttons, or the menu and the windows over the game would
+        // take most clicks and few games would be played.
+        std::vector<Control*> gameControls;
+        Collect(*m_s.form, gameControls);
+        if (!gameControls.empty() && Pick(100) < 40)
+            controls = std::move(gameControls);
+        // A win is offered for the double-up only until the next game: take it now and then.
+        if (m_s.form->cmdDoubleUp.ShownOnScreen() && Pick(100) < 25)
+            controls = { &m_s.form->cmdDoubleUp };
+        const Rect quit = m_s.form->QuitCommand.ScreenRect();
+        int x = 0;
+        int y = 0;
+        if (controls.empty() || Pick(100) < 12) {
+            do {
+                x = Pick(m_s.host.ScreenWidth());
+                y = Pick(m_s.host.ScreenHeight());
+            } while (quit.Contains(x, y));
+            ++m_pointClicks;
+        } else {
+            Control* target = controls[std::size_t(Pick(int(controls.size())))];
+            const Rect r = target->ScreenRect();
+            x = r.x + Pick(std::max(r.w, 1));
+            y = r.y + Pick(std::max(r.h, 1));
+            if (quit.Contains(x, y))
+                return;
+        }
+        m_s.host.Click(m_s.host.Now(), x, y);
+        ++m_clicks;
+
+        // Random virtual times: mostly quick clicks, now and then a pause that lets games run.
+        const int roll = Pick(100);
+        const int interval = roll < 95 ? 1 + Pick(40) : (roll < 99 ? 50 + Pick(450) : 500 + Pick(2500));
+        m_hands.GetTimer().SetInterval(interval);
+    }
+
+    GameSession& m_s;
+    std::mt19937_64 m_rng;
+    Watcher m_watch;
+    Watcher m_hands;
+    Meters m_baseline;
+    double m_creditsAtBaseline = 0;
+    bool m_wasPercent = false;
+    std::int64_t m_gamesCounted = 0;
+    std::size_t m_soundsSeen = 0;
+    std::int64_t m_stopSounds = 0;
+    std::int64_t m_stopSoundsAtStart = 0;
+    bool m_wasSpinning = false;
+    bool m_wasGambling = false;
+    bool m_wasCard = false;
+    bool m_wasMenu = false;
+    std::size_t m_scriptedAnswers = 0;
+    std::int64_t m_spins = 0;
+    std::int64_t m_percentSpins = 0;
+    std::int64_t m_freeSpins = 0;
+    std::int64_t m_autoplaySpins = 0;
+    std::int64_t m_clicks = 0;
+    std::int64_t m_pointClicks = 0;
+    std::int64_t m_gambles = 0;
+    std::int64_t m_scoreCards = 0;
+    std::int64_t m_menuOpenings = 0;
+    std::vector<std::string> m_failures;
+};
+
+TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
+{
+    const std::int64_t games = EnvNumber("VELMORA_MONKEY_GAMES", 100);
+    const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", 10'000);
+    const auto seed = std::uint64_t(EnvNumber("VELMORA_MONKEY_SEED", 20251216));
+
+    GameSession session(seed);
+    // Some games play in free-games series too.
+    session.form->SetFreeGamesAwarded(2);
+    Monkey monkey(session, seed);
+    const auto start = std::chrono::steady_clock::now();
+    const bool finished = monkey.Run(games, clicks, Nanoseconds(games) * 20'000 * kMs);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("monkey: %s in %.1f s of virtual time, %.1f s wall\n", monkey.Coverage().c_str(),
+        double(session.host.Now()) / 1e9, seconds);
+
+    for (const std::string& failure : monkey.Failures())
+        ADD_FAILURE() << failure;
+    ASSERT_TRUE(finished) << "targets not reached: " << monkey.Coverage();
+    // The run reached every part of the game it is meant to shake.
+    EXPECT_GT(monkey.Gambles(), 0);
+    EXPECT_GT(monkey.ScoreCards(), 0);
+    EXPECT_GT(monkey.PercentSpins(), 0);
+    EXPECT_GT(monkey.Spins() - monkey.PercentSpins(), 0);
+    EXPECT_GT(monkey.AutoplaySpins(), 0);
+    EXPECT_GT(monkey.MessageBoxes(), 0);
+}
+
+} // namespace
+} // namespace velmora::latefeatures
