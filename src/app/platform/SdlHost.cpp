@@ -82,7 +82,7 @@ struct SdlHost::Impl {
         SDL_Quit();
     }
 
-    void Redraw();
+    void Redraw() const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> PollTranslated();
     SdlViewport Viewport() const;
@@ -108,10 +108,10 @@ SdlViewport SdlHost::Impl::Viewport() const
     SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
     const int gameWidth = lastFrame.Empty() ? 800 : lastFrame.Width();
     const int gameHeight = lastFrame.Empty() ? 600 : lastFrame.Height();
-    return SdlViewport(gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight);
+    return { gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight };
 }
 
-void SdlHost::Impl::Redraw()
+void SdlHost::Impl::Redraw() const
 {
     SDL_Renderer* r = renderer.get();
     SDL_SetRenderDrawColor(r, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border)), 255);
