@@ -172,6 +172,10 @@ void Form1::SetUpControls()
     StyleLabel(Label9, kFigureFont, kFigureColor, 449, 59);
     StyleLabel(percent, kFigureFont, kFigureColor, 536, 59);
     StyleLabel(Label1, kFigureFont, kFigureColor, 600, 59);
+    // The percentage may run to 15 significant digits: it keeps the room up to its "%" sign and
+    // is cut there rather than running over the sign and the menu button.
+    percent.SetAutoSize(false);
+    percent.SetSize(Label1.Left() - percent.Left(), percent.Height());
 
     StyleRightAlignedFigure(lblBetValue, kWagerFont, kFigureColor, 256, 16);
     StyleLabel(lblBet, kWagerFont, kFigureColor, 278, 16);

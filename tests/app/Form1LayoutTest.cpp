@@ -150,6 +150,14 @@ TEST(Form1StartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge)
     EXPECT_EQ(f.lblWonValue.Left() + f.lblWonValue.Width(), rightEdge);
     EXPECT_LT(f.lblWonValue.Left(), 256);
 
+    // A long percentage is cut before its "%" sign instead of running over it and the menu.
+    f.SetGameType(true);
+    f.State().played = 3;
+    f.State().scored = 1;
+    f.ShowPercent();
+    EXPECT_EQ(f.percent.Caption(), "33.3333333333333");
+    EXPECT_EQ(f.percent.Left() + f.percent.Width(), f.Label1.Left());
+
     EXPECT_EQ(f.lblFreeInfo.Bounds(), (Rect { 13, 58, 553, 27 }));
     EXPECT_EQ(f.lblFreeInfo.ForeColor(), Rgb(255, 128, 255));
     EXPECT_EQ(f.cmdGoPlayFree.BackColor(), Rgb(255, 128, 128));
