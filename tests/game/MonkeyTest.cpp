@@ -8,7 +8,8 @@
 // VELMORA_MONKEY_GAMES and VELMORA_MONKEY_CLICKS set the size of the run (at least that many
 // games and clicks); VELMORA_MONKEY_SEED picks another session. The default run is a tenth of the
 // full one (1000 games, 100 000 clicks): on the headless host every changed frame is still
-// composed, a few hundred per game, and that makes the full run take minutes.
+// composed, a few hundred per game, and that makes the full run take minutes. Under the address
+// sanitizer the default is a quarter of that again.
 
 #include "LateFeaturesSupport.h"
 
@@ -24,6 +25,12 @@
 
 namespace velmora::latefeatures {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t kDefaultGames = 25;
+#else
+constexpr std::int64_t kDefaultGames = 100;
+#endif
 
 std::int64_t EnvNumber(const char* name, std::int64_t fallback)
 {
@@ -249,8 +256,8 @@ private:
 
 TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
 {
-    const std::int64_t games = EnvNumber("VELMORA_MONKEY_GAMES", 100);
-    const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", 10'000);
+    const std::int64_t games = EnvNumber("VELMORA_MONKEY_GAMES", kDefaultGames);
+    const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", kDefaultGames * 100);
     const auto seed = std::uint64_t(EnvNumber("VELMORA_MONKEY_SEED", 20251216));
 
     GameSession session(seed);
