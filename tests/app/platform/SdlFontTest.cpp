@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace velmora {
 namespace {
@@ -44,6 +45,7 @@ int InkHeight(const Surface& s)
 struct CapCase {
     double points;
     int capPixels; // DejaVu Sans capital height is 0.73 em; em in pixels = points * 96 / 72
+    friend void PrintTo(const CapCase& c, std::ostream* os) { *os << c.points << " pt"; }
 };
 
 class FontSize : public ::testing::TestWithParam<CapCase> { };
