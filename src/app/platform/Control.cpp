@@ -16,7 +16,7 @@ Control::Control(Control* parent) : m_parent(parent)
 Control::~Control()
 {
     if (m_parent) {
-        m_parent->Invalidate();
+        Invalidate();
         std::erase(m_parent->m_children, this);
     }
     for (Control* child : m_children)
@@ -27,6 +27,7 @@ void Control::Move(int left, int top)
 {
     if (left == m_rect.x && top == m_rect.y)
         return;
+    Invalidate(); // where it was
     m_rect.x = left;
     m_rect.y = top;
     OnMoved();
@@ -45,6 +46,7 @@ void Control::SetSize(int width, int height)
     height = std::max(height, 0);
     if (width == m_rect.w && height == m_rect.h)
         return;
+    Invalidate();
     m_rect.w = width;
     m_rect.h = height;
     OnMoved();
@@ -163,8 +165,15 @@ void Control::Paint(Surface& frame, Rect clip)
 
 void Control::Invalidate()
 {
-    if (EventLoop* loop = Loop())
-        loop->Invalidate();
+    EventLoop* loop = Loop();
+    if (!loop)
+        return;
+    // What the control and its children can paint: its rectangle, clipped to every ancestor's
+    // client area.
+    Rect area = ScreenRect();
+    for (const Control* ancestor = m_parent; ancestor && !area.IsEmpty(); ancestor = ancestor->m_parent)
+        area = Intersect(area, ancestor->ClientRect());
+    loop->Invalidate(area);
 }
 
 const Font* Control::FontFor(const FontSpec& spec)

@@ -69,6 +69,7 @@ public:
     // Paints the control and then its children into the frame.
     void Paint(Surface& frame, Rect clip);
 
+    // Marks the part of the screen this control (with its children) covers as changed.
     void Invalidate();
 
 protected:

@@ -51,15 +51,14 @@ void EventLoop::DoEvents()
     }
     if (FireDueTimers())
         worked = true;
-    PresentIfDirty();
+    PresentIfDue();
     if (worked)
         return;
 
-    const Nanoseconds deadline = std::min(NextTimerDeadline(), m_host.Now() + kYieldWait);
-    if (auto event = m_host.WaitEvent(deadline)) {
+    const Nanoseconds deadline = std::min({ NextTimerDeadline(), PresentDeadline(), m_host.Now() + kYieldWait });
+    if (auto event = m_host.WaitEvent(deadline))
         Dispatch(*event);
-        PresentIfDirty();
-    }
+    PresentIfDue();
 }
 
 void EventLoop::Run()
@@ -70,7 +69,10 @@ void EventLoop::Run()
 bool EventLoop::RunUntil(const std::function<bool()>& done, Nanoseconds until)
 {
     RunLoop([&] { return done() || m_windows.empty(); }, until);
-    return done();
+    const bool finished = done();
+    if (NeedsPresent())
+        PresentNow();
+    return finished;
 }
 
 void EventLoop::RunModal(Window& window)
@@ -106,17 +108,18 @@ void EventLoop::RunLoop(const std::function<bool()>& stop, Nanoseconds until)
         }
         if (!stopped && FireDueTimers(&stop))
             worked = true;
-        PresentIfDirty();
+        PresentIfDue();
         if (worked || finished())
             continue;
 
         const Nanoseconds now = m_host.Now();
         if (now >= until)
             return;
-        const Nanoseconds deadline = std::min(NextTimerDeadline(), until);
+        // A pending present is waited for like a timer, so the last change of a burst is shown.
+        const Nanoseconds deadline = std::min({ NextTimerDeadline(), PresentDeadline(), until });
         if (auto event = m_host.WaitEvent(deadline)) {
             Dispatch(*event);
-            PresentIfDirty();
+            PresentIfDue();
             continue;
         }
         // Nothing can ever happen: no timer runs and the host has nothing left to deliver
@@ -138,41 +141,108 @@ MessageBoxResult EventLoop::ShowMessageBox(const std::string& title, const std::
     return box.Result();
 }
 
+void EventLoop::Invalidate(Rect area)
+{
+    if (m_wholeDirty)
+        return;
+    area = Intersect(area, { 0, 0, m_host.ScreenWidth(), m_host.ScreenHeight() });
+    if (area.IsEmpty())
+        return;
+    // Rectangles that overlap or touch are joined when the join covers no more than the two did
+    // (an area marked again, a strip next to a strip); others stay apart, up to a few.
+    auto size = [](Rect r) { return (long long)r.w * r.h; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (auto it = m_dirty.begin(); it != m_dirty.end(); ++it) {
+            const Rect both = Union(*it, area);
+            if (size(both) <= size(*it) + size(area)) {
+                area = both;
+                m_dirty.erase(it);
+                joined = true;
+                break;
+            }
+        }
+    }
+    constexpr std::size_t kMaxDirtyRects = 8;
+    if (m_dirty.size() >= kMaxDirtyRects) {
+        for (const Rect& r : m_dirty)
+            area = Union(area, r);
+        m_dirty.clear();
+    }
+    m_dirty.push_back(area);
+}
+
 const Surface& EventLoop::ComposeFrame()
 {
     const int width = m_host.ScreenWidth();
     const int height = m_host.ScreenHeight();
     const Rect screen { 0, 0, width, height };
-    // Windows are opaque: painting starts at the frontmost one that covers the whole screen
-    // (the main window, usually), and only without one is the screen cleared to black first.
-    std::size_t first = 0;
+    if (m_frame.Width() != width || m_frame.Height() != height) {
+        m_frame.Resize(width, height, Rgb(0, 0, 0));
+        m_wholeDirty = true;
+    }
+    if (m_wholeDirty) {
+        m_dirty.assign(1, screen);
+        m_wholeDirty = false;
+    }
+    // Painting may mark areas again (a handler that draws while painting): those wait for the
+    // next compose rather than looping here.
+    const std::vector<Rect> areas = std::move(m_dirty);
+    m_dirty.clear();
+    for (const Rect& area : areas) {
+        ComposeArea(area);
+        m_unpresented = Union(m_unpresented, area);
+    }
+    m_frame.ResetClip();
+    return m_frame;
+}
+
+void EventLoop::ComposeArea(Rect area)
+{
+    // Windows are opaque (a window fills its whole rectangle before its controls paint): painting
+    // starts at the frontmost window that covers the area, and only without one is the area
+    // cleared to black first.
+    std::size_t first = m_windows.size();
     for (std::size_t i = m_windows.size(); i-- > 0;) {
-        if (m_windows[i]->Visible() && Intersect(m_windows[i]->ScreenRect(), screen) == screen) {
+        if (m_windows[i]->Visible() && Intersect(m_windows[i]->ScreenRect(), area) == area) {
             first = i;
             break;
         }
     }
-    const bool covered = first < m_windows.size() && m_windows[first]->Visible()
-        && Intersect(m_windows[first]->ScreenRect(), screen) == screen;
-    if (m_frame.Width() != width || m_frame.Height() != height)
-        m_frame.Resize(width, height, Rgb(0, 0, 0));
-    else if (!covered)
-        m_frame.Fill(Rgb(0, 0, 0));
     m_frame.ResetClip();
+    if (first == m_windows.size()) {
+        m_frame.FillRect(area, Rgb(0, 0, 0));
+        first = 0;
+    }
     for (std::size_t i = first; i < m_windows.size(); ++i) {
         if (m_windows[i]->Visible())
-            m_windows[i]->Paint(m_frame, screen);
+            m_windows[i]->Paint(m_frame, area);
     }
-    return m_frame;
 }
 
-void EventLoop::PresentIfDirty()
+bool EventLoop::NeedsPresent() const { return m_wholeDirty || !m_dirty.empty() || !m_unpresented.IsEmpty(); }
+
+Nanoseconds EventLoop::PresentDeadline() const
 {
-    if (!m_dirty)
-        return;
+    if (!NeedsPresent())
+        return kNever;
+    return m_presentedOnce ? m_lastPresent + kPresentInterval : 0;
+}
+
+void EventLoop::PresentIfDue()
+{
+    if (NeedsPresent() && m_host.Now() >= PresentDeadline())
+        PresentNow();
+}
+
+void EventLoop::PresentNow()
+{
     ComposeFrame();
-    m_dirty = false;
-    m_host.Present(m_frame);
+    const Rect changed = m_unpresented;
+    m_unpresented = {};
+    m_lastPresent = m_host.Now();
+    m_presentedOnce = true;
+    m_host.PresentChanged(m_frame, changed);
 }
 
 void EventLoop::AddWindow(Window& window)
@@ -313,7 +383,6 @@ void EventLoop::Dispatch(const InputEvent& event)
             return;
         m_pressed = target;
         target->OnPressedChanged(true);
-        Invalidate();
         return;
     }
     case InputKind::MouseUp: {
@@ -322,7 +391,6 @@ void EventLoop::Dispatch(const InputEvent& event)
         if (!pressed || !IsLive(pressed))
             return;
         pressed->OnPressedChanged(false);
-        Invalidate();
         if (HitTest(event.x, event.y) == pressed && pressed->EnabledOnScreen() && pressed->ShownOnScreen())
             pressed->PerformClick();
         return;

@@ -3,10 +3,17 @@
 // toolkit's windows, fires window timers and presents the composed frame.
 //
 // DoEvents() is the "yield" that polling loops call: it dispatches every pending input event,
-// fires every due timer once and presents the frame if it changed. If nothing was pending or
-// due it waits on the host for the next input event or the earliest timer deadline, but at most
-// kYieldWait, and returns. A loop that polls around DoEvents() therefore never spins a core,
-// and on the headless host virtual time moves forward.
+// fires every due timer once and presents the frame if it changed and a present is due. If
+// nothing was pending or due it waits on the host for the next input event, the earliest timer
+// deadline or the pending present, but at most kYieldWait, and returns. A loop that polls around
+// DoEvents() therefore never spins a core, and on the headless host virtual time moves forward.
+//
+// Drawing: a change marks its screen rectangle dirty (Control::Invalidate, PictureBox::Canvas);
+// structural changes (windows added, removed or brought to the front, an expose) mark the whole
+// frame. The loop keeps the last composed frame and composes again only the dirty parts. Frames
+// reach the host at most once per kPresentInterval: a change made sooner after the previous
+// present is shown when the interval has passed, by whichever pass of the loop comes first; the
+// loops wait for that moment as for a timer, so the last change is always shown.
 //
 // Timers fire when now >= last + interval; the next deadline is counted from the fire time
 // (late ticks are not caught up). Enabling a timer starts its interval from now. A timer's
@@ -34,6 +41,8 @@ class Window;
 class EventLoop {
 public:
     static constexpr Nanoseconds kYieldWait = kMillisecond / 2;
+    // About one refresh of a 60 Hz screen: the reels move every 10 ms, faster than any screen shows.
+    static constexpr Nanoseconds kPresentInterval = 16 * kMillisecond;
 
     // The loop must outlive its windows and timers.
     EventLoop(Host& host, std::filesystem::path fontDir);
@@ -52,7 +61,8 @@ public:
     void Run();
 
     // Runs until `done` returns true, Quit() is called, or the host clock passes `until`.
-    // Returns whether `done` became true. Meant for tests on the headless host.
+    // Returns whether `done` became true. A frame still waiting for its present is presented
+    // before it returns, so the host shows the current state. Meant for tests and measurements.
     bool RunUntil(const std::function<bool()>& done, Nanoseconds until);
 
     // Shows `window` modal and runs a nested loop until it is hidden or unloaded.
@@ -65,10 +75,13 @@ public:
     MessageBoxResult ShowMessageBox(const std::string& title, const std::string& text,
         MessageBoxButtons buttons = MessageBoxButtons::Ok);
 
-    // Marks the frame as changed; the next DoEvents presents it.
-    void Invalidate() { m_dirty = true; }
+    // Marks the whole frame as changed.
+    void Invalidate() { m_wholeDirty = true; }
+    // Marks `area` (frame coordinates) as changed.
+    void Invalidate(Rect area);
 
-    // Composes every visible window in z-order into one screen-sized frame.
+    // Brings the screen-sized frame up to date with every visible window in z-order (composing
+    // the dirty parts again) and returns it. Does not present it: the loop still will.
     const Surface& ComposeFrame();
 
     // Toolkit bookkeeping, used by Window and Timer.
@@ -88,7 +101,12 @@ private:
     // Fires every due timer once; stops early when `stop` says so. Returns whether any fired.
     bool FireDueTimers(const std::function<bool()>* stop = nullptr);
     Nanoseconds NextTimerDeadline() const;
-    void PresentIfDirty();
+    bool NeedsPresent() const;
+    // When the pending frame may be presented (kNever: nothing to present).
+    Nanoseconds PresentDeadline() const;
+    void PresentIfDue();
+    void PresentNow();
+    void ComposeArea(Rect area);
     Control* HitTest(int x, int y);
     // The body of Run, RunUntil and RunModal: runs until `stop`, Quit() or the host time `until`.
     void RunLoop(const std::function<bool()>& stop, Nanoseconds until);
@@ -102,8 +120,14 @@ private:
     std::vector<Window*> m_modalStack;
     std::vector<Timer*> m_timers;
     Surface m_frame;
+    // Parts of m_frame to compose again: a short list of rectangles, or the whole frame.
+    std::vector<Rect> m_dirty;
+    bool m_wholeDirty = true;
+    // The bounds of what was composed since the last present.
+    Rect m_unpresented;
+    Nanoseconds m_lastPresent = 0;
+    bool m_presentedOnce = false;
     Control* m_pressed = nullptr;
-    bool m_dirty = true;
     bool m_quitting = false;
 };
 

@@ -27,6 +27,18 @@ void HeadlessHost::Present(const Surface& frame)
 {
     m_lastFrame = frame;
     m_lastFrame.ResetClip();
+    m_lastChanged = { 0, 0, frame.Width(), frame.Height() };
+    ++m_framesPresented;
+}
+
+void HeadlessHost::PresentChanged(const Surface& frame, Rect changed)
+{
+    if (m_lastFrame.Width() != frame.Width() || m_lastFrame.Height() != frame.Height()) {
+        Present(frame);
+        return;
+    }
+    m_lastFrame.Blit(frame, changed, changed.x, changed.y);
+    m_lastChanged = Intersect(changed, { 0, 0, frame.Width(), frame.Height() });
     ++m_framesPresented;
 }
 

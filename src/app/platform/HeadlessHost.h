@@ -1,6 +1,7 @@
 #pragma once
 // A host without a screen: a virtual clock that moves only when the loop waits, scripted input
-// at given virtual times, a record of every sound and message box, and the last frame.
+// at given virtual times, a record of every sound and message box, and the last frame. Like a
+// real screen it keeps what it was shown: a changed-part present updates only that part.
 
 #include "app/platform/Host.h"
 
@@ -29,6 +30,7 @@ public:
     Nanoseconds Now() override { return m_now; }
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
     void Present(const Surface& frame) override;
+    void PresentChanged(const Surface& frame, Rect changed) override;
     int ScreenWidth() const override { return m_width; }
     int ScreenHeight() const override { return m_height; }
     void PlaySound(const std::string& fileName, MissingSound missing) override;
@@ -47,6 +49,8 @@ public:
     const std::vector<ShownMessageBox>& MessageBoxes() const { return m_boxes; }
     const Surface& LastFrame() const { return m_lastFrame; }
     int FramesPresented() const { return m_framesPresented; }
+    // The part the last present changed (the whole frame for a full present).
+    Rect LastChanged() const { return m_lastChanged; }
     bool SaveFrame(const std::filesystem::path& path) const;
 
 private:
@@ -62,6 +66,7 @@ private:
     std::vector<PlayedSound> m_sounds;
     std::vector<ShownMessageBox> m_boxes;
     Surface m_lastFrame;
+    Rect m_lastChanged;
     int m_framesPresented = 0;
 };
 

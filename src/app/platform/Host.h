@@ -58,6 +58,14 @@ public:
 
     // Shows a finished frame of ScreenSize().
     virtual void Present(const Surface& frame) = 0;
+    // Shows a frame that differs from the one this host was last given only inside `changed`
+    // (frame coordinates); a host may then copy just that part. The event loop presents this
+    // way. The default shows the whole frame.
+    virtual void PresentChanged(const Surface& frame, Rect changed)
+    {
+        (void)changed;
+        Present(frame);
+    }
 
     // The screen the game draws on, in game pixels.
     virtual int ScreenWidth() const = 0;

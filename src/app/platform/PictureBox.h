@@ -18,7 +18,7 @@ public:
     bool AutoRedraw() const { return m_autoRedraw; }
     void SetAutoRedraw(bool on) { m_autoRedraw = on; }
 
-    // The drawing surface. Taking it marks the frame as changed.
+    // The drawing surface. Taking it marks the whole box on the screen as changed.
     Surface& Canvas();
     const Surface& Canvas() const { return m_canvas; }
 

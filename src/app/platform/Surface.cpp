@@ -1,6 +1,7 @@
 #include "app/platform/Surface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,22 @@ long long RoundedStep(long long i, long long minor, long long major)
 } // namespace
 
 Rect Intersect(Rect a, Rect b) { return WideRect::From(a).Meet(WideRect::From(b)).ToRect(); }
+
+Rect Union(Rect a, Rect b)
+{
+    if (a.IsEmpty())
+        return b.IsEmpty() ? Rect {} : b;
+    if (b.IsEmpty())
+        return a;
+    const WideRect wa = WideRect::From(a);
+    const WideRect wb = WideRect::From(b);
+    const long long x0 = std::min(wa.x0, wb.x0);
+    const long long y0 = std::min(wa.y0, wb.y0);
+    // Far-apart rectangles could span more than an int holds: the union is cut at INT_MAX.
+    const long long w = std::min<long long>(std::max(wa.x1, wb.x1) - x0, INT_MAX);
+    const long long h = std::min<long long>(std::max(wa.y1, wb.y1) - y0, INT_MAX);
+    return { int(x0), int(y0), int(w), int(h) };
+}
 
 Surface::Surface(int width, int height, Pixel fill)
 {

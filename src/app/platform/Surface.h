@@ -37,6 +37,8 @@ struct Rect {
 
 // The common part of two rectangles (w = h = 0 when they do not meet).
 Rect Intersect(Rect a, Rect b);
+// The smallest rectangle holding both; an empty rectangle adds nothing.
+Rect Union(Rect a, Rect b);
 
 enum class Blend {
     Copy,       // the source pixels replace the destination, alpha included

@@ -322,5 +322,24 @@ TEST(SurfaceRect, PenOneIsTheOutlineAndEdgesClip)
     EXPECT_EQ(CountInk(none), 0);
 }
 
+TEST(SurfaceRect, UnionHoldsBothAndIgnoresEmptyRectangles)
+{
+    struct Case {
+        Rect a, b, both;
+    };
+    const Case cases[] = {
+        { { 10, 10, 5, 5 }, { 12, 20, 10, 2 }, { 10, 10, 12, 12 } },
+        { { 10, 10, 5, 5 }, { 0, 0, 0, 0 }, { 10, 10, 5, 5 } },
+        { { 50, 50, 0, 9 }, { 10, 10, 5, 5 }, { 10, 10, 5, 5 } }, // empty, wherever it is
+        { { 1, 1, -3, 4 }, { 2, 2, 0, 0 }, { 0, 0, 0, 0 } },
+        { { -5, -5, 20, 20 }, { 0, 0, 3, 3 }, { -5, -5, 20, 20 } },
+        { { INT_MIN, 0, 10, 1 }, { INT_MAX - 10, 0, 10, 1 }, { INT_MIN, 0, INT_MAX, 1 } }, // cut, no overflow
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Union(c.a, c.b), c.both) << c.a.x << ", " << c.a.y << " + " << c.b.x << ", " << c.b.y;
+        EXPECT_EQ(Union(c.b, c.a), c.both);
+    }
+}
+
 } // namespace
 } // namespace velmora

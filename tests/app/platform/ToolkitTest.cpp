@@ -42,6 +42,12 @@ protected:
         control.Click = [this, name] { ++clicks[name]; };
     }
     bool HasFonts() { return loop.Fonts().Get({}) != nullptr; }
+    // Runs the loop until a present is due again, so every change made so far is on the screen.
+    const Surface& Shown()
+    {
+        loop.RunUntil([] { return false; }, host.Now() + EventLoop::kPresentInterval);
+        return host.LastFrame();
+    }
 
     HeadlessHost host;
     EventLoop loop { host, FontDir() };
@@ -203,15 +209,18 @@ TEST_F(ToolkitTest, ComposedFrameShowsWindowsAndControls)
     EXPECT_EQ(frame.At(699, 169), Rgb(64, 64, 64));       // outer dark edge
     EXPECT_EQ(dialog.ClientRect(), (Rect { 503, 72, 194, 95 }));
 
-    // Nothing changed: nothing presented. A change: presented again.
+    // Nothing changed: nothing presented. A change right after a present waits for the present
+    // interval, and is then presented by the next pass.
     loop.DoEvents();
     EXPECT_EQ(host.FramesPresented(), before + 1);
     credits.SetCaption("Credits 99");
     loop.DoEvents();
+    EXPECT_EQ(host.FramesPresented(), before + 1);
+    host.AdvanceClock(EventLoop::kPresentInterval);
+    loop.DoEvents();
     EXPECT_EQ(host.FramesPresented(), before + 2);
     dialog.Hide();
-    loop.DoEvents();
-    EXPECT_EQ(host.LastFrame().At(504, 54), Rgb(0, 128, 0));
+    EXPECT_EQ(Shown().At(504, 54), Rgb(0, 128, 0));
 }
 
 TEST_F(ToolkitTest, ExposeClearsPictureBoxesWithoutAutoRedrawAndPaints)
@@ -312,22 +321,18 @@ TEST_F(ToolkitTest, PictureControlsAndButtonsPaint)
 
     // Disabled without a disabled picture: the picture is greyed.
     pictureButton.SetEnabled(false);
-    loop.DoEvents();
-    const Pixel greyed = host.LastFrame().At(320, 320);
+    const Pixel greyed = Shown().At(320, 320);
     EXPECT_EQ(RedOf(greyed), BlueOf(greyed));
     EXPECT_EQ(RedOf(greyed), GreenOf(greyed));
     // With one: it is shown instead.
     pictureButton.SetDisabledPicture(Picture(Surface(20, 20, Rgb(0, 255, 0))));
-    loop.DoEvents();
-    EXPECT_EQ(host.LastFrame().At(320, 320), Rgb(0, 255, 0));
+    EXPECT_EQ(Shown().At(320, 320), Rgb(0, 255, 0));
 
     // Held down: the standard button looks pressed.
     loop.Dispatch({ InputKind::MouseDown, 440, 315 });
-    loop.DoEvents();
-    EXPECT_EQ(host.LastFrame().At(400, 300), Rgb(64, 64, 64));
+    EXPECT_EQ(Shown().At(400, 300), Rgb(64, 64, 64));
     loop.Dispatch({ InputKind::MouseUp, 440, 315 });
-    loop.DoEvents();
-    EXPECT_EQ(host.LastFrame().At(400, 300), Rgb(255, 255, 255));
+    EXPECT_EQ(Shown().At(400, 300), Rgb(255, 255, 255));
 }
 
 TEST_F(ToolkitTest, ActivationGoesToTheFrontWindow)
