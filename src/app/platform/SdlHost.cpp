@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <limits>
 
 #include <sys/prctl.h>
 
@@ -33,9 +34,14 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
-// Below this the wait is slept precisely with nanosleep: SDL's waits count whole milliseconds
-// and would overshoot the 0.5 ms waits of the game's polling loops.
-constexpr Nanoseconds kPreciseWait = 2 * kMillisecond;
+// The last stretch of every wait is slept with nanosleep, in steps of at most kPreciseStep with
+// a poll for input between them: SDL's timed wait counts whole milliseconds and often wakes a
+// millisecond or more late, too late for the 0.5 ms waits of the polling loops and the 10 ms
+// animation ticks. SDL waits only for what lies beyond this stretch.
+constexpr Nanoseconds kPreciseWait = 3 * kMillisecond;
+constexpr Nanoseconds kPreciseStep = kMillisecond;
+// A poll this soon after the last one does not ask the window system again.
+constexpr Nanoseconds kPumpReuse = kMillisecond / 10;
 
 void SleepFor(Nanoseconds duration)
 {
@@ -84,7 +90,7 @@ struct SdlHost::Impl {
 
     void Redraw() const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
-    std::optional<InputEvent> PollTranslated();
+    std::optional<InputEvent> PollTranslated(Nanoseconds now);
     SdlViewport Viewport() const;
 
     std::unique_ptr<SDL_Window, WindowDeleter> window;
@@ -95,6 +101,7 @@ struct SdlHost::Impl {
     int textureHeight = 0;
     Surface lastFrame;
     Pixel border = Rgb(64, 64, 64);
+    Nanoseconds lastPump = std::numeric_limits<Nanoseconds>::min() / 2;
 };
 
 SdlViewport SdlHost::Impl::Viewport() const
@@ -172,10 +179,16 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
     }
 }
 
-std::optional<InputEvent> SdlHost::Impl::PollTranslated()
+std::optional<InputEvent> SdlHost::Impl::PollTranslated(Nanoseconds now)
 {
+    // Asking the window system is the costly part of a poll. The event loop polls twice in a
+    // row (pending input, then the wait), so a check right after a pump reads SDL's queue only.
+    if (now - lastPump >= kPumpReuse) {
+        SDL_PumpEvents();
+        lastPump = now;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (auto input = Translate(event))
             return input;
     }
@@ -258,7 +271,7 @@ Nanoseconds SdlHost::Now()
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
     for (;;) {
-        if (auto input = m_impl->PollTranslated())
+        if (auto input = m_impl->PollTranslated(Now()))
             return input;
         SDL_Event event;
         if (deadline == kNever) {
@@ -272,11 +285,10 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
         if (remaining <= 0)
             return std::nullopt;
         if (remaining < kPreciseWait) {
-            SleepFor(remaining);
-            return m_impl->PollTranslated();
+            SleepFor(std::min(remaining, kPreciseStep));
+            continue;
         }
-        // Whole milliseconds, one short of the deadline; the rest is slept precisely above.
-        const Nanoseconds coarse = remaining / kMillisecond - 1;
+        const Nanoseconds coarse = remaining / kMillisecond - kPreciseWait / kMillisecond + 1;
         if (SDL_WaitEventTimeout(&event, int(std::min<Nanoseconds>(coarse, INT_MAX))) == 1) {
             if (auto input = m_impl->Translate(event))
                 return input;
