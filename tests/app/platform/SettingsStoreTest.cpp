@@ -163,17 +163,31 @@ TEST_F(SettingsStoreTest, WriterKilledHalfWayLeavesTheOldOrTheNewFile)
     int changed = 0;
     std::string previous = valueFor(0);
     for (int round = 0; round < 30; ++round) {
+        // The writer reports every finished write through a pipe. In every other round the kill
+        // waits for one finished write first, so the new file is seen however slow the machine is.
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(done[0]);
             SettingsStore writer(folder);
-            for (int k = round * 1000 + 1;; ++k)
+            for (int k = round * 1000 + 1;; ++k) {
                 writer.Write("Velmora", "Big", "Value", valueFor(k));
+                const char mark = 'w';
+                (void)!::write(done[1], &mark, 1);
+            }
+        }
+        ::close(done[1]);
+        if (round % 2 == 1) {
+            char mark = 0;
+            ASSERT_EQ(::read(done[0], &mark, 1), 1);
         }
         ::usleep(useconds_t(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(done[0]);
 
         const std::string file = Slurp(store.FileFor("Velmora"));
         ASSERT_EQ(file.size(), std::string("[Big]\nValue=\n").size() + 300'000) << "torn file in round " << round;
