@@ -53,13 +53,15 @@ public:
     explicit MeteredHost(Host& inner) : m_inner(inner) { }
     Nanoseconds Now() override { return m_inner.Now(); }
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override { return m_inner.WaitEvent(deadline); }
-    void Present(const Surface& frame) override
+    void Present(const Surface& frame) override { PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() }); }
+    void PresentChanged(const Surface& frame, Rect changed) override
     {
         const double before = ThreadCpuSeconds();
         if (!skipPresent)
-            m_inner.Present(frame);
+            m_inner.PresentChanged(frame, changed);
         presentCpu += ThreadCpuSeconds() - before;
         ++frames;
+        changedPixels += double(changed.w) * changed.h;
     }
     int ScreenWidth() const override { return m_inner.ScreenWidth(); }
     int ScreenHeight() const override { return m_inner.ScreenHeight(); }
@@ -72,6 +74,7 @@ public:
 
     double presentCpu = 0;
     long frames = 0;
+    double changedPixels = 0;
     bool skipPresent = false;
 
 private:

@@ -1,6 +1,7 @@
 #include "app/platform/SdlHost.h"
 
 #include "app/platform/Picture.h"
+#include "app/platform/ScreenScaler.h"
 #include "app/platform/SdlSound.h"
 #include "app/platform/SdlViewport.h"
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -75,6 +77,37 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& iconPath)
         SDL_SetWindowIcon(window, surface.get());
 }
 
+// Whether the renderer draws with the processor after all: SDL's software renderer, or OpenGL
+// emulated by Mesa (llvmpipe and friends under Xvfb or without a graphics driver).
+bool RendersOnTheProcessor(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info {};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        return true;
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // glGetString(GL_RENDERER) of the renderer's context, which is current after its creation.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string device(reinterpret_cast<const char*>(name));
+    for (const char* emulated : { "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "lavapipe" }) {
+        if (device.find(emulated) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The window's own memory can be written directly when its pixels are laid out like ours.
+bool MatchesOurPixels(const SDL_Surface* screen)
+{
+    return screen && screen->format->BytesPerPixel == 4 && screen->format->Rmask == 0x00FF0000u
+        && screen->format->Gmask == 0x0000FF00u && screen->format->Bmask == 0x000000FFu && screen->pitch % 4 == 0;
+}
+
 } // namespace
 
 struct SdlHost::Impl {
@@ -88,14 +121,24 @@ struct SdlHost::Impl {
         SDL_Quit();
     }
 
-    void Redraw() const;
+    // Draws the whole window: the border and the last frame.
+    void Redraw();
+    // Shows the part `changed` of the last frame (which is already in lastFrame).
+    void ShowChanged(Rect changed);
+    // Without a renderer: the window's memory, and the scaler fitted to it (false: none usable).
+    SDL_Surface* Screen();
+    bool FitScaler(const SDL_Surface* screen);
+    Rect ScalerDestination(const SDL_Surface* screen) const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> PollTranslated(Nanoseconds now);
     SdlViewport Viewport() const;
 
     std::unique_ptr<SDL_Window, WindowDeleter> window;
+    // With a renderer (a graphics card) frames go through a texture; without one the host scales
+    // them into the window's memory itself and hands the window system only what changed.
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    ScreenScaler scaler;
     std::unique_ptr<SdlSound> sound;
     int textureWidth = 0;
     int textureHeight = 0;
@@ -108,8 +151,8 @@ SdlViewport SdlHost::Impl::Viewport() const
 {
     int outputWidth = 0;
     int outputHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight) != 0)
-        SDL_GetWindowSize(window.get(), &outputWidth, &outputHeight);
+    if (!renderer || SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight) != 0)
+        SDL_GetWindowSizeInPixels(window.get(), &outputWidth, &outputHeight);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
@@ -118,8 +161,24 @@ SdlViewport SdlHost::Impl::Viewport() const
     return { gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight };
 }
 
-void SdlHost::Impl::Redraw() const
+void SdlHost::Impl::Redraw()
 {
+    if (!renderer) {
+        SDL_Surface* screen = Screen();
+        if (!screen)
+            return;
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, Uint8(RedOf(border)), Uint8(GreenOf(border)),
+                                          Uint8(BlueOf(border))));
+        if (!lastFrame.Empty() && FitScaler(screen)) {
+            if (SDL_MUSTLOCK(screen))
+                SDL_LockSurface(screen);
+            scaler.Scale(lastFrame, scaler.Destination(), static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
+            if (SDL_MUSTLOCK(screen))
+                SDL_UnlockSurface(screen);
+        }
+        SDL_UpdateWindowSurface(window.get());
+        return;
+    }
     SDL_Renderer* r = renderer.get();
     SDL_SetRenderDrawColor(r, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border)), 255);
     SDL_RenderClear(r);
@@ -131,6 +190,56 @@ void SdlHost::Impl::Redraw() const
         SDL_RenderCopy(r, texture.get(), nullptr, &destination);
     }
     SDL_RenderPresent(r);
+}
+
+void SdlHost::Impl::ShowChanged(Rect changed)
+{
+    if (renderer) {
+        // The back buffer of a graphics card holds nothing after a present: the whole window is
+        // drawn again, which the card does in no time; only the upload is cut to what changed.
+        Redraw();
+        return;
+    }
+    SDL_Surface* screen = Screen();
+    if (!screen)
+        return;
+    if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
+        || scaler.Destination() != ScalerDestination(screen)) {
+        Redraw(); // a new window size or frame size: the border moves too
+        return;
+    }
+    const Rect area = scaler.Affected(changed);
+    if (area.IsEmpty())
+        return;
+    if (SDL_MUSTLOCK(screen))
+        SDL_LockSurface(screen);
+    scaler.Scale(lastFrame, area, static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+    const SDL_Rect rect { area.x, area.y, area.w, area.h };
+    SDL_UpdateWindowSurfaceRects(window.get(), &rect, 1);
+}
+
+SDL_Surface* SdlHost::Impl::Screen()
+{
+    // SDL makes the surface again after a size change, so it is asked for every time.
+    SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+    return MatchesOurPixels(screen) ? screen : nullptr;
+}
+
+Rect SdlHost::Impl::ScalerDestination(const SDL_Surface* screen) const
+{
+    return Intersect(Viewport().Destination(), { 0, 0, screen->w, screen->h });
+}
+
+bool SdlHost::Impl::FitScaler(const SDL_Surface* screen)
+{
+    const SdlViewport viewport = Viewport();
+    const Rect to = ScalerDestination(screen);
+    if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
+        || scaler.Destination() != to)
+        scaler = ScreenScaler(lastFrame.Width(), lastFrame.Height(), to, viewport.WholeScale());
+    return !scaler.Destination().IsEmpty();
 }
 
 std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
@@ -169,7 +278,7 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture may have lost its contents: upload the last frame again.
-        if (texture && !lastFrame.Empty())
+        if (renderer && texture && !lastFrame.Empty())
             SDL_UpdateTexture(
                 texture.get(), nullptr, lastFrame.Pixels().data(), lastFrame.Width() * int(sizeof(Pixel)));
         Redraw();
@@ -240,12 +349,28 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
         return Error { std::string("cannot open the game window: ") + SDL_GetError() };
     SetWindowIcon(impl->window.get(), iconPath);
 
-    // No vsync: the game paces itself with its own 10 ms ticks.
-    impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!impl->renderer)
-        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!impl->renderer)
-        return Error { std::string("cannot draw in the game window: ") + SDL_GetError() };
+    // A graphics card scales and shows frames for next to nothing. Without one (OpenGL emulated
+    // on the processor, as under Xvfb) a renderer would scale and send the whole window for
+    // every frame; scaling only what changed into the window's own memory costs a fraction of
+    // that. SDL_RENDER_DRIVER chooses: "software" for the window's memory, another name for that
+    // renderer whatever it runs on. No vsync: the game paces itself with its own 10 ms ticks.
+    const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
+    const bool rendererAsked = askedRenderer && *askedRenderer;
+    if (!rendererAsked || std::strcmp(askedRenderer, "software") != 0) {
+        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (impl->renderer && !rendererAsked && RendersOnTheProcessor(impl->renderer.get()))
+            impl->renderer.reset();
+    }
+    if (!impl->renderer) {
+        // The window's memory must be plain memory shared with the window system, not a texture
+        // SDL would draw with OpenGL again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!impl->Screen()) {
+            impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+            if (!impl->renderer)
+                return Error { std::string("cannot draw in the game window: ") + SDL_GetError() };
+        }
+    }
 
     impl->sound = std::make_unique<SdlSound>(soundDir);
     // The default 50 us timer slack would be added to every short wait of the polling loops.
@@ -298,24 +423,44 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 
 void SdlHost::Present(const Surface& frame)
 {
+    PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() });
+}
+
+void SdlHost::PresentChanged(const Surface& frame, Rect changed)
+{
     if (frame.Empty())
         return;
     Impl& impl = *m_impl;
-    if (!impl.texture || impl.textureWidth != frame.Width() || impl.textureHeight != frame.Height()) {
-        impl.texture.reset(SDL_CreateTexture(
-            impl.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.Width(), frame.Height()));
-        if (!impl.texture) {
-            std::cerr << "velmora: cannot make the screen texture: " << SDL_GetError() << "\n";
-            return;
+    const bool sameSize = impl.lastFrame.Width() == frame.Width() && impl.lastFrame.Height() == frame.Height();
+    changed = sameSize ? Intersect(changed, { 0, 0, frame.Width(), frame.Height() })
+                       : Rect { 0, 0, frame.Width(), frame.Height() };
+    if (changed.IsEmpty())
+        return;
+    if (sameSize)
+        impl.lastFrame.Blit(frame, changed, changed.x, changed.y);
+    else
+        impl.lastFrame = frame;
+    impl.lastFrame.ResetClip();
+
+    if (impl.renderer) {
+        if (!impl.texture || impl.textureWidth != frame.Width() || impl.textureHeight != frame.Height()) {
+            impl.texture.reset(SDL_CreateTexture(impl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                SDL_TEXTUREACCESS_STREAMING, frame.Width(), frame.Height()));
+            if (!impl.texture) {
+                std::cerr << "velmora: cannot make the screen texture: " << SDL_GetError() << "\n";
+                return;
+            }
+            // The frame is the whole picture: its alpha channel must not let the border through.
+            SDL_SetTextureBlendMode(impl.texture.get(), SDL_BLENDMODE_NONE);
+            impl.textureWidth = frame.Width();
+            impl.textureHeight = frame.Height();
+            changed = { 0, 0, frame.Width(), frame.Height() };
         }
-        // The frame is the whole picture: its alpha channel must not let the border through.
-        SDL_SetTextureBlendMode(impl.texture.get(), SDL_BLENDMODE_NONE);
-        impl.textureWidth = frame.Width();
-        impl.textureHeight = frame.Height();
+        const SDL_Rect rect { changed.x, changed.y, changed.w, changed.h };
+        SDL_UpdateTexture(impl.texture.get(), &rect, impl.lastFrame.Row(changed.y) + changed.x,
+            impl.lastFrame.Width() * int(sizeof(Pixel)));
     }
-    impl.lastFrame = frame;
-    SDL_UpdateTexture(impl.texture.get(), nullptr, frame.Pixels().data(), frame.Width() * int(sizeof(Pixel)));
-    impl.Redraw();
+    impl.ShowChanged(changed);
 }
 
 void SdlHost::SetBorderColour(Pixel colour)

@@ -2,7 +2,8 @@
 // The real host: one borderless fullscreen-desktop window. The machine's display mode is never
 // changed: the game area is scaled uniformly to fit the screen and centred, the border filled
 // with the main window's back colour, and mouse positions are mapped back into game pixels.
-// The game sees an 800 x 600 screen.
+// The game sees an 800 x 600 screen. With a graphics card frames are scaled by it; without one
+// the host scales only the changed part of each frame into the window's memory.
 
 #include "app/platform/Host.h"
 #include "app/platform/Result.h"
@@ -23,6 +24,7 @@ public:
     Nanoseconds Now() override;
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
     void Present(const Surface& frame) override;
+    void PresentChanged(const Surface& frame, Rect changed) override;
     int ScreenWidth() const override { return 800; }
     int ScreenHeight() const override { return 600; }
     void SetBorderColour(Pixel colour) override;
