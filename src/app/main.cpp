@@ -27,7 +27,8 @@ namespace {
 
 using namespace velmora;
 
-// Passes everything through to the real host and notes when the first frames reach the screen.
+// Passes every call through to the real host (a call added to Host must be passed on here too)
+// and notes when the first frames reach the screen.
 class StartupReporter : public Host {
 public:
     StartupReporter(Host& host, std::chrono::steady_clock::time_point mainEntered)
@@ -52,6 +53,18 @@ public:
     void Present(const Surface& frame) override
     {
         m_host.Present(frame);
+        Presented();
+    }
+
+    void PresentChanged(const Surface& frame, Rect changed) override
+    {
+        m_host.PresentChanged(frame, changed);
+        Presented();
+    }
+
+private:
+    void Presented()
+    {
         if (!m_firstReported) {
             m_firstReported = true;
             Report("first-frame");
@@ -63,7 +76,6 @@ public:
         }
     }
 
-private:
     void Report(const char* what)
     {
         timespec wall {};
