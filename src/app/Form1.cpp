@@ -81,8 +81,13 @@ Result<std::unique_ptr<Form1>> Form1::Create(EventLoop& loop, SettingsStore& sto
     auto pictures = GamePictures::Load(assetFolder);
     if (!pictures)
         return Error { pictures.ErrorMessage() };
-    auto form = std::make_unique<Form1>(ConstructKey {}, loop, store, random, counter, assetFolder,
-        std::move(pictures.Value()));
+    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
+}
+
+std::unique_ptr<Form1> Form1::Create(EventLoop& loop, SettingsStore& store, Random& random,
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
+{
+    auto form = std::make_unique<Form1>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
     form->Form_Load();
     return form;
 }

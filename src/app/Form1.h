@@ -64,6 +64,9 @@ public:
     // game, from a fixed seed in tests). The error names a picture that could not be loaded.
     static Result<std::unique_ptr<Form1>> Create(EventLoop& loop, SettingsStore& store, Random& random,
         PerformanceCounter& counter, const std::filesystem::path& assetFolder);
+    // The same with the pictures already loaded (start-up checks every asset first).
+    static std::unique_ptr<Form1> Create(EventLoop& loop, SettingsStore& store, Random& random,
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures);
     Form1(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
         std::filesystem::path assetFolder, GamePictures pictures);
     ~Form1() override;

@@ -3,7 +3,9 @@
 #include "app/AssetNames.h"
 #include "app/platform/Font.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string_view>
 
 namespace velmora {
 
@@ -79,12 +81,28 @@ Result<GamePictures> GamePictures::Load(const std::filesystem::path& assetFolder
     return pictures;
 }
 
-Result<bool> CheckEveryAsset(const std::filesystem::path& assetFolder)
+Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder)
 {
+    auto pictures = GamePictures::Load(assetFolder);
+    if (!pictures)
+        return pictures;
+
+    // The other windows' pictures, which those windows load when they first open.
+    const auto mainWindowHas = [](const assets::PictureAsset& asset) {
+        const auto in = [&](const auto& list) {
+            return std::any_of(list.begin(), list.end(),
+                [&](const assets::PictureAsset& listed) { return std::string_view(listed.path) == asset.path; });
+        };
+        return in(assets::kSymbolPictures) || in(assets::kMarkersOn) || in(assets::kMarkersOff)
+            || in(assets::kBetButtons) || in(assets::kBetButtonsSelected) || in(assets::kLinesButtons)
+            || in(assets::kLinesButtonsSelected)
+            || in(std::array { assets::kAutoPlayButton, assets::kStopButton, assets::kMenuButton,
+                assets::kScorecardButton, assets::kDoubleUpButton, assets::kTitle });
+    };
     std::string error;
     for (const assets::PictureAsset& asset : assets::kAllPictures) {
         Picture picture;
-        if (!LoadOne(assetFolder, asset, picture, error))
+        if (!mainWindowHas(asset) && !LoadOne(assetFolder, asset, picture, error))
             return Error { error };
     }
     for (const char* sound : assets::kAllSounds) {
@@ -96,7 +114,7 @@ Result<bool> CheckEveryAsset(const std::filesystem::path& assetFolder)
         if (!loaded)
             return Error { loaded.ErrorMessage() };
     }
-    return true;
+    return pictures;
 }
 
 } // namespace velmora

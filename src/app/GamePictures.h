@@ -31,7 +31,8 @@ struct GamePictures {
 };
 
 // Checks that every asset file the game uses (pictures, sounds, fonts) is there and readable,
-// before anything else is touched. The error names the first file that is not.
-Result<bool> CheckEveryAsset(const std::filesystem::path& assetFolder);
+// before anything else is touched, and hands back the main window's pictures so they are
+// decoded only once. The error names the first file that is not.
+Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder);
 
 } // namespace velmora

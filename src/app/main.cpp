@@ -111,8 +111,9 @@ int RunGame()
     }
 
     const std::filesystem::path assets = FindAssetFolder();
-    if (auto checked = CheckEveryAsset(assets); !checked) {
-        std::cerr << "velmora: " << checked.ErrorMessage() << "\n";
+    auto pictures = CheckEveryAsset(assets);
+    if (!pictures) {
+        std::cerr << "velmora: " << pictures.ErrorMessage() << "\n";
         return 1;
     }
 
@@ -131,12 +132,8 @@ int RunGame()
     Random random = Random::FromEntropy();
     HostCounter counter(host);
 
-    auto form = Form1::Create(loop, store, random, counter, assets);
-    if (!form) {
-        std::cerr << "velmora: " << form.ErrorMessage() << "\n";
-        return 1;
-    }
-    reporter.Watch(**form);
+    auto form = Form1::Create(loop, store, random, counter, assets, std::move(pictures.Value()));
+    reporter.Watch(*form);
     loop.Run();
     return 0;
 }
