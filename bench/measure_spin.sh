@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
-# Runs the spin timing measurement on the real SDL host under a virtual X display and prints
-# its figures. Usage: bench/measure_spin.sh [build-folder] [--no-present]   (default: build-reels)
-# SDL's own variables pass through, e.g. SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0.
+# Runs the spin timing measurement on the real SDL host under a virtual X display (Xvfb,
+# 1024 x 768) and prints its figures, the X server's own CPU included.
+# Usage: bench/measure_spin.sh [build-folder] [--no-present]   (default: build-reels)
+# SDL's own variables pass through: SDL_RENDER_DRIVER=opengl measures the OpenGL renderer even
+# where it is emulated on the processor; SDL_RENDER_DRIVER=software the window's memory.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build-reels}"
 shift || true
 cmake --build "$build" --target spin_timing -j2 >/dev/null
+command -v Xvfb >/dev/null || { echo "measure_spin: Xvfb is missing (apt-get install xvfb)" >&2; exit 1; }
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$build/spin_timing" "$@"
+
+display=
+for n in $(seq 90 160); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "measure_spin: no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+done
+echo "spin timing under Xvfb 1024x768, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+DISPLAY="$display" SPIN_TIMING_SERVER_PID="$server" "$build/spin_timing" "$@"

@@ -1,7 +1,10 @@
 // Measures the spin on the real host: ten spins the way the game runs them (the 50 ms poll
 // runs the spin loop, random start stops and row order, reels of 18..50 symbols), then two
 // idle seconds with only the poll running. Prints the tick intervals, each spin's length, and
-// the process's CPU use during the spins and while idle. Needs a display (see measure_spin.sh).
+// the process's CPU use during the spins and while idle, split into where it goes: the reel
+// ticks, handing frames to the display, the rest of the game thread (composing, waiting, input)
+// and other threads; with SPIN_TIMING_SERVER_PID set (measure_spin.sh does), the X server's CPU
+// too. Needs a display (see measure_spin.sh).
 //
 // Targets: median tick 10.0-10.6 ms; a spin 2.0-2.2 s from its first tick to its last stop;
 // CPU during spins below 15 % of one core; idle below 2 %.
@@ -21,9 +24,13 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +87,26 @@ public:
 private:
     Host& m_inner;
 };
+
+// CPU seconds used so far by another process (the X server), or a negative number when unknown.
+double ProcessCpuSeconds(long pid)
+{
+    if (pid <= 0)
+        return -1;
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')'); // the command name may hold spaces
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field && index <= 15; ++index) {
+        if (index == 14 || index == 15) // utime, stime
+            ticks += std::atof(field.c_str());
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 double Ms(Nanoseconds ns) { return double(ns) / 1e6; }
 
@@ -142,21 +169,59 @@ int main(int argc, char** argv)
     state.Running = true;
 
     std::vector<Nanoseconds> ticks;
+    double tickCpu = 0;
     spin.Timer().SetOnTimer([&] {
         ticks.push_back(h.Now());
+        const double before = ThreadCpuSeconds();
         spin.OnTimer();
+        tickCpu += ThreadCpuSeconds() - before;
     });
+    const char* serverPidText = std::getenv("SPIN_TIMING_SERVER_PID");
+    const long serverPid = serverPidText ? std::atol(serverPidText) : 0;
+
+    // Everything measured, as running totals; a phase is the difference of two readings.
+    struct Reading {
+        double wall, process, game, present, ticks, frames, changed, server;
+        Reading operator-(const Reading& o) const
+        {
+            return { wall - o.wall, process - o.process, game - o.game, present - o.present, ticks - o.ticks,
+                frames - o.frames, changed - o.changed, server - o.server };
+        }
+        Reading& operator+=(const Reading& o)
+        {
+            *this = { wall + o.wall, process + o.process, game + o.game, present + o.present, ticks + o.ticks,
+                frames + o.frames, changed + o.changed, server + o.server };
+            return *this;
+        }
+    };
+    auto read = [&] {
+        return Reading { double(h.Now()) / 1e9, CpuSeconds(), ThreadCpuSeconds(), h.presentCpu, tickCpu,
+            double(h.frames), h.changedPixels, ProcessCpuSeconds(serverPid) };
+    };
+    // One line per share of a phase, in % of one core.
+    auto report = [&](const char* title, const Reading& r, const char* target) {
+        auto share = [&](double seconds) { return 100.0 * seconds / r.wall; };
+        std::printf("%s: %.1f %% of one core (%.2f s CPU in %.2f s; %s)\n", title, share(r.process), r.process, r.wall,
+            target);
+        std::printf("  game thread %.1f %%: reel ticks %.1f %%, presenting %.1f %%, the rest (compose, waits, input) "
+                    "%.1f %%\n",
+            share(r.game), share(r.ticks), share(r.present), share(r.game - r.ticks - r.present));
+        std::printf("  other threads (display driver, sound) %.1f %%\n", share(r.process - r.game));
+        if (r.frames > 0)
+            std::printf("  %.0f frames (%.1f a second), %.2f ms CPU each to present, changed part %.0f pixels on "
+                        "average (%.0f %% of the frame)\n",
+                r.frames, r.frames / r.wall, 1000.0 * r.present / r.frames, r.changed / r.frames,
+                100.0 * r.changed / r.frames / (double(h.ScreenWidth()) * h.ScreenHeight()));
+        if (serverPid > 0 && r.server >= 0)
+            std::printf("  X server (another process, not counted above) %.1f %%\n", share(r.server));
+    };
     Timer poll(window, 50, [&] { spin.RunWhileSpinning(); }, true);
     loop.RunUntil([] { return false; }, h.Now() + 500 * kMillisecond); // settle: first frames shown
 
     constexpr int kSpins = 10;
     std::vector<double> intervals;
     std::vector<double> durations;
-    double spinCpu = 0;
-    double spinWall = 0;
-    double spinPresentCpu = 0;
-    double spinMainCpu = 0;
-    long spinFrames = 0;
+    Reading spinning {};
     std::printf("spin  ticks  first tick->last stop (s)\n");
     for (int game = 1; game <= kSpins; ++game) {
         std::array<int, 5> starts {};
@@ -168,18 +233,10 @@ int main(int argc, char** argv)
         ticks.clear();
         stopped = false;
 
-        const double cpuBefore = CpuSeconds();
-        const Nanoseconds wallBefore = h.Now();
-        const double presentBefore = h.presentCpu;
-        const double mainBefore = ThreadCpuSeconds();
-        const long framesBefore = h.frames;
+        const Reading before = read();
         spin.Timer().SetEnabled(true);
         loop.RunUntil([&] { return stopped; }, h.Now() + 10'000 * kMillisecond);
-        spinCpu += CpuSeconds() - cpuBefore;
-        spinWall += double(h.Now() - wallBefore) / 1e9;
-        spinPresentCpu += h.presentCpu - presentBefore;
-        spinMainCpu += ThreadCpuSeconds() - mainBefore;
-        spinFrames += h.frames - framesBefore;
+        spinning += read() - before;
         if (!stopped || ticks.empty()) {
             std::fprintf(stderr, "spin_timing: spin %d did not stop\n", game);
             return 1;
@@ -194,11 +251,9 @@ int main(int argc, char** argv)
         loop.RunUntil([] { return false; }, h.Now() + 550 * kMillisecond);
     }
 
-    const double idleCpuBefore = CpuSeconds();
-    const Nanoseconds idleBefore = h.Now();
+    const Reading idleBefore = read();
     loop.RunUntil([] { return false; }, h.Now() + 2000 * kMillisecond);
-    const double idleCpu = CpuSeconds() - idleCpuBefore;
-    const double idleWall = double(h.Now() - idleBefore) / 1e9;
+    const Reading idle = read() - idleBefore;
 
     std::sort(intervals.begin(), intervals.end());
     const auto percentile = [&](double p) { return intervals[std::size_t(p * double(intervals.size() - 1))]; };
@@ -207,14 +262,9 @@ int main(int argc, char** argv)
     std::printf("spin length (first tick to last stop): min %.3f s, median %.3f s, max %.3f s (target 2.0-2.2)\n",
         *std::min_element(durations.begin(), durations.end()), Median(durations),
         *std::max_element(durations.begin(), durations.end()));
-    std::printf("CPU during spins: %.1f %% of one core (%.2f s CPU in %.2f s; target < 15 %%)\n",
-        100.0 * spinCpu / spinWall, spinCpu, spinWall);
-    std::printf("  %.2f s CPU per spin%s\n", spinCpu / kSpins, noPresent ? " (frames not presented)" : "");
-    std::printf("  game thread %.1f %%, other threads (display driver, sound) %.1f %%\n", 100.0 * spinMainCpu / spinWall,
-        100.0 * (spinCpu - spinMainCpu) / spinWall);
-    std::printf("  game thread in Present: %.1f %% of one core (%ld frames, %.2f ms CPU each)\n",
-        100.0 * spinPresentCpu / spinWall, spinFrames, spinFrames ? 1000.0 * spinPresentCpu / double(spinFrames) : 0.0);
-    std::printf("CPU idle between games: %.2f %% of one core (%.3f s CPU in %.2f s; target < 2 %%)\n",
-        100.0 * idleCpu / idleWall, idleCpu, idleWall);
+    std::printf("frames shown by: %s\n", noPresent ? "nothing (--no-present)" : (*host)->PresentPath().c_str());
+    report("CPU during spins", spinning, "target < 15 %");
+    std::printf("  %.2f s CPU per spin\n", spinning.process / kSpins);
+    report("CPU idle between games", idle, "target < 2 %");
     return 0;
 }

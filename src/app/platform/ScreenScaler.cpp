@@ -39,6 +39,12 @@ ScreenScaler::ScreenScaler(int sourceWidth, int sourceHeight, Rect destination, 
     }
     m_columns = Taps(m_sourceWidth, destination.w, wholeScale);
     m_rows = Taps(m_sourceHeight, destination.h, wholeScale);
+    m_columnWeights.reserve(m_columns.size());
+    for (const Tap& tap : m_columns) {
+        const auto keep = std::int16_t(256 - tap.weight);
+        const auto take = std::int16_t(tap.weight);
+        m_columnWeights.push_back({ keep, keep, keep, keep, take, take, take, take });
+    }
     m_upper.resize(std::size_t(destination.w));
     m_lower.resize(std::size_t(destination.w));
 }
@@ -112,17 +118,14 @@ void ScreenScaler::BlendRow(const Surface& frame, int sourceRow, int x0, int x1,
     // channel, weighted, and the two halves of the pair added.
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);
+    const auto* weights = reinterpret_cast<const __m128i*>(m_columnWeights.data());
     for (; x + 2 <= x1; x += 2) {
-        const Tap& t0 = taps[x];
-        const Tap& t1 = taps[x + 1];
-        const __m128i pair0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t0.first)), zero);
-        const __m128i pair1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t1.first)), zero);
-        const auto keep0 = short(256 - t0.weight), weight0 = short(t0.weight);
-        const auto keep1 = short(256 - t1.weight), weight1 = short(t1.weight);
-        const __m128i w0 = _mm_set_epi16(weight0, weight0, weight0, weight0, keep0, keep0, keep0, keep0);
-        const __m128i w1 = _mm_set_epi16(weight1, weight1, weight1, weight1, keep1, keep1, keep1, keep1);
-        __m128i p0 = _mm_mullo_epi16(pair0, w0);
-        __m128i p1 = _mm_mullo_epi16(pair1, w1);
+        const __m128i pair0
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[x].first)), zero);
+        const __m128i pair1
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[x + 1].first)), zero);
+        __m128i p0 = _mm_mullo_epi16(pair0, _mm_loadu_si128(weights + x));
+        __m128i p1 = _mm_mullo_epi16(pair1, _mm_loadu_si128(weights + x + 1));
         p0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p0, _mm_srli_si128(p0, 8)), half), 8);
         p1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p1, _mm_srli_si128(p1, 8)), half), 8);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (x - x0)), _mm_packus_epi16(_mm_unpacklo_epi64(p0, p1), zero));

@@ -6,6 +6,7 @@
 
 #include "app/platform/Surface.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,9 @@ private:
     int m_sourceHeight = 0;
     Rect m_destination;
     std::vector<Tap> m_columns;
+    // Per column, the weights of its pair of frame pixels laid out as the blend wants them: the
+    // first pixel's four channels, then the second's, in 1/256.
+    std::vector<std::array<std::int16_t, 8>> m_columnWeights;
     std::vector<Tap> m_rows;
     // Frame rows blended across, kept between screen rows that read the same frame row.
     std::vector<Pixel> m_upper;

@@ -77,6 +77,15 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& iconPath)
         SDL_SetWindowIcon(window, surface.get());
 }
 
+// glGetString(GL_RENDERER) of the current OpenGL context (an OpenGL renderer's, once made).
+const char* GlRendererName()
+{
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+}
+
 // Whether the renderer draws with the processor after all: SDL's software renderer, or OpenGL
 // emulated by Mesa (llvmpipe and friends under Xvfb or without a graphics driver).
 bool RendersOnTheProcessor(SDL_Renderer* renderer)
@@ -86,14 +95,10 @@ bool RendersOnTheProcessor(SDL_Renderer* renderer)
         return true;
     if (!info.name || std::strncmp(info.name, "opengl", 6) != 0)
         return false;
-    // glGetString(GL_RENDERER) of the renderer's context, which is current after its creation.
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    const char* name = GlRendererName();
     if (!name)
         return false;
-    const std::string device(reinterpret_cast<const char*>(name));
+    const std::string device(name);
     for (const char* emulated : { "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "lavapipe" }) {
         if (device.find(emulated) != std::string::npos)
             return true;
@@ -469,6 +474,20 @@ void SdlHost::SetBorderColour(Pixel colour)
         return;
     m_impl->border = colour;
     m_impl->Redraw();
+}
+
+std::string SdlHost::PresentPath() const
+{
+    if (!m_impl->renderer)
+        return "the window's memory, scaled by the host (no renderer)";
+    SDL_RendererInfo info {};
+    SDL_GetRendererInfo(m_impl->renderer.get(), &info);
+    std::string path = std::string("the ") + (info.name ? info.name : "unnamed") + " renderer";
+    if (info.name && std::strncmp(info.name, "opengl", 6) == 0) {
+        if (const char* device = GlRendererName())
+            path += std::string(" on ") + device;
+    }
+    return path;
 }
 
 void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->sound->Play(fileName, missing); }

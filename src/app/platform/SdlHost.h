@@ -30,6 +30,10 @@ public:
     void SetBorderColour(Pixel colour) override;
     void PlaySound(const std::string& fileName, MissingSound missing) override;
 
+    // How frames reach the screen, for measurements: the renderer and its device, or the
+    // window's memory scaled by the host.
+    std::string PresentPath() const;
+
 private:
     struct Impl;
     explicit SdlHost(std::unique_ptr<Impl> impl);
