@@ -128,10 +128,13 @@ spread=$(convert "$work/shot.png" -crop 728x384+36+108 -format '%[fx:standard_de
 awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the reel area is flat (standard deviation $spread)"
 echo "ok: reels drawn (standard deviation $spread)"
 
-click 758 584 # Quit
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
+# Quit; refused while a game is still in progress, so on a slow machine it is pressed again.
+for _ in $(seq 20); do
+    click 758 584
+    for _ in $(seq 10); do
+        kill -0 "$game_pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
 done
 if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on the quit button"; fi
 set +e
