@@ -2,8 +2,6 @@
 
 #include "app/Form1.h"
 
-#include "app/platform/MessageBox.h"
-
 #include <cmath>
 
 namespace velmora {

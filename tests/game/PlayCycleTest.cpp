@@ -4,6 +4,7 @@
 
 #include "app/Form1Rig.h"
 #include "game/ProgramEnd.h"
+#include "operator/frmScoreCard.h"
 
 #include <gtest/gtest.h>
 
@@ -541,6 +542,43 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
     EXPECT_EQ(rig.S().FreeGamesToGo, -1);
     EXPECT_FALSE(f.lblFreeInfo.Visible());
     rig.Settle();
+}
+
+// ---- Score card --------------------------------------------------------------------------
+
+TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    bool shown = false;
+    rig.probe.When([&] { return rig.loop.ActiveModal() != nullptr; }, [&] {
+        auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal());
+        ASSERT_NE(card, nullptr);
+        shown = card->Visible();
+        card->Command2.PerformClick();
+    });
+    f.cmdScoreCard.PerformClick(); // returns when the card is closed
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rig.loop.ActiveModal(), nullptr);
+
+    // A card opened during the game would be closed again by this second probe.
+    testing::Probe closer(rig.loop);
+    bool openedDuringGame = false;
+    closer.When([&] { return rig.loop.ActiveModal() != nullptr; }, [&] {
+        openedDuringGame = true;
+        if (auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal()))
+            card->Command2.PerformClick();
+    });
+    rig.S().played = 10;
+    f.cmdBet(1).PerformClick();
+    bool tried = false;
+    rig.probe.When([&] { return f.Spinning(); }, [&] {
+        f.cmdScoreCard.PerformClick();
+        tried = true;
+    });
+    rig.Settle();
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(openedDuringGame);
 }
 
 // ---- Autoplay and the double-up -----------------------------------------------------------
