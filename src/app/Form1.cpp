@@ -15,7 +15,7 @@ constexpr FontSpec kWagerFont { FontFamily::Sans, kWagerPoints, FontWeight::Bold
 constexpr FontSpec kFreeInfoFont { FontFamily::Sans, kFigurePoints, FontWeight::Normal };
 constexpr FontSpec kGoPlayFreeFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
 
-constexpr int kWagerRowWidth = 480;  // five 80-pixel buttons 100 pixels apart
+constexpr int kWagerRowWidth = 480; // five 80-pixel buttons 100 pixels apart
 constexpr int kWagerPitch = 100;
 constexpr int kLinesRowTop = 495;
 constexpr int kBetRowTop = 547;
@@ -82,10 +82,11 @@ Result<std::unique_ptr<Form1>> Form1::Create(EventLoop& loop, SettingsStore& sto
     return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
 }
 
-std::unique_ptr<Form1> Form1::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
+std::unique_ptr<Form1> Form1::Create(EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
+    const std::filesystem::path& assetFolder, GamePictures pictures)
 {
-    auto form = std::make_unique<Form1>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
+    auto form
+        = std::make_unique<Form1>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
     form->Form_Load();
     return form;
 }
@@ -146,7 +147,8 @@ Form1::Form1(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random
     hooks.onReelsStopped = [this] { OnReelsStopped(); };
     hooks.setCommand1Caption = [this](const char* caption) { Command1.SetCaption(caption); };
     hooks.showDebugStats = [this] { ShowDebugStats(); };
-    m_spin = std::make_unique<SpinLoop>(m_loop, Target, m_state, m_random, m_counter, m_pictures.symbols, std::move(hooks));
+    m_spin = std::make_unique<SpinLoop>(
+        m_loop, Target, m_state, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
     OnUnload = [this] { Form_Unload(); };
 }
@@ -186,8 +188,8 @@ void Form1::SetUpControls()
     StyleLabel(lblWon, kWagerFont, kFigureColor, 278, 48);
 
     // The machine credit and the diagnostics exist but are never shown.
-    for (Label* hidden : { &lblCredits, &lblCreditValue, &dbgPlayedLabel, &dbgPlayedVal, &dbgScoredLabel,
-             &dbgScoredVal, &dbgReturnPercentLabel, &dbgReturnPercentVal }) {
+    for (Label* hidden : { &lblCredits, &lblCreditValue, &dbgPlayedLabel, &dbgPlayedVal, &dbgScoredLabel, &dbgScoredVal,
+             &dbgReturnPercentLabel, &dbgReturnPercentVal }) {
         StyleLabel(*hidden, kFigureFont, kFigureColor, 449, 84);
         hidden->SetVisible(false);
     }
@@ -339,10 +341,7 @@ bool Form1::SetDisplayMode(int /*width*/, int /*height*/)
     return false;
 }
 
-void Form1::Form_Paint()
-{
-    RepaintTimer.SetEnabled(true);
-}
+void Form1::Form_Paint() { RepaintTimer.SetEnabled(true); }
 
 void Form1::RepaintTimer_Timer()
 {
@@ -383,10 +382,7 @@ void Form1::ActivateMainWindow()
     m_loop.Invalidate();
 }
 
-void Form1::ReportProblem(const std::string& text)
-{
-    m_loop.ShowMessageBox("Velmora", text, MessageBoxButtons::Ok);
-}
+void Form1::ReportProblem(const std::string& text) { m_loop.ShowMessageBox("Velmora", text, MessageBoxButtons::Ok); }
 
 void Form1::SetFigureLabel(Label& label, double value)
 {

@@ -13,14 +13,14 @@
 namespace velmora {
 
 struct GamePictures {
-    std::array<Picture, 13> symbols;      // symbol id 0..12, 128 x 128
-    std::array<Picture, 9> markerOn;      // pay line 1..9 at [0..8], 35 x 42
+    std::array<Picture, 13> symbols; // symbol id 0..12, 128 x 128
+    std::array<Picture, 9> markerOn; // pay line 1..9 at [0..8], 35 x 42
     std::array<Picture, 9> markerOff;
-    std::array<Picture, 5> bet;           // bet buttons 1..5 at [0..4], 80 x 50
+    std::array<Picture, 5> bet; // bet buttons 1..5 at [0..4], 80 x 50
     std::array<Picture, 5> betSelected;
-    std::array<Picture, 5> lines;         // lines buttons 1..5 at [0..4], 80 x 50
+    std::array<Picture, 5> lines; // lines buttons 1..5 at [0..4], 80 x 50
     std::array<Picture, 5> linesSelected;
-    Picture autoPlay;                     // the Auto-Play and Stop looks of the AutoPlay button
+    Picture autoPlay; // the Auto-Play and Stop looks of the AutoPlay button
     Picture autoPlayStop;
     Picture menu;
     Picture scoreCard;

@@ -2,7 +2,6 @@
 // free-games button, the information line, the release button and the restart timer.
 
 #include "app/Form1.h"
-
 #include "game/ProgramEnd.h"
 
 namespace velmora {

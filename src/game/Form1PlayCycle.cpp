@@ -2,7 +2,6 @@
 // count-up of the win, the return percentage.
 
 #include "app/Form1.h"
-
 #include "operator/PersistentSettings.h"
 
 #include <cmath>
@@ -95,10 +94,7 @@ void Form1::LowStressPoll_Timer()
         PlayGame();
 }
 
-void Form1::OnTimer()
-{
-    m_spin->OnTimer();
-}
+void Form1::OnTimer() { m_spin->OnTimer(); }
 
 void Form1::OnReelsStopped()
 {
@@ -193,10 +189,7 @@ void Form1::ShowPercent()
     RefreshFigures();
 }
 
-void Form1::UpdateDoubleUpButton()
-{
-    cmdDoubleUp.SetVisible(m_state.DoubUpStake > 0 && m_state.FreeGamesToGo == -1);
-}
+void Form1::UpdateDoubleUpButton() { cmdDoubleUp.SetVisible(m_state.DoubUpStake > 0 && m_state.FreeGamesToGo == -1); }
 
 void Form1::SetGameType(bool percentType)
 {

@@ -2,7 +2,6 @@
 // the score card and the double-up.
 
 #include "app/Form1.h"
-
 #include "operator/frmScoreCard.h"
 
 namespace velmora {
@@ -44,10 +43,7 @@ void Form1::AutoPlay_Click()
     }
 }
 
-void Form1::Command1_Click()
-{
-    PlayGame();
-}
+void Form1::Command1_Click() { PlayGame(); }
 
 void Form1::Command2_Click()
 {
@@ -102,20 +98,11 @@ void Form1::cmdDoubleUp_Click()
     RefreshFigures();
 }
 
-bool Form1::DoubleUpOpen() const
-{
-    return m_doubleUp && m_doubleUp->Loaded() && m_doubleUp->Visible();
-}
+bool Form1::DoubleUpOpen() const { return m_doubleUp && m_doubleUp->Loaded() && m_doubleUp->Visible(); }
 
-bool Form1::CreditsSettled()
-{
-    return m_state.GameIdle && !DoubleUpOpen();
-}
+bool Form1::CreditsSettled() { return m_state.GameIdle && !DoubleUpOpen(); }
 
-void Form1::HideDoubleUpButton()
-{
-    cmdDoubleUp.SetVisible(false);
-}
+void Form1::HideDoubleUpButton() { cmdDoubleUp.SetVisible(false); }
 
 void Form1::SetWonValue(std::int64_t credits)
 {

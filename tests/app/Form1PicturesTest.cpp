@@ -61,8 +61,8 @@ TEST(CheckEveryAsset, APictureOfTheWrongSizeIsNamed)
     const std::filesystem::path folder = scratch.Path() / "assets";
     std::filesystem::copy(kAssetFolder, folder, std::filesystem::copy_options::recursive);
     // A marker picture where the title belongs.
-    std::filesystem::copy_file(folder / "markers/line1_on.png", folder / "title.png",
-        std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        folder / "markers/line1_on.png", folder / "title.png", std::filesystem::copy_options::overwrite_existing);
     auto checked = CheckEveryAsset(folder);
     ASSERT_FALSE(checked);
     EXPECT_NE(checked.ErrorMessage().find("title.png"), std::string::npos) << checked.ErrorMessage();

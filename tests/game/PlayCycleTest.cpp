@@ -24,10 +24,10 @@ std::int64_t Credits(const PredictedGame& game, int lines, int bet) { return Spi
 
 struct StartCase {
     const char* name;
-    double pending;      // lblWonValue before the start
-    double credits;      // played before the start
-    int linesIndex;      // lines button 1..5
-    int betIndex;        // bet button 1..5
+    double pending; // lblWonValue before the start
+    double credits; // played before the start
+    int linesIndex; // lines button 1..5
+    int betIndex;   // bet button 1..5
     bool starts;
     double creditsAfter;
     std::int64_t wonMeter;
@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayGameStart,
     ::testing::Values(StartCase { "PendingWinPaysTheStake", 25, 0, 5, 1, true, 16, 25, 9 },
         StartCase { "CreditsExactlyTheStake", 0, 9, 5, 1, true, 0, 0, 9 },
         StartCase { "LargestStake", 0, 500, 5, 5, true, 320, 0, 180 },
-        StartCase { "OneShort", 0, 8, 5, 1, false, 8, 0, 0 },
-        StartCase { "NothingAtAll", 0, 0, 1, 1, false, 0, 0, 0 },
+        StartCase { "OneShort", 0, 8, 5, 1, false, 8, 0, 0 }, StartCase { "NothingAtAll", 0, 0, 1, 1, false, 0, 0, 0 },
         StartCase { "PendingWinBankedEvenWhenShort", 5, 3, 5, 1, false, 8, 5, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -99,26 +98,27 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
     ASSERT_TRUE(f.Spinning() || !rig.S().GameIdle);
 
     bool probed = false;
-    rig.probe.When([&] { return f.Spinning(); }, [&] {
-        probed = true;
-        rig.S().wonValue = 7;
-        f.cmdDoubleUp.SetVisible(true); // whatever it shows, a refused start leaves it
-        const double before = rig.S().played;
-        f.PlayGame();
-        EXPECT_EQ(rig.S().played, before + 7);
-        EXPECT_EQ(rig.S().wonValue, 0);
-        EXPECT_TRUE(f.cmdDoubleUp.Visible());
-        EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
-        // A bet click at this moment changes neither the bet nor the pictures.
-        f.cmdBet(3).PerformClick();
-        EXPECT_EQ(rig.S().BetPerLine, 1);
-        EXPECT_TRUE(f.cmdBet(3).GetPicture().SameAs(f.Pictures().bet[2]));
-        f.cmdPlayLines(5).PerformClick();
-        EXPECT_EQ(rig.S().LinesPlayed, 1);
-        f.Command2.PerformClick();
-        EXPECT_FALSE(f.Menu() && f.Menu()->Visible()) << "the menu is refused during a game";
-        f.cmdDoubleUp.SetVisible(false);
-    });
+    rig.probe.When([&] { return f.Spinning(); },
+        [&] {
+            probed = true;
+            rig.S().wonValue = 7;
+            f.cmdDoubleUp.SetVisible(true); // whatever it shows, a refused start leaves it
+            const double before = rig.S().played;
+            f.PlayGame();
+            EXPECT_EQ(rig.S().played, before + 7);
+            EXPECT_EQ(rig.S().wonValue, 0);
+            EXPECT_TRUE(f.cmdDoubleUp.Visible());
+            EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
+            // A bet click at this moment changes neither the bet nor the pictures.
+            f.cmdBet(3).PerformClick();
+            EXPECT_EQ(rig.S().BetPerLine, 1);
+            EXPECT_TRUE(f.cmdBet(3).GetPicture().SameAs(f.Pictures().bet[2]));
+            f.cmdPlayLines(5).PerformClick();
+            EXPECT_EQ(rig.S().LinesPlayed, 1);
+            f.Command2.PerformClick();
+            EXPECT_FALSE(f.Menu() && f.Menu()->Visible()) << "the menu is refused during a game";
+            f.cmdDoubleUp.SetVisible(false);
+        });
     rig.Settle();
     EXPECT_TRUE(probed);
     EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 7) << "only the banked pending win";
@@ -190,8 +190,8 @@ TEST(GamesCounter, StartsAtOneAndReadsAValueWithoutItsBlank)
 
 TEST(EndOfGame, AWinIsShownSoundedCountedAndOfferedForTheDoubleUp)
 {
-    const std::uint64_t seed = FindSeed(
-        [](const PredictedGame& g) { return Credits(g, 9, 1) >= 20 && g.score.scatterCount < 3; });
+    const std::uint64_t seed
+        = FindSeed([](const PredictedGame& g) { return Credits(g, 9, 1) >= 20 && g.score.scatterCount < 3; });
     const std::int64_t win = Credits(PredictFirstGame(seed), 9, 1);
     Form1Rig rig(seed);
     Form1& f = *rig.form;
@@ -374,14 +374,16 @@ TEST(Quit, RefusedWhileSpinningAndDuringTheEndOfGameDelay)
     rig.S().played = 10;
     f.cmdBet(1).PerformClick();
     int refusals = 0;
-    rig.probe.When([&] { return f.Spinning(); }, [&] {
-        f.QuitCommand.PerformClick();
-        refusals += f.Loaded() && rig.S().Running;
-    });
-    rig.probe.When([&] { return f.tmrEndOfGame.Enabled(); }, [&] {
-        f.QuitCommand.PerformClick();
-        refusals += f.Loaded() && rig.S().Running;
-    });
+    rig.probe.When([&] { return f.Spinning(); },
+        [&] {
+            f.QuitCommand.PerformClick();
+            refusals += f.Loaded() && rig.S().Running;
+        });
+    rig.probe.When([&] { return f.tmrEndOfGame.Enabled(); },
+        [&] {
+            f.QuitCommand.PerformClick();
+            refusals += f.Loaded() && rig.S().Running;
+        });
     rig.Settle();
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(rig.probe.Pending(), 0);
@@ -430,8 +432,7 @@ TEST(FreeGames, InformationLineTexts)
         const char* text;
     };
     for (const Case& c : { Case { 3, 25, "3 free games to go - 25 won in free games" },
-             Case { 1, 0, "1 free game to go" }, Case { 0, 40, " - 40 won in free games" },
-             Case { 0, 0, "" } }) {
+             Case { 1, 0, "1 free game to go" }, Case { 0, 40, " - 40 won in free games" }, Case { 0, 0, "" } }) {
         rig.S().FreeGamesToGo = c.toGo;
         rig.S().FreeGamesWon = c.won;
         f.UpdateFreeGamesInfo();
@@ -551,12 +552,13 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
     Form1Rig rig;
     Form1& f = *rig.form;
     bool shown = false;
-    rig.probe.When([&] { return rig.loop.ActiveModal() != nullptr; }, [&] {
-        auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal());
-        ASSERT_NE(card, nullptr);
-        shown = card->Visible();
-        card->Command2.PerformClick();
-    });
+    rig.probe.When([&] { return rig.loop.ActiveModal() != nullptr; },
+        [&] {
+            auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal());
+            ASSERT_NE(card, nullptr);
+            shown = card->Visible();
+            card->Command2.PerformClick();
+        });
     f.cmdScoreCard.PerformClick(); // returns when the card is closed
     EXPECT_TRUE(shown);
     EXPECT_EQ(rig.loop.ActiveModal(), nullptr);
@@ -564,18 +566,20 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
     // A card opened during the game would be closed again by this second probe.
     testing::Probe closer(rig.loop);
     bool openedDuringGame = false;
-    closer.When([&] { return rig.loop.ActiveModal() != nullptr; }, [&] {
-        openedDuringGame = true;
-        if (auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal()))
-            card->Command2.PerformClick();
-    });
+    closer.When([&] { return rig.loop.ActiveModal() != nullptr; },
+        [&] {
+            openedDuringGame = true;
+            if (auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal()))
+                card->Command2.PerformClick();
+        });
     rig.S().played = 10;
     f.cmdBet(1).PerformClick();
     bool tried = false;
-    rig.probe.When([&] { return f.Spinning(); }, [&] {
-        f.cmdScoreCard.PerformClick();
-        tried = true;
-    });
+    rig.probe.When([&] { return f.Spinning(); },
+        [&] {
+            f.cmdScoreCard.PerformClick();
+            tried = true;
+        });
     rig.Settle();
     EXPECT_TRUE(tried);
     EXPECT_FALSE(openedDuringGame);
@@ -593,11 +597,12 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
     // Watches every millisecond, inside the spin loop too, that no game spins while a win is
     // still being counted up.
     int spinsDuringCountUp = 0;
-    rig.probe.When([&] {
-        spinsDuringCountUp += f.Spinning() && rig.S().CountUpRemaining > 0;
-        return false;
-    },
-        [] { });
+    rig.probe.When(
+        [&] {
+            spinsDuringCountUp += f.Spinning() && rig.S().CountUpRemaining > 0;
+            return false;
+        },
+        [] {});
     // Three credits at one a game: autoplay plays until the credits run out, then opens the menu.
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.S().AutoPlayOn; }, 120'000));
     EXPECT_EQ(spinsDuringCountUp, 0);
@@ -610,8 +615,8 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
 
 TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
 {
-    const std::uint64_t seed = FindSeed(
-        [](const PredictedGame& g) { return Credits(g, 1, 1) >= 10 && g.score.scatterCount < 3; });
+    const std::uint64_t seed
+        = FindSeed([](const PredictedGame& g) { return Credits(g, 1, 1) >= 10 && g.score.scatterCount < 3; });
     Form1Rig rig(seed);
     Form1& f = *rig.form;
     rig.S().played = 50;
