@@ -156,10 +156,23 @@ void Control::Paint(Surface& frame, Rect clip)
         return;
     const Rect saved = frame.Clip();
     frame.SetClip(visible);
-    PaintSelf(frame, screen, visible);
     const Rect childClip = Intersect(visible, ClientRect());
-    for (Control* child : m_children)
-        child->Paint(frame, childClip);
+    // A child that covers all of the visible part hides this control and the children below
+    // it (the reel box during a spin): painting starts with that child.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = m_children.size(); i-- > 0;) {
+        const Control* child = m_children[i];
+        if (child->m_visible && child->CoversItsRectangle() && Intersect(childClip, child->ScreenRect()) == visible) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered)
+        PaintSelf(frame, screen, visible);
+    for (std::size_t i = first; i < m_children.size(); ++i)
+        m_children[i]->Paint(frame, childClip);
     frame.SetClip(saved);
 }
 

@@ -74,6 +74,9 @@ public:
 
 protected:
     virtual void PaintSelf(Surface& frame, Rect screen, Rect clip) = 0;
+    // Whether PaintSelf writes every pixel of the control's rectangle whatever lies below, so
+    // that what its parent and earlier siblings would paint there need not be painted.
+    virtual bool CoversItsRectangle() const { return false; }
     virtual void OnMoved() { }
     virtual void OnPressedChanged(bool) { }
     friend class EventLoop;

@@ -31,6 +31,8 @@ public:
 
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
+    // The surface is copied over the whole box, alpha and all.
+    bool CoversItsRectangle() const override { return m_canvas.Width() == Width() && m_canvas.Height() == Height(); }
 
 private:
     Surface m_canvas;
