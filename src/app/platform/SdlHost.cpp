@@ -361,17 +361,24 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
     // renderer whatever it runs on. No vsync: the game paces itself with its own 10 ms ticks.
     const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
     const bool rendererAsked = askedRenderer && *askedRenderer;
+    bool emulated = false;
     if (!rendererAsked || std::strcmp(askedRenderer, "software") != 0) {
         impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (impl->renderer && !rendererAsked && RendersOnTheProcessor(impl->renderer.get()))
+        if (impl->renderer && !rendererAsked && RendersOnTheProcessor(impl->renderer.get())) {
             impl->renderer.reset();
+            emulated = true;
+        }
     }
     if (!impl->renderer) {
         // The window's memory must be plain memory shared with the window system, not a texture
         // SDL would draw with OpenGL again.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!impl->Screen()) {
-            impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+            // No window memory laid out like our pixels (or none at all): a renderer after all.
+            if (emulated)
+                impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
+            if (!impl->renderer)
+                impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
             if (!impl->renderer)
                 return Error { std::string("cannot draw in the game window: ") + SDL_GetError() };
         }
