@@ -18,8 +18,7 @@ inline Pixel Mix(Pixel a, Pixel b, std::uint32_t weight)
 {
     constexpr std::uint32_t kHalf = 0x00800080u;
     const std::uint32_t keep = 256 - weight;
-    const std::uint32_t redBlue
-        = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + kHalf) >> 8) & 0x00FF00FFu;
+    const std::uint32_t redBlue = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + kHalf) >> 8) & 0x00FF00FFu;
     const std::uint32_t alphaGreen
         = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + kHalf) & 0xFF00FF00u;
     return redBlue | alphaGreen;
@@ -84,8 +83,7 @@ void ScreenScaler::Reach(const std::vector<Tap>& taps, int from, int to, int& fi
     // only grow along the screen, so the taps that read [from, to) are one run.
     auto lowest = [](const Tap& t) { return t.weight == 256 ? t.first + 1 : t.first; };
     auto highest = [](const Tap& t) { return t.weight == 0 ? t.first : t.first + 1; };
-    const auto begin
-        = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return highest(t) < from; });
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return highest(t) < from; });
     const auto end = std::partition_point(begin, taps.end(), [&](const Tap& t) { return lowest(t) < to; });
     first = int(begin - taps.begin());
     last = int(end - taps.begin());
@@ -128,7 +126,8 @@ void ScreenScaler::BlendRow(const Surface& frame, int sourceRow, int x0, int x1,
         __m128i p1 = _mm_mullo_epi16(pair1, _mm_loadu_si128(weights + x + 1));
         p0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p0, _mm_srli_si128(p0, 8)), half), 8);
         p1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p1, _mm_srli_si128(p1, 8)), half), 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (x - x0)), _mm_packus_epi16(_mm_unpacklo_epi64(p0, p1), zero));
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(out + (x - x0)), _mm_packus_epi16(_mm_unpacklo_epi64(p0, p1), zero));
     }
 #endif
     for (; x < x1; ++x) {
@@ -146,7 +145,8 @@ void ScreenScaler::BlendRows(const Pixel* upper, const Pixel* lower, std::uint32
     const __m128i take = _mm_set1_epi16(short(weight));
     const __m128i half = _mm_set1_epi16(128);
     auto mix = [&](__m128i a, __m128i b) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half), 8);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half), 8);
     };
     for (; i + 4 <= count; i += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -131,7 +131,7 @@ struct SdlHost::Impl {
     // Shows the part `changed` of the last frame (which is already in lastFrame).
     void ShowChanged(Rect changed);
     // Without a renderer: the window's memory, and the scaler fitted to it (false: none usable).
-    SDL_Surface* Screen();
+    SDL_Surface* Screen() const;
     bool FitScaler(const SDL_Surface* screen);
     Rect ScalerDestination(const SDL_Surface* screen) const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
@@ -172,8 +172,8 @@ void SdlHost::Impl::Redraw()
         SDL_Surface* screen = Screen();
         if (!screen)
             return;
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, Uint8(RedOf(border)), Uint8(GreenOf(border)),
-                                          Uint8(BlueOf(border))));
+        SDL_FillRect(screen, nullptr,
+            SDL_MapRGB(screen->format, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border))));
         if (!lastFrame.Empty() && FitScaler(screen)) {
             if (SDL_MUSTLOCK(screen))
                 SDL_LockSurface(screen);
@@ -225,7 +225,7 @@ void SdlHost::Impl::ShowChanged(Rect changed)
     SDL_UpdateWindowSurfaceRects(window.get(), &rect, 1);
 }
 
-SDL_Surface* SdlHost::Impl::Screen()
+SDL_Surface* SdlHost::Impl::Screen() const
 {
     // SDL makes the surface again after a size change, so it is asked for every time.
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());
@@ -433,10 +433,7 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
     }
 }
 
-void SdlHost::Present(const Surface& frame)
-{
-    PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() });
-}
+void SdlHost::Present(const Surface& frame) { PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() }); }
 
 void SdlHost::PresentChanged(const Surface& frame, Rect changed)
 {

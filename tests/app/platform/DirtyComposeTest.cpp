@@ -111,7 +111,8 @@ public:
             control.Move(control.Left() + Between(-40, 40), control.Top() + Between(-40, 40));
             break;
         case 1:
-            control.SetSize(std::max(control.Width() + Between(-30, 30), 1), std::max(control.Height() + Between(-30, 30), 1));
+            control.SetSize(
+                std::max(control.Width() + Between(-30, 30), 1), std::max(control.Height() + Between(-30, 30), 1));
             break;
         case 2:
             control.SetVisible(!control.Visible());
@@ -302,11 +303,16 @@ TEST(DirtyCompose, TheHostIsGivenOnlyWhatChanged)
     };
     const Rect client = dialog.ClientRect();
     const Case cases[] = {
-        { "a reel tick", [&] { target.Canvas().FillRect({ 0, 0, 128, 32 }, Rgb(1, 2, 3)); }, { 36, 84, 728, 384 } },
-        { "a label and the reels", [&] {
-             credits.SetCaption("5");
-             target.Canvas();
-         },
+        { "a reel tick",
+            [&] {
+                target.Canvas().FillRect({ 0, 0, 128, 32 }, Rgb(1, 2, 3));
+            },
+            { 36, 84, 728, 384 } },
+        { "a label and the reels",
+            [&] {
+                credits.SetCaption("5");
+                target.Canvas();
+            },
             { 36, 84, 728, 436 } },
         { "a box clipped by its window", [&] { inDialog.Canvas(); },
             { client.x + 150, client.y + 50, client.w - 150, client.h - 50 } },
@@ -355,14 +361,17 @@ TEST(PresentRate, AtMostOneFramePerIntervalAndTheLastChangeIsShown)
         std::function<void(EventLoop&, RecordingHost&, Window&)> run;
     };
     const Driver drivers[] = {
-        { "Run", [](EventLoop& loop, RecordingHost&, Window& main) {
-             Timer end(main, 600, [&] { loop.Quit(); }, true);
-             loop.Run();
-         } },
-        { "polling DoEvents", [](EventLoop& loop, RecordingHost& host, Window&) {
-             while (host.Now() < 600 * kMs)
-                 loop.DoEvents();
-         } },
+        { "Run",
+            [](EventLoop& loop, RecordingHost&, Window& main) {
+                Timer end(
+                    main, 600, [&] { loop.Quit(); }, true);
+                loop.Run();
+            } },
+        { "polling DoEvents",
+            [](EventLoop& loop, RecordingHost& host, Window&) {
+                while (host.Now() < 600 * kMs)
+                    loop.DoEvents();
+            } },
     };
     for (const Driver& driver : drivers) {
         RecordingHost host;
