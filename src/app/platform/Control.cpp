@@ -189,10 +189,10 @@ void Control::Invalidate()
     loop->Invalidate(area);
 }
 
-const Font* Control::FontFor(const FontSpec& spec)
+const Font* Control::FontFor(const FontSpec& fontSpec)
 {
     EventLoop* loop = Loop();
-    return loop ? loop->Fonts().Get(spec) : nullptr;
+    return loop ? loop->Fonts().Get(fontSpec) : nullptr;
 }
 
 namespace {

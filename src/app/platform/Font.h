@@ -57,7 +57,7 @@ public:
     ~FontCache();
     // Never fails: a font that cannot be loaded is reported once on stderr and text drawn with
     // it is skipped, so a missing font never stops a game in progress.
-    const Font* Get(const FontSpec& spec);
+    const Font* Get(const FontSpec& fontSpec);
 
 private:
     struct Entry;

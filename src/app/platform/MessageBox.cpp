@@ -66,13 +66,13 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
 
     int x = (clientWidth - buttonsWidth) / 2;
     const int y = kMargin + textHeight + 14;
-    for (const ButtonSpec& spec : specs) {
+    for (const ButtonSpec& buttonDesign : specs) {
         // "&Yes" marks the access key on the old desktop; the key letter is not underlined here.
-        std::string caption = spec.caption;
+        std::string caption = buttonDesign.caption;
         std::erase(caption, '&');
         auto button = std::make_unique<CommandButton>(this, caption);
         button->Move(x, y, kButtonWidth, kButtonHeight);
-        const MessageBoxResult result = spec.result;
+        const MessageBoxResult result = buttonDesign.result;
         button->Click = [this, result] {
             m_result = result;
             Hide();

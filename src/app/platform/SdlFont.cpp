@@ -130,22 +130,22 @@ void Font::Draw(Surface& target, int x, int y, std::string_view text, Pixel colo
 }
 
 struct FontCache::Entry {
-    FontSpec spec;
+    FontSpec fontSpec;
     std::optional<Font> font; // empty when the file could not be loaded (reported once)
 };
 
 FontCache::FontCache(std::filesystem::path fontDir) : m_dir(std::move(fontDir)) { }
 FontCache::~FontCache() = default;
 
-const Font* FontCache::Get(const FontSpec& spec)
+const Font* FontCache::Get(const FontSpec& fontSpec)
 {
     for (const auto& entry : m_entries) {
-        if (entry->spec == spec)
+        if (entry->fontSpec == fontSpec)
             return entry->font ? &*entry->font : nullptr;
     }
-    const bool bold = spec.weight == FontWeight::Bold;
+    const bool bold = fontSpec.weight == FontWeight::Bold;
     const char* file = nullptr;
-    switch (spec.family) {
+    switch (fontSpec.family) {
     case FontFamily::Sans:
         file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
         break;
@@ -154,9 +154,9 @@ const Font* FontCache::Get(const FontSpec& spec)
         break;
     }
     auto entry = std::make_unique<Entry>();
-    entry->spec = spec;
+    entry->fontSpec = fontSpec;
     if (file) {
-        auto loaded = Font::Load(m_dir / file, spec.pointSize);
+        auto loaded = Font::Load(m_dir / file, fontSpec.pointSize);
         if (loaded)
             entry->font.emplace(std::move(loaded.Value()));
         else

@@ -168,10 +168,10 @@ TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
         { FontFamily::Arial, 10, FontWeight::Bold },
     };
     std::vector<int> widths;
-    for (const FontSpec& spec : specs) {
-        const Font* font = cache.Get(spec);
+    for (const FontSpec& fontSpec : specs) {
+        const Font* font = cache.Get(fontSpec);
         ASSERT_NE(font, nullptr);
-        EXPECT_EQ(cache.Get(spec), font) << "loaded twice";
+        EXPECT_EQ(cache.Get(fontSpec), font) << "loaded twice";
         widths.push_back(font->Measure("Credits 1234567890").width);
     }
     // Four different faces: no two measure the same text alike.
