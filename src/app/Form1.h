@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,7 @@ private:
     PerformanceCounter& m_counter;
     std::filesystem::path m_assetFolder;
     GamePictures m_pictures;
+    std::optional<Surface> m_scoreCard; // drawn on the first opening of the score card
     GameState m_state;
     frmMeter m_meter;
 

@@ -68,13 +68,17 @@ void Form1::cmdScoreCard_Click()
 {
     if (!m_state.GameIdle)
         return;
-    // A fresh score card each time, unloaded again by its exit button.
-    auto card = frmScoreCard::Create(m_loop, m_assetFolder);
-    if (!card) {
-        ReportProblem(card.ErrorMessage());
-        return;
+    // The card is drawn on the first opening and kept; each opening gets a fresh window,
+    // unloaded again by its exit button.
+    if (!m_scoreCard) {
+        Result<Surface> painted = frmScoreCard::PaintCard(m_loop, m_assetFolder);
+        if (!painted) {
+            ReportProblem(painted.ErrorMessage());
+            return;
+        }
+        m_scoreCard = std::move(painted.Value());
     }
-    (*card)->ShowModal();
+    frmScoreCard::Create(m_loop, *m_scoreCard)->ShowModal();
 }
 
 void Form1::cmdDoubleUp_Click()

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-Result<std::unique_ptr<frmScoreCard>> frmScoreCard::Create(EventLoop& loop, const std::filesystem::path& assetFolder)
+Result<Surface> frmScoreCard::PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder)
 {
     std::array<Picture, assets::kSymbolCount> symbols;
     for (int id = 0; id < assets::kSymbolCount; ++id) {
@@ -21,8 +21,20 @@ Result<std::unique_ptr<frmScoreCard>> frmScoreCard::Create(EventLoop& loop, cons
         return Error { "The score card cannot be shown: " + title.ErrorMessage() };
 
     ScoreCardPainter painter(loop.Fonts(), symbols, title.Value());
-    const Surface card = painter.Paint();
+    return painter.Paint();
+}
+
+std::unique_ptr<frmScoreCard> frmScoreCard::Create(EventLoop& loop, const Surface& card)
+{
     return std::make_unique<frmScoreCard>(ConstructionKey {}, loop, card);
+}
+
+Result<std::unique_ptr<frmScoreCard>> frmScoreCard::Create(EventLoop& loop, const std::filesystem::path& assetFolder)
+{
+    Result<Surface> card = PaintCard(loop, assetFolder);
+    if (!card)
+        return Error { card.ErrorMessage() };
+    return Create(loop, card.Value());
 }
 
 frmScoreCard::frmScoreCard(ConstructionKey, EventLoop& loop, const Surface& card)

@@ -1,7 +1,7 @@
 #pragma once
 // The score card: the pay table as one 800 x 600 picture drawn by the game from its own pay
 // table and symbol pictures, shown modal, centred on the screen, closed with "Exit Scorecard".
-// Each opening creates a fresh window: the exit button unloads it.
+// Each opening creates a fresh window (the exit button unloads it) from a card drawn once.
 
 #include "app/platform/CommandButton.h"
 #include "app/platform/EventLoop.h"
@@ -22,6 +22,10 @@ class frmScoreCard : public Window {
 public:
     // Loads the symbol pictures and the title from the asset folder and draws the card; the
     // error names a missing file.
+    static Result<Surface> PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder);
+    // The window for a card already drawn.
+    static std::unique_ptr<frmScoreCard> Create(EventLoop& loop, const Surface& card);
+    // Both of the above in one step.
     static Result<std::unique_ptr<frmScoreCard>> Create(EventLoop& loop, const std::filesystem::path& assetFolder);
     frmScoreCard(ConstructionKey, EventLoop& loop, const Surface& card);
     ~frmScoreCard() override;

@@ -6,10 +6,8 @@
 // the Credits type the meters account for every credit shown.
 //
 // VELMORA_MONKEY_GAMES and VELMORA_MONKEY_CLICKS set the size of the run (at least that many
-// games and clicks); VELMORA_MONKEY_SEED picks another session. The default run is a tenth of the
-// full one (1000 games, 100 000 clicks): on the headless host every changed frame is still
-// composed, a few hundred per game, and that makes the full run take minutes. Under the address
-// sanitizer the default is a quarter of that again.
+// games and clicks; by default 1000 games and 100 000 clicks, in the sanitizer build as well);
+// VELMORA_MONKEY_SEED picks another session.
 
 #include "LateFeaturesSupport.h"
 
@@ -26,11 +24,8 @@
 namespace velmora::latefeatures {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::int64_t kDefaultGames = 25;
-#else
-constexpr std::int64_t kDefaultGames = 100;
-#endif
+constexpr std::int64_t kDefaultGames = 1000;
+constexpr std::int64_t kDefaultClicks = 100'000;
 
 std::int64_t EnvNumber(const char* name, std::int64_t fallback)
 {
@@ -257,7 +252,7 @@ private:
 TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
 {
     const std::int64_t games = EnvNumber("VELMORA_MONKEY_GAMES", kDefaultGames);
-    const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", kDefaultGames * 100);
+    const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", kDefaultClicks);
     const auto seed = std::uint64_t(EnvNumber("VELMORA_MONKEY_SEED", 20251216));
 
     GameSession session(seed);
