@@ -2,6 +2,7 @@
 
 #include "app/platform/Picture.h"
 #include "app/platform/ScreenScaler.h"
+#include "app/platform/SdlDisplayServer.h"
 #include "app/platform/SdlSound.h"
 #include "app/platform/SdlViewport.h"
 
@@ -345,24 +346,33 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
         return Error { std::string("no display available: ") + SDL_GetError() };
 
     // The windowed size is the whole display as well: without a window manager to honour the
-    // fullscreen request (a bare X server) the window still covers the screen.
+    // fullscreen request (a bare X server) the window still covers the screen. It is made hidden,
+    // so that what the X server offers can be read before the window is shown.
     SDL_Rect display { 0, 0, 800, 600 };
     SDL_GetDisplayBounds(0, &display);
     impl->window.reset(SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
-        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI));
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!impl->window)
         return Error { std::string("cannot open the game window: ") + SDL_GetError() };
     SetWindowIcon(impl->window.get(), iconPath);
+    const DisplayServerFacts server = ReadDisplayServerFacts(impl->window.get());
+    // On an X server without a window manager nobody answers the fullscreen request and SDL would
+    // wait for an answer; the borderless window already covers the screen there.
+    if (!server.x11 || server.windowManager)
+        SDL_SetWindowFullscreen(impl->window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(impl->window.get());
 
     // A graphics card scales and shows frames for next to nothing. Without one (OpenGL emulated
     // on the processor, as under Xvfb) a renderer would scale and send the whole window for
     // every frame; scaling only what changed into the window's own memory costs a fraction of
-    // that. SDL_RENDER_DRIVER chooses: "software" for the window's memory, another name for that
-    // renderer whatever it runs on. No vsync: the game paces itself with its own 10 ms ticks.
+    // that. An X server that offers no direct rendering has no card for OpenGL to reach, and no
+    // OpenGL context is made there at all; elsewhere the renderer's device tells. SDL_RENDER_DRIVER
+    // chooses: "software" for the window's memory, another name for that renderer whatever it
+    // runs on. No vsync: the game paces itself with its own 10 ms ticks.
     const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
     const bool rendererAsked = askedRenderer && *askedRenderer;
-    bool emulated = false;
-    if (!rendererAsked || std::strcmp(askedRenderer, "software") != 0) {
+    bool emulated = !rendererAsked && server.x11 && !server.directRendering;
+    if (!emulated && (!rendererAsked || std::strcmp(askedRenderer, "software") != 0)) {
         impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
         if (impl->renderer && !rendererAsked && RendersOnTheProcessor(impl->renderer.get())) {
             impl->renderer.reset();
