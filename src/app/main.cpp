@@ -28,7 +28,7 @@ namespace {
 using namespace velmora;
 
 // Passes every call through to the real host (a call added to Host must be passed on here too)
-// and notes when the first frames reach the screen.
+// and notes when the first frames of the main window reach the screen.
 class StartupReporter : public Host {
 public:
     StartupReporter(Host& host, std::chrono::steady_clock::time_point mainEntered)
@@ -65,6 +65,9 @@ public:
 private:
     void Presented()
     {
+        // Frames presented while the main window is still being made show no game yet.
+        if (!m_form)
+            return;
         if (!m_firstReported) {
             m_firstReported = true;
             Report("first-frame");

@@ -17,7 +17,8 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random
     , m_random(random)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
-    , m_timer(counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
+    , m_timer(
+          counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
     , m_scoring(m_reels, m_state)
     , m_winLines(m_target, m_reels, m_scoring, m_state)
 {
@@ -35,7 +36,8 @@ void SpinLoop::InitReels()
         for (int stop = 1; stop <= kStopsPerReel; ++stop) {
             const Symbol id = strip[std::size_t(stop - 1)];
             m_reels[std::size_t(reel - 1)].AddSymbol(id, m_pictures.at(std::size_t(id)));
-            m_loop.DoEvents();
+            // Keeps the window answering without waiting: there is more to copy at once.
+            m_loop.DoPendingEvents();
         }
     }
     for (int reel = 1; reel <= kReelCount; ++reel) {

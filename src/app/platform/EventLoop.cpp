@@ -11,8 +11,7 @@ namespace velmora {
 
 namespace {
 
-template<typename T>
-bool Contains(const std::vector<T*>& list, const T* item)
+template<typename T> bool Contains(const std::vector<T*>& list, const T* item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -44,6 +43,19 @@ EventLoop::~EventLoop() = default;
 
 void EventLoop::DoEvents()
 {
+    if (DoPendingWork())
+        return;
+
+    const Nanoseconds deadline = std::min({ NextTimerDeadline(), PresentDeadline(), m_host.Now() + kYieldWait });
+    if (auto event = m_host.WaitEvent(deadline))
+        Dispatch(*event);
+    PresentIfDue();
+}
+
+void EventLoop::DoPendingEvents() { DoPendingWork(); }
+
+bool EventLoop::DoPendingWork()
+{
     bool worked = false;
     while (auto event = m_host.WaitEvent(m_host.Now())) {
         Dispatch(*event);
@@ -52,13 +64,7 @@ void EventLoop::DoEvents()
     if (FireDueTimers())
         worked = true;
     PresentIfDue();
-    if (worked)
-        return;
-
-    const Nanoseconds deadline = std::min({ NextTimerDeadline(), PresentDeadline(), m_host.Now() + kYieldWait });
-    if (auto event = m_host.WaitEvent(deadline))
-        Dispatch(*event);
-    PresentIfDue();
+    return worked;
 }
 
 void EventLoop::Run()

@@ -7,6 +7,8 @@
 // nothing was pending or due it waits on the host for the next input event, the earliest timer
 // deadline or the pending present, but at most kYieldWait, and returns. A loop that polls around
 // DoEvents() therefore never spins a core, and on the headless host virtual time moves forward.
+// DoPendingEvents() does the same work but never waits: for a loop that has its own work to do
+// and yields only to keep the window answering.
 //
 // Drawing: a change marks its screen rectangle dirty (Control::Invalidate, PictureBox::Canvas);
 // structural changes (windows added, removed or brought to the front, an expose) mark the whole
@@ -55,6 +57,7 @@ public:
     FontCache& Fonts() { return m_fonts; }
 
     void DoEvents();
+    void DoPendingEvents();
 
     // Runs until Quit() or until no window is left loaded. Waits for input or the next timer
     // without a cap, so an idle game costs nothing.
@@ -72,8 +75,8 @@ public:
     bool Quitting() const { return m_quitting; }
 
     // A modal message box of the toolkit (or the host's scripted answer).
-    MessageBoxResult ShowMessageBox(const std::string& title, const std::string& text,
-        MessageBoxButtons buttons = MessageBoxButtons::Ok);
+    MessageBoxResult ShowMessageBox(
+        const std::string& title, const std::string& text, MessageBoxButtons buttons = MessageBoxButtons::Ok);
 
     // Marks the whole frame as changed.
     void Invalidate() { m_wholeDirty = true; }
@@ -98,6 +101,8 @@ public:
     void Dispatch(const InputEvent& event);
 
 private:
+    // Pending input, due timers and a due present; returns whether any input came or timer fired.
+    bool DoPendingWork();
     // Fires every due timer once; stops early when `stop` says so. Returns whether any fired.
     bool FireDueTimers(const std::function<bool()>* stop = nullptr);
     Nanoseconds NextTimerDeadline() const;

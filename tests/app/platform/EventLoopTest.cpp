@@ -1,7 +1,8 @@
 // The event loop on the headless host: yield, timers, modal windows, message boxes.
 
-#include "app/platform/CommandButton.h"
 #include "app/platform/EventLoop.h"
+
+#include "app/platform/CommandButton.h"
 #include "app/platform/HeadlessHost.h"
 #include "app/platform/MessageBox.h"
 #include "app/platform/Timer.h"
@@ -47,10 +48,13 @@ TEST_F(EventLoopTest, TimerHandlerIsNotReenteredWhileOtherTimersKeepFiring)
     int ticksDuringPoll = 0;
     int ticks = 0;
     Timer poll(main, 50, nullptr, true);
-    Timer tick(main, 10, [&] {
-        ++ticks;
-        ticksDuringPoll += depth;
-    }, true);
+    Timer tick(
+        main, 10,
+        [&] {
+            ++ticks;
+            ticksDuringPoll += depth;
+        },
+        true);
     poll.SetHandler([&] {
         ++pollRuns;
         deepest = std::max(deepest, ++depth);
@@ -76,7 +80,8 @@ TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
     EXPECT_EQ(loop.Now() - start, EventLoop::kYieldWait);
 
     int ticks = 0;
-    Timer tick(main, 7, [&] { ++ticks; }, true);
+    Timer tick(
+        main, 7, [&] { ++ticks; }, true);
     host.Click(3 * kMs + 200'000, 400, 300);
     int clicks = 0;
     Nanoseconds clickTime = -1;
@@ -103,21 +108,51 @@ TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
     EXPECT_EQ(clickTime, 3 * kMs + 200'000); // delivered when the clock reached it, not at a step
 }
 
+TEST_F(EventLoopTest, DoPendingEventsHandlesWhatIsDueAndNeverWaits)
+{
+    int ticks = 0;
+    Timer tick(
+        main, 5, [&] { ++ticks; }, true);
+    int clicks = 0;
+    main.Click = [&] { ++clicks; };
+    const Nanoseconds start = loop.Now();
+    host.Click(start, 400, 300);
+    host.Click(start + 3 * kMs, 400, 300);
+
+    // Nothing waits: the clock stays put however often it is called, and only what is due now
+    // is handled.
+    for (int call = 0; call < 1000; ++call)
+        loop.DoPendingEvents();
+    EXPECT_EQ(loop.Now(), start);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ticks, 0);
+
+    // Time that passed while the caller worked: the later click and the due timer are handled.
+    host.AdvanceClock(5 * kMs);
+    loop.DoPendingEvents();
+    EXPECT_EQ(loop.Now(), start + 5 * kMs);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(ticks, 1);
+}
+
 TEST_F(EventLoopTest, TimerTiming)
 {
     std::vector<Nanoseconds> regular;
     std::vector<Nanoseconds> slow;
     std::vector<Nanoseconds> late;
     std::vector<Nanoseconds> again;
-    Timer regularTimer(main, 100, [&] { regular.push_back(loop.Now()); }, true);
+    Timer regularTimer(
+        main, 100, [&] { regular.push_back(loop.Now()); }, true);
     Timer slowTimer(main, 10, nullptr, true);
     slowTimer.SetHandler([&] {
         slow.push_back(loop.Now());
         if (slow.size() == 3)
             host.AdvanceClock(55 * kMs); // a long computation inside the handler
     });
-    Timer lateTimer(main, 100, [&] { late.push_back(loop.Now()); }, false);
-    Timer againTimer(main, 100, [&] { again.push_back(loop.Now()); }, true);
+    Timer lateTimer(
+        main, 100, [&] { late.push_back(loop.Now()); }, false);
+    Timer againTimer(
+        main, 100, [&] { again.push_back(loop.Now()); }, true);
     Timer switcher(main, 150, nullptr, true);
     switcher.SetHandler([&] {
         lateTimer.SetEnabled(true);  // starts counting now
@@ -148,11 +183,15 @@ TEST_F(EventLoopTest, HandlersMayDisableTheirTimerOrDestroyWindows)
         ++once;
         selfStopping.SetEnabled(false);
     });
-    auto otherTimer = std::make_unique<Timer>(*other, 10, [&] { ++otherTicks; }, true);
-    Timer destroyer(main, 25, [&] {
-        otherTimer.reset();
-        other.reset();
-    }, true);
+    auto otherTimer = std::make_unique<Timer>(
+        *other, 10, [&] { ++otherTicks; }, true);
+    Timer destroyer(
+        main, 25,
+        [&] {
+            otherTimer.reset();
+            other.reset();
+        },
+        true);
     RunFor(100 * kMs);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(otherTicks, 2);
@@ -165,8 +204,10 @@ TEST_F(EventLoopTest, TimersOfHiddenWindowsFireButNotOfUnloadedOnes)
     Window unloaded(loop, "unloaded");
     int hiddenTicks = 0;
     int unloadedTicks = 0;
-    Timer a(hidden, 10, [&] { ++hiddenTicks; }, true);
-    Timer b(unloaded, 10, [&] { ++unloadedTicks; }, true);
+    Timer a(
+        hidden, 10, [&] { ++hiddenTicks; }, true);
+    Timer b(
+        unloaded, 10, [&] { ++unloadedTicks; }, true);
     unloaded.Unload();
     RunFor(50 * kMs);
     EXPECT_EQ(hiddenTicks, 5);
@@ -178,7 +219,8 @@ TEST_F(EventLoopTest, RunEndsWhenEveryWindowIsUnloadedOrNothingCanHappen)
     int unloads = 0;
     main.OnUnload = [&] { ++unloads; };
     host.PostEvent(30 * kMs, { InputKind::Quit });
-    Timer tick(main, 10, [] { }, true);
+    Timer tick(
+        main, 10, [] {}, true);
     loop.Run();
     EXPECT_EQ(loop.Now(), 30 * kMs);
     EXPECT_EQ(unloads, 1);
@@ -201,7 +243,8 @@ TEST_F(EventLoopTest, QuitEndsNestedLoops)
         loop.RunUntil([] { return false; }, kNever);
         ++levels;
     });
-    Timer quitter(main, 50, [&] { loop.Quit(); }, true);
+    Timer quitter(
+        main, 50, [&] { loop.Quit(); }, true);
     loop.Run();
     EXPECT_EQ(levels, 2);
     EXPECT_TRUE(loop.Quitting());
@@ -239,7 +282,8 @@ TEST_F(EventLoopTest, ModalWindowTakesTheInputWhileEveryTimerRuns)
         card.ShowModal();
     };
     below.Click = [&] { ++belowClicks; };
-    Timer tick(main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
+    Timer tick(
+        main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
 
     host.Click(5 * kMs, 50, 20);    // opens the card
     host.Click(20 * kMs, 50, 20);   // on the main window: swallowed
@@ -297,7 +341,8 @@ TEST_F(EventLoopTest, ToolkitMessageBoxIsCentredModalAndTimersRunUnderIt)
     EXPECT_EQ(buttons[1]->Caption(), "No");
 
     int ticks = 0;
-    Timer tick(main, 10, [&] { ++ticks; }, true);
+    Timer tick(
+        main, 10, [&] { ++ticks; }, true);
     const Rect yes = buttons[0]->ScreenRect();
     host.Click(35 * kMs, yes.x + yes.w / 2, yes.y + yes.h / 2);
     loop.RunModal(box);
