@@ -1,8 +1,7 @@
 // The event loop on the headless host: yield, timers, modal windows, message boxes.
 
-#include "app/platform/EventLoop.h"
-
 #include "app/platform/CommandButton.h"
+#include "app/platform/EventLoop.h"
 #include "app/platform/HeadlessHost.h"
 #include "app/platform/MessageBox.h"
 #include "app/platform/Timer.h"
@@ -48,13 +47,10 @@ TEST_F(EventLoopTest, TimerHandlerIsNotReenteredWhileOtherTimersKeepFiring)
     int ticksDuringPoll = 0;
     int ticks = 0;
     Timer poll(main, 50, nullptr, true);
-    Timer tick(
-        main, 10,
-        [&] {
-            ++ticks;
-            ticksDuringPoll += depth;
-        },
-        true);
+    Timer tick(main, 10, [&] {
+        ++ticks;
+        ticksDuringPoll += depth;
+    }, true);
     poll.SetHandler([&] {
         ++pollRuns;
         deepest = std::max(deepest, ++depth);
@@ -80,8 +76,7 @@ TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
     EXPECT_EQ(loop.Now() - start, EventLoop::kYieldWait);
 
     int ticks = 0;
-    Timer tick(
-        main, 7, [&] { ++ticks; }, true);
+    Timer tick(main, 7, [&] { ++ticks; }, true);
     host.Click(3 * kMs + 200'000, 400, 300);
     int clicks = 0;
     Nanoseconds clickTime = -1;
@@ -111,8 +106,7 @@ TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
 TEST_F(EventLoopTest, DoPendingEventsHandlesWhatIsDueAndNeverWaits)
 {
     int ticks = 0;
-    Timer tick(
-        main, 5, [&] { ++ticks; }, true);
+    Timer tick(main, 5, [&] { ++ticks; }, true);
     int clicks = 0;
     main.Click = [&] { ++clicks; };
     const Nanoseconds start = loop.Now();
@@ -141,18 +135,15 @@ TEST_F(EventLoopTest, TimerTiming)
     std::vector<Nanoseconds> slow;
     std::vector<Nanoseconds> late;
     std::vector<Nanoseconds> again;
-    Timer regularTimer(
-        main, 100, [&] { regular.push_back(loop.Now()); }, true);
+    Timer regularTimer(main, 100, [&] { regular.push_back(loop.Now()); }, true);
     Timer slowTimer(main, 10, nullptr, true);
     slowTimer.SetHandler([&] {
         slow.push_back(loop.Now());
         if (slow.size() == 3)
             host.AdvanceClock(55 * kMs); // a long computation inside the handler
     });
-    Timer lateTimer(
-        main, 100, [&] { late.push_back(loop.Now()); }, false);
-    Timer againTimer(
-        main, 100, [&] { again.push_back(loop.Now()); }, true);
+    Timer lateTimer(main, 100, [&] { late.push_back(loop.Now()); }, false);
+    Timer againTimer(main, 100, [&] { again.push_back(loop.Now()); }, true);
     Timer switcher(main, 150, nullptr, true);
     switcher.SetHandler([&] {
         lateTimer.SetEnabled(true);  // starts counting now
@@ -183,15 +174,11 @@ TEST_F(EventLoopTest, HandlersMayDisableTheirTimerOrDestroyWindows)
         ++once;
         selfStopping.SetEnabled(false);
     });
-    auto otherTimer = std::make_unique<Timer>(
-        *other, 10, [&] { ++otherTicks; }, true);
-    Timer destroyer(
-        main, 25,
-        [&] {
-            otherTimer.reset();
-            other.reset();
-        },
-        true);
+    auto otherTimer = std::make_unique<Timer>(*other, 10, [&] { ++otherTicks; }, true);
+    Timer destroyer(main, 25, [&] {
+        otherTimer.reset();
+        other.reset();
+    }, true);
     RunFor(100 * kMs);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(otherTicks, 2);
@@ -204,10 +191,8 @@ TEST_F(EventLoopTest, TimersOfHiddenWindowsFireButNotOfUnloadedOnes)
     Window unloaded(loop, "unloaded");
     int hiddenTicks = 0;
     int unloadedTicks = 0;
-    Timer a(
-        hidden, 10, [&] { ++hiddenTicks; }, true);
-    Timer b(
-        unloaded, 10, [&] { ++unloadedTicks; }, true);
+    Timer a(hidden, 10, [&] { ++hiddenTicks; }, true);
+    Timer b(unloaded, 10, [&] { ++unloadedTicks; }, true);
     unloaded.Unload();
     RunFor(50 * kMs);
     EXPECT_EQ(hiddenTicks, 5);
@@ -219,8 +204,7 @@ TEST_F(EventLoopTest, RunEndsWhenEveryWindowIsUnloadedOrNothingCanHappen)
     int unloads = 0;
     main.OnUnload = [&] { ++unloads; };
     host.PostEvent(30 * kMs, { InputKind::Quit });
-    Timer tick(
-        main, 10, [] {}, true);
+    Timer tick(main, 10, [] { }, true);
     loop.Run();
     EXPECT_EQ(loop.Now(), 30 * kMs);
     EXPECT_EQ(unloads, 1);
@@ -243,8 +227,7 @@ TEST_F(EventLoopTest, QuitEndsNestedLoops)
         loop.RunUntil([] { return false; }, kNever);
         ++levels;
     });
-    Timer quitter(
-        main, 50, [&] { loop.Quit(); }, true);
+    Timer quitter(main, 50, [&] { loop.Quit(); }, true);
     loop.Run();
     EXPECT_EQ(levels, 2);
     EXPECT_TRUE(loop.Quitting());
@@ -282,8 +265,7 @@ TEST_F(EventLoopTest, ModalWindowTakesTheInputWhileEveryTimerRuns)
         card.ShowModal();
     };
     below.Click = [&] { ++belowClicks; };
-    Timer tick(
-        main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
+    Timer tick(main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
 
     host.Click(5 * kMs, 50, 20);    // opens the card
     host.Click(20 * kMs, 50, 20);   // on the main window: swallowed
@@ -341,8 +323,7 @@ TEST_F(EventLoopTest, ToolkitMessageBoxIsCentredModalAndTimersRunUnderIt)
     EXPECT_EQ(buttons[1]->Caption(), "No");
 
     int ticks = 0;
-    Timer tick(
-        main, 10, [&] { ++ticks; }, true);
+    Timer tick(main, 10, [&] { ++ticks; }, true);
     const Rect yes = buttons[0]->ScreenRect();
     host.Click(35 * kMs, yes.x + yes.w / 2, yes.y + yes.h / 2);
     loop.RunModal(box);
