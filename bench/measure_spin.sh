@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the spin timing measurement on the real SDL host under a virtual X display (Xvfb,
 # 1024 x 768) and prints its figures, the X server's own CPU included.
-# Usage: bench/measure_spin.sh [build-folder] [--no-present]   (default: build-reels)
+# Usage: bench/measure_spin.sh [build-folder] [--no-present]   (default: build/, where ./setup.sh builds)
 # SDL's own variables pass through: SDL_RENDER_DRIVER=opengl measures the OpenGL renderer even
 # where it is emulated on the processor; SDL_RENDER_DRIVER=software the window's memory.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-reels}"
+build="${1:-$here/build}"
 shift || true
 cmake --build "$build" --target spin_timing -j2 >/dev/null
 command -v Xvfb >/dev/null || { echo "measure_spin: Xvfb is missing (apt-get install xvfb)" >&2; exit 1; }

@@ -2,10 +2,11 @@
 # Peak resident memory of the real game under Xvfb over 20 games: credits added through the
 # operator menu, 9 lines, then autoplay until the games counter reads 20. Prints the peak
 # (VmHWM) and the resident size at the end.
-# Usage: bench/memory_20_games.sh [build-folder]   (default: build-form1)
+# Usage: bench/memory_20_games.sh [build-folder]   (default: build/, where ./setup.sh builds)
+# VELMORA_BENCH_SCREEN sets the Xvfb screen (default 800x600), e.g. 1920x1080.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-form1}"
+build="${1:-$here/build}"
 bin="$build/velmora"
 [ -x "$bin" ] || { echo "no game binary at $bin" >&2; exit 1; }
 
@@ -23,7 +24,8 @@ display=
 for n in $(seq 90 160); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+screen="${VELMORA_BENCH_SCREEN:-800x600}"
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" VELMORA_REPORT_STARTUP=1
@@ -33,7 +35,14 @@ for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sle
 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 for _ in $(seq 200); do grep -q reels-drawn "$work/game.out" 2>/dev/null && break; sleep 0.05; done
-click() { xdotool mousemove --sync "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.4; }
+# Clicks at a point of the 800 x 600 game area, which the game scales uniformly and centres.
+click() {
+    local x y
+    read -r x y < <(awk -v s="$screen" -v x="$1" -v y="$2" 'BEGIN {
+        split(s, d, "x"); k = d[1] / 800; if (d[2] / 600 < k) k = d[2] / 600
+        printf "%d %d\n", (d[1] - 800 * k) / 2 + x * k, (d[2] - 600 * k) / 2 + y * k }')
+    xdotool mousemove --sync "$x" "$y"; sleep 0.1; xdotool click 1; sleep 0.4
+}
 click 668 56  # Menu
 click 342 325 # Add Credits (1000)
 click 442 385 # Exit
@@ -53,3 +62,4 @@ click 758 16 # AutoPlay off
 echo "resident after start-up: $((rss_after_start / 1024)) MB"
 echo "peak resident over 20 games (VmHWM): $((peak / 1024)) MB (${peak} kB; target: at most 80 MB)"
 echo "resident after 20 games: $((rss / 1024)) MB"
+echo "screen: $screen"

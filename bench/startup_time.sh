@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Time from process start to the first frame on screen, and to the first frame with the reels
-# drawn (the 125 reel-stop picture copies made and the repaint after the first paint done), for
-# the real game under Xvfb. Runs the game several times and prints each run and the median.
-# Usage: bench/startup_time.sh [build-folder] [runs]   (defaults: build-form1, 7)
+# Time from process start to the first frame of the main window on screen (the 125 reel-stop
+# picture copies are made before it), and to the first frame with the reels drawn (the repaint
+# the first paint asks for, 20 ms later), for the real game under Xvfb. Runs the game several
+# times and prints each run and the median.
+# Usage: bench/startup_time.sh [build-folder] [runs]   (defaults: build/, where ./setup.sh builds; 7)
+# VELMORA_BENCH_SCREEN sets the Xvfb screen (default 800x600), e.g. 1920x1080.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-form1}"
+build="${1:-$here/build}"
 runs="${2:-7}"
 bin="$build/velmora"
 [ -x "$bin" ] || { echo "no game binary at $bin" >&2; exit 1; }
@@ -22,7 +24,8 @@ display=
 for n in $(seq 90 160); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+screen="${VELMORA_BENCH_SCREEN:-800x600}"
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" VELMORA_REPORT_STARTUP=1
@@ -50,4 +53,4 @@ for run in $(seq "$runs"); do
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 echo "median: first frame $(median "${first[@]}") ms, reels drawn $(median "${reels[@]}") ms (target: at most 300 ms)"
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "screen: $screen, load average: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

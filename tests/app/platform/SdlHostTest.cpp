@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -47,6 +52,57 @@ private:
 
 fs::path Assets() { return fs::path(VELMORA_SOURCE_DIR) / "assets"; }
 
+// A bare X server (Xvfb: no window manager, no direct rendering) for one test, on a display
+// number it picks itself. Empty name: Xvfb is not installed or did not start.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (m_pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+bool Mapped(const std::string& library)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(library) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(SdlHost, WithoutADisplayCreateFailsWithOneClearLine)
 {
     Environment env;
@@ -69,6 +125,31 @@ TEST(SdlHost, AnUnreachableDisplayIsNamed)
     ASSERT_FALSE(host);
     EXPECT_EQ(host.ErrorMessage().rfind("no display available: ", 0), 0u) << host.ErrorMessage();
     EXPECT_NE(host.ErrorMessage().find(":987"), std::string::npos) << host.ErrorMessage();
+}
+
+TEST(SdlHost, OnABareXServerFramesGoToTheWindowsMemoryWithoutOpenGL)
+{
+    VirtualDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "Xvfb is not available";
+    Environment env;
+    env.Set("DISPLAY", display.Name().c_str());
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("SDL_RENDER_DRIVER", nullptr);
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
+    env.Set("SDL_AUDIODRIVER", "dummy");
+    {
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+        ASSERT_TRUE(created) << created.ErrorMessage();
+        SdlHost& host = **created;
+        host.Present(Surface(800, 600, Rgb(10, 20, 30)));
+        EXPECT_EQ(host.PresentPath(), "the window's memory, scaled by the host (no renderer)");
+        // No OpenGL context was made: emulating one loads Mesa's driver and its compiler, which
+        // cost hundreds of milliseconds and tens of megabytes at start-up.
+        EXPECT_FALSE(Mapped("libGLX_mesa")) << "an OpenGL context was made";
+        EXPECT_FALSE(Mapped("libLLVM")) << "an OpenGL context was made";
+    }
 }
 
 TEST(SdlHost, RunsOnTheOffscreenDriverWhenAskedByName)
