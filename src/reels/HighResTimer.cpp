@@ -2,6 +2,8 @@
 
 #include "reels/CounterHalves.h"
 
+#include <cmath>
+
 namespace velmora {
 
 HighResTimer::HighResTimer(PerformanceCounter& counter, std::function<void()> yield, std::function<void()> onTimer)
@@ -15,8 +17,10 @@ void HighResTimer::HighResTimerInit(std::int32_t milliseconds)
 {
     CounterValue frequency;
     m_hasCounter = m_counter.QueryFrequency(frequency);
-    if (m_hasCounter)
+    if (m_hasCounter) {
         m_ticksPerInterval = TicksForInterval(milliseconds, frequency);
+        m_ticksPerSecond = double(frequency.low);
+    }
     m_intervalSeconds = float(milliseconds) / 1000.0f;
     m_enabled = false;
 }
@@ -33,13 +37,28 @@ void HighResTimer::PollTimer()
         m_onTimer();
 }
 
+std::optional<Nanoseconds> HighResTimer::TimeUntilDue()
+{
+    if (!m_enabled || !m_hasCounter || m_ticksPerSecond <= 0 || m_lastCount.low == 0)
+        return std::nullopt;
+    CounterValue now;
+    m_counter.QueryCounter(now);
+    if (HalvesJumped(m_lastCount, now))
+        return Nanoseconds(0);
+    // A tick comes once more than the interval's ticks have passed.
+    const std::int64_t ticksLeft = std::int64_t(m_ticksPerInterval) + 1 - LowDifference(m_lastCount, now);
+    if (ticksLeft <= 0)
+        return Nanoseconds(0);
+    return Nanoseconds(std::ceil(double(ticksLeft) * 1e9 / m_ticksPerSecond));
+}
+
 bool HighResTimer::CounterElapsed()
 {
     m_counter.QueryCounter(m_nowCount);
     if (m_lastCount.low == 0)
         m_lastCount = m_nowCount;
-    const bool elapsed = HalvesJumped(m_lastCount, m_nowCount)
-        || LowDifference(m_lastCount, m_nowCount) > m_ticksPerInterval;
+    const bool elapsed
+        = HalvesJumped(m_lastCount, m_nowCount) || LowDifference(m_lastCount, m_nowCount) > m_ticksPerInterval;
     if (elapsed) {
         m_lastCount = m_nowCount;
         return true;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -22,6 +23,10 @@ public:
     // One poll: calls OnTimer when the timer is on and the interval has elapsed; yields once
     // when the timer is off or the interval has not elapsed yet.
     void PollTimer();
+
+    // How long until a poll would tick, read from the counter now: nothing when the timer is
+    // off or runs on the seconds clock. For the polling loop, to wake in time for the tick.
+    std::optional<Nanoseconds> TimeUntilDue();
 
     bool Enabled() const { return m_enabled; }
     // Switching the timer on again keeps the last tick's mark, so the first poll of a new spin
@@ -43,6 +48,7 @@ private:
     std::function<void()> m_onTimer;
     bool m_hasCounter = false;
     std::int32_t m_ticksPerInterval = 0;
+    double m_ticksPerSecond = 0;
     float m_intervalSeconds = 0;
     bool m_enabled = false;
     CounterValue m_lastCount;

@@ -58,8 +58,16 @@ void SpinLoop::SetUpSpin(const std::array<int, 5>& startSymbols, const std::arra
 
 void SpinLoop::RunWhileSpinning()
 {
+    // Each yield wakes in time for the next tick, so ticks come on time rather than up to a
+    // yield's wait late.
+    const auto wakeForTheTick = [this] {
+        if (const auto wait = m_timer.TimeUntilDue())
+            m_loop.WakeNextYieldBy(m_loop.Now() + *wait);
+    };
     while (m_timer.Enabled() && m_state.Running && !m_loop.Quitting()) {
+        wakeForTheTick();
         m_timer.PollTimer();
+        wakeForTheTick();
         m_loop.DoEvents();
     }
 }

@@ -52,11 +52,12 @@ TEST(SpinLoop, ReelsStopLeftToRightOnTheirTicksWithTheStopSoundAndTheSpinIsScore
     EXPECT_EQ(rig.debugStatsShown, 1);
     EXPECT_EQ(rig.captions, std::vector<std::string> { "Idle" });
 
-    // Ticks come at intervals of just over 10 ms, never closer (late polls are not caught up).
+    // Ticks come at intervals of just over 10 ms, never closer, and on time: the polling loop
+    // wakes for each tick instead of finding it up to a yield's wait late.
     for (std::size_t k = 1; k < rig.tickTimes.size(); ++k) {
         const Nanoseconds interval = rig.tickTimes[k] - rig.tickTimes[k - 1];
         EXPECT_GT(interval, 10 * kMillisecond) << "tick " << k + 1;
-        EXPECT_LT(interval, 12 * kMillisecond) << "tick " << k + 1;
+        EXPECT_LE(interval, 10 * kMillisecond + 10'000) << "tick " << k + 1;
     }
     // The spin lasts a little over two seconds, plus at most one 50 ms poll before the first tick.
     const Nanoseconds firstToLast = rig.tickTimes.back() - rig.tickTimes.front();

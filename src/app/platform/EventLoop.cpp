@@ -6,6 +6,7 @@
 #include "app/platform/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -43,16 +44,21 @@ EventLoop::~EventLoop() = default;
 
 void EventLoop::DoEvents()
 {
+    // Taken before anything is dispatched, so loops nested in a handler never see it.
+    const Nanoseconds wakeBy = std::exchange(m_wakeBy, kNever);
     if (DoPendingWork())
         return;
 
-    const Nanoseconds deadline = std::min({ NextTimerDeadline(), PresentDeadline(), m_host.Now() + kYieldWait });
+    const Nanoseconds deadline
+        = std::min({ NextTimerDeadline(), PresentDeadline(), m_host.Now() + kYieldWait, wakeBy });
     if (auto event = m_host.WaitEvent(deadline))
         Dispatch(*event);
     PresentIfDue();
 }
 
 void EventLoop::DoPendingEvents() { DoPendingWork(); }
+
+void EventLoop::WakeNextYieldBy(Nanoseconds at) { m_wakeBy = at; }
 
 bool EventLoop::DoPendingWork()
 {

@@ -8,7 +8,9 @@
 // deadline or the pending present, but at most kYieldWait, and returns. A loop that polls around
 // DoEvents() therefore never spins a core, and on the headless host virtual time moves forward.
 // DoPendingEvents() does the same work but never waits: for a loop that has its own work to do
-// and yields only to keep the window answering.
+// and yields only to keep the window answering. A polling loop that knows when its own next
+// deadline falls (the spin's next tick) says so with WakeNextYieldBy(): the next DoEvents() then
+// waits no later than that, so the poll after it finds the deadline reached without delay.
 //
 // Drawing: a change marks its screen rectangle dirty (Control::Invalidate, PictureBox::Canvas);
 // structural changes (windows added, removed or brought to the front, an expose) mark the whole
@@ -58,6 +60,8 @@ public:
 
     void DoEvents();
     void DoPendingEvents();
+    // For the next DoEvents() only (nested loops do not see it).
+    void WakeNextYieldBy(Nanoseconds at);
 
     // Runs until Quit() or until no window is left loaded. Waits for input or the next timer
     // without a cap, so an idle game costs nothing.
@@ -131,6 +135,7 @@ private:
     // The bounds of what was composed since the last present.
     Rect m_unpresented;
     Nanoseconds m_lastPresent = 0;
+    Nanoseconds m_wakeBy = kNever;
     bool m_presentedOnce = false;
     Control* m_pressed = nullptr;
     bool m_quitting = false;
