@@ -129,6 +129,30 @@ TEST_F(EventLoopTest, DoPendingEventsHandlesWhatIsDueAndNeverWaits)
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(EventLoopTest, WakeNextYieldByShortensOnlyTheNextWait)
+{
+    const Nanoseconds start = loop.Now();
+    loop.WakeNextYieldBy(start + 100'000);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), start + 100'000);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), start + 100'000 + EventLoop::kYieldWait) << "the wake time outlived its yield";
+
+    // A loop nested in a handler of that yield waits as usual.
+    Nanoseconds nestedStep = -1;
+    Timer nest(main, 1, nullptr, true);
+    nest.SetHandler([&] {
+        nest.SetEnabled(false);
+        const Nanoseconds before = loop.Now();
+        loop.DoEvents();
+        nestedStep = loop.Now() - before;
+    });
+    host.AdvanceClock(1 * kMs);
+    loop.WakeNextYieldBy(loop.Now() + 50'000);
+    loop.DoEvents();
+    EXPECT_EQ(nestedStep, EventLoop::kYieldWait);
+}
+
 TEST_F(EventLoopTest, TimerTiming)
 {
     std::vector<Nanoseconds> regular;
