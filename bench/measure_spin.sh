@@ -12,20 +12,9 @@ cmake --build "$build" --target spin_timing -j2 >/dev/null
 command -v Xvfb >/dev/null || { echo "measure_spin: Xvfb is missing (apt-get install xvfb)" >&2; exit 1; }
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-display=
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "measure_spin: no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
+source "$here/scripts/xvfb.sh"
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+start_xvfb 1024x768 || { echo "measure_spin: Xvfb did not start" >&2; exit 1; }
 echo "spin timing under Xvfb 1024x768, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-DISPLAY="$display" SPIN_TIMING_SERVER_PID="$server" "$build/spin_timing" "$@"
+SPIN_TIMING_SERVER_PID="$xvfb_pid" "$build/spin_timing" "$@"

@@ -6,6 +6,7 @@
 # VELMORA_BENCH_SCREEN sets the Xvfb screen (default 800x600), e.g. 1920x1080.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+source "$here/scripts/xvfb.sh"
 build="${1:-$here/build}"
 bin="$build/velmora"
 [ -x "$bin" ] || { echo "no game binary at $bin" >&2; exit 1; }
@@ -20,17 +21,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
 screen="${VELMORA_BENCH_SCREEN:-800x600}"
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
+start_xvfb "$screen" || { echo "Xvfb did not start" >&2; exit 1; }
+export SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" VELMORA_REPORT_STARTUP=1
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!

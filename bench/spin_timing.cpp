@@ -12,6 +12,7 @@
 #include "app/AssetNames.h"
 #include "app/platform/AssetFolder.h"
 #include "app/platform/EventLoop.h"
+#include "app/platform/ForwardingHost.h"
 #include "app/platform/PerformanceCounter.h"
 #include "app/platform/Picture.h"
 #include "app/platform/PictureBox.h"
@@ -55,37 +56,24 @@ double ThreadCpuSeconds()
 
 // The real host with a meter on Present: how much of the CPU goes into handing frames to the
 // display (compose excluded; upload, scaling and the display's own work included).
-class MeteredHost : public Host {
+class MeteredHost : public ForwardingHost {
 public:
-    explicit MeteredHost(Host& inner) : m_inner(inner) { }
-    Nanoseconds Now() override { return m_inner.Now(); }
-    std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override { return m_inner.WaitEvent(deadline); }
+    using ForwardingHost::ForwardingHost;
     void Present(const Surface& frame) override { PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() }); }
     void PresentChanged(const Surface& frame, Rect changed) override
     {
         const double before = ThreadCpuSeconds();
         if (!skipPresent)
-            m_inner.PresentChanged(frame, changed);
+            ForwardingHost::PresentChanged(frame, changed);
         presentCpu += ThreadCpuSeconds() - before;
         ++frames;
         changedPixels += double(changed.w) * changed.h;
-    }
-    int ScreenWidth() const override { return m_inner.ScreenWidth(); }
-    int ScreenHeight() const override { return m_inner.ScreenHeight(); }
-    void SetBorderColour(Pixel colour) override { m_inner.SetBorderColour(colour); }
-    void PlaySound(const std::string& fileName, MissingSound missing) override { m_inner.PlaySound(fileName, missing); }
-    std::optional<MessageBoxResult> AnswerMessageBox(const MessageBoxRequest& request) override
-    {
-        return m_inner.AnswerMessageBox(request);
     }
 
     double presentCpu = 0;
     long frames = 0;
     double changedPixels = 0;
     bool skipPresent = false;
-
-private:
-    Host& m_inner;
 };
 
 // CPU seconds used so far by another process (the X server), or a negative number when unknown.

@@ -9,6 +9,7 @@
 #include "app/GamePictures.h"
 #include "app/platform/AssetFolder.h"
 #include "app/platform/EventLoop.h"
+#include "app/platform/ForwardingHost.h"
 #include "app/platform/InstanceLock.h"
 #include "app/platform/PerformanceCounter.h"
 #include "app/platform/Random.h"
@@ -27,38 +28,27 @@ namespace {
 
 using namespace velmora;
 
-// Passes every call through to the real host (a call added to Host must be passed on here too)
-// and notes when the first frames of the main window reach the screen.
-class StartupReporter : public Host {
+// Passes every call through to the real host and notes when the first frames of the main
+// window reach the screen.
+class StartupReporter : public ForwardingHost {
 public:
     StartupReporter(Host& host, std::chrono::steady_clock::time_point mainEntered)
-        : m_host(host)
+        : ForwardingHost(host)
         , m_mainEntered(mainEntered)
     {
     }
 
     void Watch(const Form1& form) { m_form = &form; }
 
-    Nanoseconds Now() override { return m_host.Now(); }
-    std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override { return m_host.WaitEvent(deadline); }
-    int ScreenWidth() const override { return m_host.ScreenWidth(); }
-    int ScreenHeight() const override { return m_host.ScreenHeight(); }
-    void SetBorderColour(Pixel colour) override { m_host.SetBorderColour(colour); }
-    void PlaySound(const std::string& fileName, MissingSound missing) override { m_host.PlaySound(fileName, missing); }
-    std::optional<MessageBoxResult> AnswerMessageBox(const MessageBoxRequest& request) override
-    {
-        return m_host.AnswerMessageBox(request);
-    }
-
     void Present(const Surface& frame) override
     {
-        m_host.Present(frame);
+        ForwardingHost::Present(frame);
         Presented();
     }
 
     void PresentChanged(const Surface& frame, Rect changed) override
     {
-        m_host.PresentChanged(frame, changed);
+        ForwardingHost::PresentChanged(frame, changed);
         Presented();
     }
 
@@ -90,7 +80,6 @@ private:
         std::fflush(stdout);
     }
 
-    Host& m_host;
     std::chrono::steady_clock::time_point m_mainEntered;
     const Form1* m_form = nullptr;
     bool m_firstReported = false;

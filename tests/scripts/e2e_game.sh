@@ -11,6 +11,7 @@ set -euo pipefail
 src=${1:?source dir}
 build=${2:?build dir}
 bin="$build/velmora"
+source "$src/scripts/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -77,18 +78,7 @@ grep -q "line7_off.png" "$work/broken.err" || fail "the message does not name th
 echo "ok: missing asset -> $(cat "$work/broken.err")"
 
 # ---- The game under Xvfb ----------------------------------------------------------------------
-display=
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-wait_for 100 xdotool getdisplaygeometry || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_xvfb 800x600 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 VELMORA_REPORT_STARTUP=1 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!

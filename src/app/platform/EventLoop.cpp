@@ -46,7 +46,7 @@ void EventLoop::DoEvents()
 {
     // Taken before anything is dispatched, so loops nested in a handler never see it.
     const Nanoseconds wakeBy = std::exchange(m_wakeBy, kNever);
-    if (DoPendingWork())
+    if (DoPendingEvents())
         return;
 
     const Nanoseconds deadline
@@ -56,11 +56,9 @@ void EventLoop::DoEvents()
     PresentIfDue();
 }
 
-void EventLoop::DoPendingEvents() { DoPendingWork(); }
-
 void EventLoop::WakeNextYieldBy(Nanoseconds at) { m_wakeBy = at; }
 
-bool EventLoop::DoPendingWork()
+bool EventLoop::DoPendingEvents()
 {
     bool worked = false;
     while (auto event = m_host.WaitEvent(m_host.Now())) {

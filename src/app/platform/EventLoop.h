@@ -59,7 +59,8 @@ public:
     FontCache& Fonts() { return m_fonts; }
 
     void DoEvents();
-    void DoPendingEvents();
+    // Returns whether any input came or timer fired.
+    bool DoPendingEvents();
     // For the next DoEvents() only (nested loops do not see it).
     void WakeNextYieldBy(Nanoseconds at);
 
@@ -105,8 +106,6 @@ public:
     void Dispatch(const InputEvent& event);
 
 private:
-    // Pending input, due timers and a due present; returns whether any input came or timer fired.
-    bool DoPendingWork();
     // Fires every due timer once; stops early when `stop` says so. Returns whether any fired.
     bool FireDueTimers(const std::function<bool()>* stop = nullptr);
     Nanoseconds NextTimerDeadline() const;
