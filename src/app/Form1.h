@@ -95,7 +95,7 @@ public:
     GameState& State() override { return m_state; }
     const GameState& State() const { return m_state; }
     void SetGameType(bool percent) override;
-    void HideDoubleUpButton() override;
+    void WithdrawDoubleUpOffer() override;
     void RefreshFigures() override;
     bool CreditsSettled() override;
     bool PercentMode() const override { return m_state.PercentMode; }

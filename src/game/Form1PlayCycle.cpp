@@ -20,6 +20,9 @@ void Form1::PlayGame()
         m_state.creditValue = 5000;
 
     if (!m_state.PercentMode) {
+        // Once banked, the win is the player's credits and no longer a win to gamble.
+        if (m_state.wonValue != 0)
+            WithdrawDoubleUpOffer();
         m_state.played += m_state.wonValue;
         m_meter.AddToCreditsWon(std::int64_t(std::llround(m_state.wonValue)));
         m_state.wonValue = 0;
@@ -37,7 +40,7 @@ void Form1::PlayGame()
         return;
     }
 
-    cmdDoubleUp.SetVisible(false);
+    WithdrawDoubleUpOffer();
     CountGamePlayed(m_store);
     if (m_state.FreeGamesToGo <= 0)
         FreeGamesDisplay("reset");
@@ -193,6 +196,8 @@ void Form1::UpdateDoubleUpButton() { cmdDoubleUp.SetVisible(m_state.DoubUpStake 
 
 void Form1::SetGameType(bool percentType)
 {
+    // A win of one type is never gambled in the other: a Percent win would become credits.
+    WithdrawDoubleUpOffer();
     m_state.betValue = 0;
     m_state.wonValue = 0;
     m_state.played = 0;

@@ -106,7 +106,11 @@ bool Form1::DoubleUpOpen() const { return m_doubleUp && m_doubleUp->Loaded() && 
 
 bool Form1::CreditsSettled() { return m_state.GameIdle && !DoubleUpOpen(); }
 
-void Form1::HideDoubleUpButton() { cmdDoubleUp.SetVisible(false); }
+void Form1::WithdrawDoubleUpOffer()
+{
+    m_state.DoubUpStake = 0;
+    cmdDoubleUp.SetVisible(false);
+}
 
 void Form1::SetWonValue(std::int64_t credits)
 {

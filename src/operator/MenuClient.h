@@ -12,7 +12,9 @@ public:
     virtual GameState& State() = 0;
     // Switches the game type display (resets the shown figures to 0).
     virtual void SetGameType(bool percent) = 0;
-    virtual void HideDoubleUpButton() = 0;
+    // The win on offer for the double-up is no longer the player's to gamble (it was banked,
+    // paid out, or won in the other game type): the offer ends and its button is hidden.
+    virtual void WithdrawDoubleUpOffer() = 0;
     // Shows changed figures on the main window's labels.
     virtual void RefreshFigures() = 0;
     // Whether every credit of the player is in `played` or `wonValue`, so that taking the credits

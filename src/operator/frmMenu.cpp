@@ -233,7 +233,7 @@ void frmMenu::PayOut()
     GameState& state = m_client.State();
     state.played = 0;
     state.wonValue = 0;
-    m_client.HideDoubleUpButton();
+    m_client.WithdrawDoubleUpOffer();
     m_client.RefreshFigures();
 }
 

@@ -2,14 +2,16 @@
 // points), at random virtual times, across many games with every window in play: the operator
 // menu with its add, take-out and game-type choices (message boxes answered at random), the
 // double-up, the score card, autoplay and both game types. After every event the game must
-// hold together: no two games at once, five stop sounds per spin, no negative credits, and in
-// the Credits type the meters account for every credit shown.
+// hold together: no two games at once, five stop sounds per spin, no negative credits, in the
+// Credits type the meters account for every credit shown, and the meters and the money shown
+// agree with an account of their own of what every game and every card earned (MoneyAccount).
 //
 // VELMORA_MONKEY_GAMES and VELMORA_MONKEY_CLICKS set the size of the run (at least that many
 // games and clicks; by default 1000 games and 100 000 clicks, in the sanitizer build as well);
 // VELMORA_MONKEY_SEED picks another session.
 
 #include "LateFeaturesSupport.h"
+#include "MoneyAccount.h"
 
 #include "doubleup/doubleUp.h"
 #include "operator/PersistentSettings.h"
@@ -37,9 +39,10 @@ std::int64_t EnvNumber(const char* name, std::int64_t fallback)
 
 class Monkey {
 public:
-    Monkey(GameSession& session, std::uint64_t seed)
+    Monkey(GameSession& session, std::uint64_t seed, int freeGamesAwarded)
         : m_s(session)
         , m_rng(seed)
+        , m_account(ReadReading(session), freeGamesAwarded)
         , m_watch(session.loop, 1, [this] { Watch(); })
         , m_hands(session.loop, 20, [this] { Act(); })
     {
@@ -71,6 +74,8 @@ public:
     std::int64_t PercentSpins() const { return m_percentSpins; }
     std::int64_t AutoplaySpins() const { return m_autoplaySpins; }
     std::int64_t MessageBoxes() const { return std::int64_t(m_s.host.MessageBoxes().size()); }
+    const test::MoneyAccount& Account() const { return m_account; }
+    std::int64_t AccountChecks() const { return m_accountChecks; }
 
 private:
     void Fail(const std::string& what)
@@ -92,6 +97,7 @@ private:
 
         const bool spinning = form.Spinning();
         if (spinning && !m_wasSpinning) {
+            m_account.GameStarted(TypeNow(), state.Stake());
             m_stopSoundsAtStart = m_stopSounds;
             if (form.tmrEndOfGame.Enabled())
                 Fail("a game started before the previous one's end-of-game step");
@@ -101,6 +107,10 @@ private:
                 ++m_autoplaySpins;
         }
         if (!spinning && m_wasSpinning) {
+            std::array<int, kReelCount> stops {};
+            for (int reel = 0; reel < kReelCount; ++reel)
+                stops[std::size_t(reel)] = form.Spin().Reels()[std::size_t(reel)].CurrentSymbol();
+            m_account.GameStopped(stops, state.RowOrder, state.LinesPlayed, state.BetPerLine);
             ++m_spins;
             if (m_stopSounds - m_stopSoundsAtStart != 5)
                 Fail(std::to_string(m_stopSounds - m_stopSoundsAtStart) + " stop sounds in one spin");
@@ -118,6 +128,8 @@ private:
             Fail("negative credits: played " + FormatFigure(state.played) + ", won " + FormatFigure(state.wonValue));
 
         doubleUp* gamble = form.DoubleUpWindow();
+        if (gamble && !m_choicesWatched)
+            WatchCardChoices(*gamble);
         const bool gambling = gamble && gamble->Visible();
         if (gambling && !m_wasGambling)
             ++m_gambles;
@@ -158,6 +170,78 @@ private:
                 + std::to_string(shown) + " shown");
     }
 
+    static test::MeterReading ReadReading(GameSession& session)
+    {
+        const Meters m = session.ReadMeters();
+        return { m.in, m.out, m.played, m.won };
+    }
+
+    test::GameType TypeNow() { return m_s.State().PercentMode ? test::GameType::Percent : test::GameType::Credits; }
+
+    // Every card drawn is entered in the account with the choice that drew it: each choice
+    // button's click is wrapped, and a click that drew a card (the gambles-in-a-row count grew)
+    // reads the card from the face shown.
+    void WatchCardChoices(doubleUp& gamble)
+    {
+        m_choicesWatched = true;
+        using Kind = test::CardChoice::Kind;
+        const std::pair<CommandButton*, test::CardChoice> choices[] = {
+            { &gamble.black, { Kind::Colour, doubleUp::kBlack } },
+            { &gamble.red, { Kind::Colour, doubleUp::kRed } },
+            { &gamble.spade, { Kind::Suit, doubleUp::kSpades } },
+            { &gamble.club, { Kind::Suit, doubleUp::kClubs } },
+            { &gamble.heart, { Kind::Suit, doubleUp::kHearts } },
+            { &gamble.diamond, { Kind::Suit, doubleUp::kDiamonds } },
+        };
+        for (const auto& [button, choice] : choices) {
+            button->Click = [this, &gamble, choice = choice, original = button->Click] {
+                const std::int32_t cardsBefore = gamble.fiveTimes;
+                const std::int64_t amount = gamble.AmountBet();
+                const test::GameType type = TypeNow();
+                original();
+                if (gamble.fiveTimes != cardsBefore + 1)
+                    return;
+                int shownSuit = -1;
+                for (int suit = doubleUp::kSpades; suit <= doubleUp::kDiamonds; ++suit) {
+                    if (gamble.CardFace(suit).Visible())
+                        shownSuit = suit;
+                }
+                if (shownSuit < 0) {
+                    Fail("a card was drawn but no card face is shown");
+                    return;
+                }
+                const std::int64_t expected = m_account.CardDrawn(type, amount, choice, shownSuit);
+                if (gamble.AmountBet() != expected)
+                    Fail("a gamble of " + std::to_string(amount) + " became " + std::to_string(gamble.AmountBet())
+                        + " where the card makes it " + std::to_string(expected));
+            };
+        }
+    }
+
+    // The meters and the money shown against the account, whenever no game is between its start
+    // and its end-of-game step (its win is then neither the account's nor shown yet).
+    void CheckAccount()
+    {
+        Form1& form = *m_s.form;
+        GameState& state = m_s.State();
+        if (m_wasSpinning || form.Spinning() || !state.GameIdle || form.tmrEndOfGame.Enabled())
+            return;
+        doubleUp* gamble = form.DoubleUpWindow();
+        const bool gambling = gamble && gamble->Visible();
+        test::MoneyShown shown;
+        if (!state.PercentMode) {
+            shown.credits = std::llround(state.played);
+            if (gambling)
+                shown.gambled = gamble->AmountBet();
+            else
+                shown.pending = std::llround(state.wonValue);
+        }
+        ++m_accountChecks;
+        const std::string problem = m_account.Check(ReadReading(m_s), TypeNow(), shown);
+        if (!problem.empty())
+            Fail("account: " + problem);
+    }
+
     // Every shown, enabled control with a click handler, in every shown window but the quit button.
     void Collect(Control& control, std::vector<Control*>& into)
     {
@@ -174,6 +258,7 @@ private:
     void Act()
     {
         CheckMeters();
+        CheckAccount();
 
         // Message boxes (the take-out question) get a random answer; keep one scripted ahead.
         if (m_scriptedAnswers <= m_s.host.MessageBoxes().size()) {
@@ -223,8 +308,11 @@ private:
 
     GameSession& m_s;
     std::mt19937_64 m_rng;
+    test::MoneyAccount m_account;
     Watcher m_watch;
     Watcher m_hands;
+    bool m_choicesWatched = false;
+    std::int64_t m_accountChecks = 0;
     Meters m_baseline;
     double m_creditsAtBaseline = 0;
     bool m_wasPercent = false;
@@ -257,13 +345,18 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
 
     GameSession session(seed);
     // Some games play in free-games series too.
-    session.form->SetFreeGamesAwarded(2);
-    Monkey monkey(session, seed);
+    constexpr int kFreeGames = 2;
+    session.form->SetFreeGamesAwarded(kFreeGames);
+    Monkey monkey(session, seed, kFreeGames);
     const auto start = std::chrono::steady_clock::now();
     const bool finished = monkey.Run(games, clicks, Nanoseconds(games) * 20'000 * kMs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("monkey: %s in %.1f s of virtual time, %.1f s wall\n", monkey.Coverage().c_str(),
         double(session.host.Now()) / 1e9, seconds);
+    std::printf("monkey: the account checked %lld times: %lld games, %lld cards, %lld earned, %lld staked\n",
+        static_cast<long long>(monkey.AccountChecks()), static_cast<long long>(monkey.Account().Games()),
+        static_cast<long long>(monkey.Account().Cards()), static_cast<long long>(monkey.Account().Earned()),
+        static_cast<long long>(monkey.Account().Staked()));
 
     for (const std::string& failure : monkey.Failures())
         ADD_FAILURE() << failure;
@@ -275,6 +368,12 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
     EXPECT_GT(monkey.Spins() - monkey.PercentSpins(), 0);
     EXPECT_GT(monkey.AutoplaySpins(), 0);
     EXPECT_GT(monkey.MessageBoxes(), 0);
+    // The account saw the games and cards the run played (the last game may still spin), and
+    // was held against the game.
+    EXPECT_GE(monkey.Account().Games(), monkey.Spins());
+    EXPECT_LE(monkey.Account().Games(), monkey.Spins() + 1);
+    EXPECT_GT(monkey.Account().Cards(), 0);
+    EXPECT_GT(monkey.AccountChecks(), monkey.Spins());
 }
 
 } // namespace

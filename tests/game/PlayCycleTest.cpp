@@ -102,12 +102,14 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
         [&] {
             probed = true;
             rig.S().wonValue = 7;
-            f.cmdDoubleUp.SetVisible(true); // whatever it shows, a refused start leaves it
+            rig.S().DoubUpStake = 7;
+            f.cmdDoubleUp.SetVisible(true);
             const double before = rig.S().played;
             f.PlayGame();
             EXPECT_EQ(rig.S().played, before + 7);
             EXPECT_EQ(rig.S().wonValue, 0);
-            EXPECT_TRUE(f.cmdDoubleUp.Visible());
+            EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "a banked win is no longer offered for the double-up";
+            EXPECT_EQ(rig.S().DoubUpStake, 0);
             EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
             // A bet click at this moment changes neither the bet nor the pictures.
             f.cmdBet(3).PerformClick();
@@ -132,6 +134,7 @@ TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
     rig.S().played = 100;
     rig.S().wonValue = 50;
     f.CountUpWins(50);
+    rig.S().DoubUpStake = 50;
     f.cmdDoubleUp.SetVisible(true);
     ASSERT_TRUE(rig.S().GameIdle);
 
@@ -140,7 +143,8 @@ TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
     EXPECT_EQ(rig.S().wonValue, 0);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
     EXPECT_FALSE(f.Spinning());
-    EXPECT_TRUE(f.cmdDoubleUp.Visible());
+    EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "a banked win is no longer offered for the double-up";
+    EXPECT_EQ(rig.S().DoubUpStake, 0);
 
     // During the count-up the lines may change but a bet click is refused.
     f.cmdPlayLines(5).PerformClick();

@@ -1,10 +1,13 @@
 // Random sessions of menu operations and paid games: whatever the order, in the Credits type the
 // meters account for every credit on the machine (growth of in + won - played - out equals the
-// credits shown), credits never go negative, and the Percent type moves no meter.
+// credits shown), credits never go negative, and the Percent type moves no meter. The games draw
+// their stops, row order and cards as the game does, and an account of what they earned, scored
+// apart with the pure scoring functions, holds the meters to what really happened.
 
 #include "operator/frmMenu.h"
 
 #include "OperatorTestSupport.h"
+#include "game/MoneyAccount.h"
 #include "app/platform/CommandButton.h"
 #include "app/platform/EventLoop.h"
 #include "app/platform/HeadlessHost.h"
@@ -43,7 +46,8 @@ MeterValues ReadMeters(const frmMeter& meters)
 // The main window's part in the session: games paid and won as the play cycle does it.
 class Session {
 public:
-    Session(unsigned seed) : m_random(seed)
+    Session(unsigned seed)
+        : m_random(seed)
     {
         auto created = frmMenu::Create(m_loop, m_client, m_meters, kAssets);
         if (!created.Ok())
@@ -95,6 +99,13 @@ public:
                     << " = " << accounted << " but the credits are " << state.played << "; ";
         }
         m_wasPercent = state.PercentMode;
+
+        test::MoneyShown shown;
+        if (!state.PercentMode) {
+            shown.credits = std::llround(state.played);
+            shown.pending = std::llround(state.wonValue);
+        }
+        problem << m_account.Check({ now.in, now.out, now.played, now.won }, Type(), shown);
         return problem.str();
     }
 
@@ -104,6 +115,7 @@ public:
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    test::GameType Type() const { return m_client.state.PercentMode ? test::GameType::Percent : test::GameType::Credits; }
 
     void Click(Control& control, const char* what)
     {
@@ -147,14 +159,23 @@ private:
             state.played += double(stake);
         }
         ++m_games;
-        const std::int64_t win = Pick(3) == 0 ? stake * (1 + Pick(40)) : 0;
+        m_account.GameStarted(Type(), stake);
+        std::array<int, kReelCount> stops {};
+        for (int& stop : stops)
+            stop = 1 + Pick(kStopsPerReel);
+        const int rowOrder = 1 + Pick(kRowOrderCount);
+        m_account.GameStopped(stops, rowOrder, state.LinesPlayed, state.BetPerLine);
+        std::int64_t win = test::MoneyAccount::SpinWin(stops, rowOrder, state.LinesPlayed, state.BetPerLine);
         if (Pick(4) == 0 && win > 0) {
-            // Gambled before it was banked: doubled or lost.
-            state.wonValue = Pick(2) == 0 ? double(2 * win) : 0.0;
+            // Gambled before it was banked: a card on a colour doubles the win or loses it.
+            const test::CardChoice choice { test::CardChoice::Kind::Colour, Pick(2) };
+            const int suit = Pick(4);
+            const bool right = (suit >= 2 ? 1 : 0) == choice.value;
+            m_account.CardDrawn(Type(), win, choice, suit);
+            win = right ? 2 * win : 0;
             m_log += "gamble ";
-        } else {
-            state.wonValue = double(win);
         }
+        state.wonValue = double(win);
         if (state.PercentMode)
             state.scored += state.wonValue;
     }
@@ -179,6 +200,7 @@ private:
     EventLoop m_loop { m_host, kAssets / "fonts" };
     FakeMenuClient m_client;
     std::unique_ptr<frmMenu> m_menu;
+    test::MoneyAccount m_account { {}, 0 };
     MeterValues m_metersOnEnteringPercent;
     bool m_wasPercent = false;
     std::string m_log;

@@ -98,12 +98,12 @@ public:
         state.PercentMode = percent;
         gameTypes.push_back(percent);
     }
-    void HideDoubleUpButton() override { ++hideDoubleUpCalls; }
+    void WithdrawDoubleUpOffer() override { ++withdrawDoubleUpCalls; }
     void RefreshFigures() override { ++refreshCalls; }
 
     GameState state;
     std::vector<bool> gameTypes;
-    int hideDoubleUpCalls = 0;
+    int withdrawDoubleUpCalls = 0;
     int refreshCalls = 0;
 };
 

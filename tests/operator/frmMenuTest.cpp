@@ -225,7 +225,7 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
     EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(m_client.state.played, 300);
     EXPECT_EQ(m_client.state.wonValue, 20);
-    EXPECT_EQ(m_client.hideDoubleUpCalls, 0);
+    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 0);
     EXPECT_FALSE(MetersFileExists());
 }
 
@@ -242,7 +242,7 @@ TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
     // Both meters were written back, with 0 added.
     EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "5");
     EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "3");
-    EXPECT_EQ(m_client.hideDoubleUpCalls, 1);
+    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
 }
 
 TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
@@ -259,7 +259,7 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
     EXPECT_EQ(Meter(frmMeter::kCredPlayed), 0);
     EXPECT_EQ(m_client.state.played, 0);
     EXPECT_EQ(m_client.state.wonValue, 0);
-    EXPECT_EQ(m_client.hideDoubleUpCalls, 1);
+    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
     EXPECT_GE(m_client.refreshCalls, 1);
     EXPECT_TRUE(m_client.gameTypes.empty());
 }
@@ -305,7 +305,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
     EXPECT_TRUE(m_host.MessageBoxes().empty()); // recorded without asking
     EXPECT_EQ(Meter(frmMeter::kCredOut), 540);
     EXPECT_EQ(Meter(frmMeter::kCredWon), 40);
-    EXPECT_EQ(m_client.hideDoubleUpCalls, 1);
+    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
     EXPECT_TRUE(m_client.state.PercentMode);
 
@@ -319,7 +319,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 {
     m_menu->optGType(1).PerformClick();
     EXPECT_FALSE(MetersFileExists());
-    EXPECT_EQ(m_client.hideDoubleUpCalls, 0);
+    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 0);
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
 }
 

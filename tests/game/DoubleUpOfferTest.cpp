@@ -1,0 +1,216 @@
+// The double-up is offered only for the pending win it was computed from, while that win is still
+// pending: whatever banks the win (a start refused after banking, taking out the credits) or
+// changes the game type withdraws the offer at the same moment, so that a win is never paid once
+// into the credits and again through a gamble, and nothing won in the Percent type becomes
+// credits. Each case plays the real main window through host input and holds the meters and the
+// money shown against an account of its own (MoneyAccount).
+
+#include "MoneyAccount.h"
+#include "app/Form1Rig.h"
+#include "app/platform/OptionButton.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using testing::FindSeed;
+using testing::Form1Rig;
+using testing::PredictedGame;
+using testing::PredictFirstGame;
+
+// A first game (1 line at 1 credit) that wins a few credits without arming a free-games series.
+std::uint64_t WinningSeed()
+{
+    return FindSeed([](const PredictedGame& game) {
+        const std::int64_t win = SpinCredits(game.score, 1, 1);
+        return win > 1 && win < 50 && game.score.scatterCount < 3;
+    });
+}
+
+class DoubleUpOffer : public ::testing::Test {
+protected:
+    DoubleUpOffer()
+        : m_seed(WinningSeed())
+        , m_game(PredictFirstGame(m_seed))
+        , m_rig(m_seed)
+        , m_account(Reading(), 0) { }
+
+    Form1& Form() { return *m_rig.form; }
+    GameState& State() { return m_rig.S(); }
+    std::int64_t Win() const { return SpinCredits(m_game.score, 1, 1); }
+
+    test::MeterReading Reading()
+    {
+        frmMeter& m = m_rig.form->Meters();
+        return { m.Read(frmMeter::kCredIn), m.Read(frmMeter::kCredOut), m.Read(frmMeter::kCredPlayed),
+            m.Read(frmMeter::kCredWon) };
+    }
+
+    // A click through the host's input at the middle of a control, as the player clicks.
+    void Click(Control& control)
+    {
+        const Rect r = control.ScreenRect();
+        m_rig.host.Click(m_rig.host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+        m_rig.loop.DoEvents();
+    }
+
+    // Puts 100 credits on the machine through the menu, stepping its amount by 100.
+    void AddHundredCredits()
+    {
+        Click(Form().Command2);
+        ASSERT_TRUE(Form().Menu() && Form().Menu()->Visible());
+        Click(Form().Menu()->optInc(1));
+        Click(Form().Menu()->cmdExit());
+        m_rig.AddCredits(100);
+    }
+
+    // Plays the first game at 1 line and 1 credit in the given type, up to its end-of-game step:
+    // its win is pending (Credits) or shown (Percent), counting up, offered for the double-up.
+    void PlayWinningGame(test::GameType type)
+    {
+        m_type = type;
+        Click(Form().cmdBet(1));
+        ASSERT_TRUE(Form().Spinning());
+        m_account.GameStarted(type, 1);
+        ASSERT_TRUE(m_rig.RunUntil([&] { return !Form().Spinning(); }));
+        std::array<int, kReelCount> stops {};
+        for (int reel = 0; reel < kReelCount; ++reel)
+            stops[std::size_t(reel)] = Form().Spin().Reels()[std::size_t(reel)].CurrentSymbol();
+        ASSERT_EQ(stops, m_game.currentSymbols);
+        m_account.GameStopped(stops, State().RowOrder, State().LinesPlayed, State().BetPerLine);
+        ASSERT_TRUE(m_rig.RunUntil([&] { return State().GameIdle && !Form().tmrEndOfGame.Enabled(); }));
+        ASSERT_TRUE(Form().cmdDoubleUp.Visible()) << "the win is offered for the double-up";
+        ASSERT_EQ(State().DoubUpStake, Win());
+    }
+
+    // The double-up button as the player sees it: if it is still offered, the gamble is opened
+    // and the amount taken back at once.
+    void TryToGambleAndTakeTheWin()
+    {
+        Click(Form().cmdDoubleUp);
+        doubleUp* window = Form().DoubleUpWindow();
+        if (window && window->Visible())
+            Click(window->back);
+    }
+
+    void ExpectAccountHolds(const char* when)
+    {
+        test::MoneyShown shown;
+        if (m_type == test::GameType::Credits) {
+            shown.credits = std::llround(State().played);
+            doubleUp* window = Form().DoubleUpWindow();
+            if (window && window->Visible())
+                shown.gambled = window->AmountBet();
+            else
+                shown.pending = std::llround(State().wonValue);
+        }
+        EXPECT_EQ(m_account.Check(Reading(), m_type, shown), "") << when;
+    }
+
+    void SwitchGameType(test::GameType type)
+    {
+        Click(Form().Command2);
+        ASSERT_TRUE(Form().Menu() && Form().Menu()->Visible());
+        Click(Form().Menu()->optGType(type == test::GameType::Percent ? 1 : 0));
+        Click(Form().Menu()->cmdExit());
+        m_type = type;
+    }
+
+    std::uint64_t m_seed;
+    PredictedGame m_game;
+    Form1Rig m_rig;
+    test::MoneyAccount m_account;
+    test::GameType m_type = test::GameType::Credits;
+};
+
+TEST_F(DoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanksTheWin)
+{
+    AddHundredCredits();
+    PlayWinningGame(test::GameType::Credits);
+    Click(Form().cmdPlayLines(5)); // nine lines: the lines may change while the win counts up
+    m_rig.Settle();
+    ASSERT_TRUE(Form().cmdDoubleUp.Visible());
+
+    // 9 lines at 20 credits: 180, more than the credits and the pending win together.
+    Click(Form().cmdBet(5));
+    EXPECT_FALSE(Form().Spinning());
+    EXPECT_EQ(State().played, double(99 + Win())) << "the pending win was banked";
+    EXPECT_FALSE(Form().cmdDoubleUp.Visible()) << "the banked win is no longer offered";
+    EXPECT_EQ(State().DoubUpStake, 0);
+    ExpectAccountHolds("after the refused start");
+
+    Click(Form().Menu()->cmdExit());
+    TryToGambleAndTakeTheWin();
+    m_rig.Settle();
+    ExpectAccountHolds("after trying the double-up");
+    EXPECT_EQ(m_rig.Meter(frmMeter::kCredWon), Win()) << "the win is recorded once";
+    EXPECT_EQ(State().wonValue, 0);
+}
+
+TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheWin)
+{
+    AddHundredCredits();
+    PlayWinningGame(test::GameType::Credits);
+    ASSERT_GT(State().CountUpRemaining, 0);
+
+    Click(Form().AutoPlay); // on: the start banks the win and is refused by the count-up
+    EXPECT_FALSE(Form().Spinning());
+    EXPECT_EQ(State().played, double(99 + Win()));
+    EXPECT_FALSE(Form().cmdDoubleUp.Visible());
+    Click(Form().AutoPlay); // and off again before the count-up ends
+    ASSERT_FALSE(State().AutoPlayOn);
+    ExpectAccountHolds("after autoplay on and off");
+
+    TryToGambleAndTakeTheWin();
+    m_rig.Settle();
+    EXPECT_FALSE(Form().Spinning());
+    ExpectAccountHolds("after trying the double-up");
+    EXPECT_EQ(m_rig.Meter(frmMeter::kCredWon), Win());
+    EXPECT_EQ(State().played, double(99 + Win()));
+    EXPECT_EQ(State().wonValue, 0);
+}
+
+TEST_F(DoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)
+{
+    AddHundredCredits();
+    PlayWinningGame(test::GameType::Credits);
+    Click(Form().Command2);
+    m_rig.host.ScriptAnswer(MessageBoxResult::Yes);
+    Click(Form().Menu()->cmdClear());
+    Click(Form().Menu()->cmdExit());
+    EXPECT_EQ(m_rig.Meter(frmMeter::kCredOut), 99 + Win());
+    EXPECT_FALSE(Form().cmdDoubleUp.Visible());
+    EXPECT_EQ(State().DoubUpStake, 0);
+
+    TryToGambleAndTakeTheWin();
+    m_rig.Settle();
+    ExpectAccountHolds("after trying the double-up");
+    EXPECT_EQ(State().played, 0);
+    EXPECT_EQ(State().wonValue, 0);
+}
+
+TEST_F(DoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBecomesCredits)
+{
+    SwitchGameType(test::GameType::Percent);
+    PlayWinningGame(test::GameType::Percent);
+    const test::MeterReading meters = Reading();
+
+    SwitchGameType(test::GameType::Credits);
+    EXPECT_FALSE(Form().cmdDoubleUp.Visible()) << "a change of type withdraws the offer";
+    EXPECT_EQ(State().DoubUpStake, 0);
+
+    TryToGambleAndTakeTheWin();
+    m_rig.Settle();
+    EXPECT_EQ(State().wonValue, 0);
+    ExpectAccountHolds("after trying the double-up");
+    // The next start finds no credits: nothing to bank, the menu opens, no meter moves.
+    Click(Form().cmdBet(1));
+    EXPECT_FALSE(Form().Spinning());
+    EXPECT_EQ(State().played, 0);
+    EXPECT_EQ(Reading(), meters);
+    ExpectAccountHolds("after the next start");
+}
+
+} // namespace
+} // namespace velmora
