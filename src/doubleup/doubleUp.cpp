@@ -77,7 +77,7 @@ doubleUp::doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Ran
     , Label1(this, "Gamble to Win")
     , lblSuit(this, "Suit")
     , lblRedBlack(this, "Red/Black")
-    , lblFlash(this, "10")
+    , lblFlash(this, "0")
     , backCard(this)
     , spadeCard(this)
     , clubCard(this)
@@ -157,8 +157,14 @@ doubleUp::~doubleUp() = default;
 
 void doubleUp::SetAmountBet(std::int64_t credits)
 {
-    amountBet.SetCaption(std::to_string(credits));
+    WriteAmount(credits);
+    // The figure to win belongs to this stake from the moment the window shows, not only from
+    // the display's next tick: four times it while the "Suit" half shows alone, else twice it.
+    const bool suitHalf = lblSuit.Visible() && !lblRedBlack.Visible();
+    lblFlash.SetCaption(std::to_string(credits * (suitHalf ? 4 : 2)));
 }
+
+void doubleUp::WriteAmount(std::int64_t credits) { amountBet.SetCaption(std::to_string(credits)); }
 
 std::int64_t doubleUp::AmountBet() const
 {
@@ -261,11 +267,11 @@ void doubleUp::SettleGamble(bool won, int factor)
     const char* sound = nullptr;
     if (won) {
         timerWin.SetEnabled(true);
-        SetAmountBet(AmountBet() * factor);
+        WriteAmount(AmountBet() * factor);
         sound = assets::kGambleWonSound;
     } else {
         returnFlag = true;
-        SetAmountBet(0);
+        WriteAmount(0);
         sound = assets::kGambleLostSound;
     }
     GetLoop().GetHost().PlaySound(SoundName(sound), MissingSound::PlayDefault);

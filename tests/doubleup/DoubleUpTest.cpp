@@ -158,7 +158,7 @@ TEST_F(DoubleUpTest, LoadsHiddenWithTheCardBackAndAnEmptyStrip)
         EXPECT_FALSE(icon.Visible());
     EXPECT_FALSE(window->lblWin.Visible());
     EXPECT_TRUE(window->back.Visible());
-    EXPECT_EQ(window->lblFlash.Caption(), "10");
+    EXPECT_EQ(window->lblFlash.Caption(), "0"); // twice the amount, "0" until the main window writes it
     EXPECT_TRUE(window->lblSuit.Visible());
     EXPECT_TRUE(window->lblRedBlack.Visible());
     EXPECT_EQ(window->Image4.Bounds(), (Rect { 30, 113, 758, 24 }));
@@ -187,6 +187,49 @@ TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
     const Surface after = loop.ComposeFrame();
     EXPECT_TRUE(window->lblWin.Visible());
     EXPECT_TRUE(SavePng(after, std::filesystem::path(VELMORA_BINARY_DIR) / "doubleup.png"));
+}
+
+TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
+{
+    // First double-up, before the display's first tick: both halves show, with twice the stake.
+    struct Case {
+        std::int64_t stake;
+        const char* flash;
+    };
+    const Case firstOpen[] = { { 1, "2" }, { 25, "50" }, { 101000, "202000" } };
+    for (const Case& c : firstOpen) {
+        SCOPED_TRACE(c.stake);
+        Open(c.stake);
+        EXPECT_EQ(window->lblFlash.Caption(), c.flash);
+        EXPECT_TRUE(window->lblSuit.Visible());
+        EXPECT_TRUE(window->lblRedBlack.Visible());
+        window->Hide();
+    }
+    Open(25);
+    RunFor(500 * kMs);
+    EXPECT_EQ(window->lblFlash.Caption(), "50");
+
+    // After its first tick the "Suit" half shows four times the amount. Taking the win now and
+    // opening the next double-up at once shows the new stake's figure for that half.
+    RunFor(loaded + 1010 * kMs - host.Now());
+    EXPECT_EQ(window->lblFlash.Caption(), "100");
+    ClickOn(window->back);
+    Open(40);
+    EXPECT_TRUE(window->lblSuit.Visible());
+    EXPECT_FALSE(window->lblRedBlack.Visible());
+    EXPECT_EQ(window->lblFlash.Caption(), "160");
+
+    // A lost gamble shows 0 until the window closes itself; the next double-up shows the
+    // "Red/Black" half, which the display had reached, with twice its stake.
+    GambleSuitTo(false);
+    ASSERT_TRUE(loop.RunUntil([&] { return !window->Visible(); }, host.Now() + 3000 * kMs));
+    EXPECT_EQ(window->lblFlash.Caption(), "0");
+    RunFor(loaded + 5010 * kMs - host.Now()); // the "Suit" half at 5000 ms
+    RunFor(1000 * kMs);                       // the "Red/Black" half at 6000 ms
+    Open(7);
+    EXPECT_FALSE(window->lblSuit.Visible());
+    EXPECT_TRUE(window->lblRedBlack.Visible());
+    EXPECT_EQ(window->lblFlash.Caption(), "14");
 }
 
 struct TakeWinCase {
@@ -428,7 +471,7 @@ TEST_F(DoubleUpTest, GambleToWinDisplayAlternatesEverySecond)
         bool suit;
         const char* flash;
     };
-    const Expected steps[] = { { 990, true, "10" }, { 1010, true, "100" }, { 2010, false, "50" }, { 3010, true, "100" },
+    const Expected steps[] = { { 990, true, "50" }, { 1010, true, "100" }, { 2010, false, "50" }, { 3010, true, "100" },
         { 4010, false, "50" } };
     for (const Expected& step : steps) {
         SCOPED_TRACE(step.at);
