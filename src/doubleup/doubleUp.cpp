@@ -19,6 +19,11 @@ constexpr FontSpec kArialLarge { FontFamily::Arial, 15.75 };
 constexpr FontSpec kSansAmount { FontFamily::Sans, 24 };
 constexpr FontSpec kArialWin { FontFamily::Arial, 26.25, FontWeight::Bold };
 
+constexpr int kWindowLeft = -11;
+constexpr int kWindowTop = -5;
+constexpr int kWindowWidth = 815;
+constexpr int kWindowHeight = 607;
+
 constexpr int kWaitMs = 500;
 constexpr int kCardTicksBeforeBack = 3; // the card back returns on the fourth 500 ms tick
 constexpr int kWinToggles = 6;          // shown, hidden, ... over 1800 ms, ending hidden
@@ -99,9 +104,12 @@ doubleUp::doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Ran
     , m_counter(loop.GetHost())
     , m_pictures(std::move(pictures))
 {
-    // The window must cover the whole screen; the game's screen is the 800 x 600 game area,
-    // so it simply sits at its top left corner and takes the screen's size.
-    Move(0, 0, loop.GetHost().ScreenWidth(), loop.GetHost().ScreenHeight());
+    // The window's corner lies 11 pixels left of and 5 above the screen's, and the controls are
+    // placed from that corner; at 815 x 607 (wider and taller on a larger screen) the window
+    // covers the whole screen.
+    const Host& host = loop.GetHost();
+    Move(kWindowLeft, kWindowTop, std::max(kWindowWidth, host.ScreenWidth() - kWindowLeft),
+        std::max(kWindowHeight, host.ScreenHeight() - kWindowTop));
     SetBackColor(kBlackColour);
 
     Image4.Move(30, 113, 758, 24);
