@@ -19,6 +19,11 @@ constexpr FontSpec kArialLarge { FontFamily::Arial, 15.75 };
 constexpr FontSpec kSansAmount { FontFamily::Sans, 24 };
 constexpr FontSpec kArialWin { FontFamily::Arial, 26.25, FontWeight::Bold };
 
+constexpr int kWindowLeft = -11;
+constexpr int kWindowTop = -5;
+constexpr int kWindowWidth = 815;
+constexpr int kWindowHeight = 607;
+
 constexpr int kWaitMs = 500;
 constexpr int kCardTicksBeforeBack = 3; // the card back returns on the fourth 500 ms tick
 constexpr int kWinToggles = 6;          // shown, hidden, ... over 1800 ms, ending hidden
@@ -77,7 +82,7 @@ doubleUp::doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Ran
     , Label1(this, "Gamble to Win")
     , lblSuit(this, "Suit")
     , lblRedBlack(this, "Red/Black")
-    , lblFlash(this, "10")
+    , lblFlash(this, "0")
     , backCard(this)
     , spadeCard(this)
     , clubCard(this)
@@ -99,9 +104,12 @@ doubleUp::doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Ran
     , m_counter(loop.GetHost())
     , m_pictures(std::move(pictures))
 {
-    // The window must cover the whole screen; the game's screen is the 800 x 600 game area,
-    // so it simply sits at its top left corner and takes the screen's size.
-    Move(0, 0, loop.GetHost().ScreenWidth(), loop.GetHost().ScreenHeight());
+    // The window's corner lies 11 pixels left of and 5 above the screen's, and the controls are
+    // placed from that corner; at 815 x 607 (wider and taller on a larger screen) the window
+    // covers the whole screen.
+    const Host& host = loop.GetHost();
+    Move(kWindowLeft, kWindowTop, std::max(kWindowWidth, host.ScreenWidth() - kWindowLeft),
+        std::max(kWindowHeight, host.ScreenHeight() - kWindowTop));
     SetBackColor(kBlackColour);
 
     Image4.Move(30, 113, 758, 24);
@@ -157,8 +165,14 @@ doubleUp::~doubleUp() = default;
 
 void doubleUp::SetAmountBet(std::int64_t credits)
 {
-    amountBet.SetCaption(std::to_string(credits));
+    WriteAmount(credits);
+    // The figure to win belongs to this stake from the moment the window shows, not only from
+    // the display's next tick: four times it while the "Suit" half shows alone, else twice it.
+    const bool suitHalf = lblSuit.Visible() && !lblRedBlack.Visible();
+    lblFlash.SetCaption(std::to_string(credits * (suitHalf ? 4 : 2)));
 }
+
+void doubleUp::WriteAmount(std::int64_t credits) { amountBet.SetCaption(std::to_string(credits)); }
 
 std::int64_t doubleUp::AmountBet() const
 {
@@ -261,11 +275,11 @@ void doubleUp::SettleGamble(bool won, int factor)
     const char* sound = nullptr;
     if (won) {
         timerWin.SetEnabled(true);
-        SetAmountBet(AmountBet() * factor);
+        WriteAmount(AmountBet() * factor);
         sound = assets::kGambleWonSound;
     } else {
         returnFlag = true;
-        SetAmountBet(0);
+        WriteAmount(0);
         sound = assets::kGambleLostSound;
     }
     GetLoop().GetHost().PlaySound(SoundName(sound), MissingSound::PlayDefault);

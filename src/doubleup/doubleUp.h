@@ -52,7 +52,8 @@ public:
     doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures);
     ~doubleUp() override;
 
-    // The gamble amount label `amountBet`, written by the main window before it shows the window.
+    // The gamble amount label `amountBet`, written by the main window before it shows the window;
+    // the gamble-to-win figure follows it at once.
     void SetAmountBet(std::int64_t credits);
     std::int64_t AmountBet() const;
 
@@ -101,6 +102,7 @@ public:
     CommandButton& SuitButton(int suitCode);
 
 private:
+    void WriteAmount(std::int64_t credits);
     void TakeWin();
     void GambleOnSuit(int suitCode);
     void GambleOnColour(int colourCode);

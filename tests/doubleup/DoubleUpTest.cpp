@@ -13,6 +13,12 @@
 #include <vector>
 
 namespace velmora {
+
+static void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.x << ", " << r.y << ") " << r.w << " x " << r.h;
+}
+
 namespace {
 
 const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
@@ -150,7 +156,7 @@ TEST_F(DoubleUpTest, LoadsHiddenWithTheCardBackAndAnEmptyStrip)
 {
     EXPECT_FALSE(window->Visible());
     EXPECT_TRUE(window->Loaded());
-    EXPECT_EQ(window->Bounds(), (Rect { 0, 0, 800, 600 }));
+    EXPECT_EQ(window->Bounds(), (Rect { -11, -5, 815, 607 }));
     EXPECT_TRUE(window->backCard.Visible());
     for (int suit = 0; suit < 4; ++suit)
         EXPECT_FALSE(window->CardFace(suit).Visible());
@@ -158,7 +164,7 @@ TEST_F(DoubleUpTest, LoadsHiddenWithTheCardBackAndAnEmptyStrip)
         EXPECT_FALSE(icon.Visible());
     EXPECT_FALSE(window->lblWin.Visible());
     EXPECT_TRUE(window->back.Visible());
-    EXPECT_EQ(window->lblFlash.Caption(), "10");
+    EXPECT_EQ(window->lblFlash.Caption(), "0"); // twice the amount, "0" until the main window writes it
     EXPECT_TRUE(window->lblSuit.Visible());
     EXPECT_TRUE(window->lblRedBlack.Visible());
     EXPECT_EQ(window->Image4.Bounds(), (Rect { 30, 113, 758, 24 }));
@@ -187,6 +193,94 @@ TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
     const Surface after = loop.ComposeFrame();
     EXPECT_TRUE(window->lblWin.Visible());
     EXPECT_TRUE(SavePng(after, std::filesystem::path(VELMORA_BINARY_DIR) / "doubleup.png"));
+}
+
+TEST_F(DoubleUpTest, ControlsSitOnScreenWhereTheLayoutPutsThem)
+{
+    // The layout is measured from the window's corner, 11 pixels left of and 5 above the
+    // screen's: on screen every control lies 11 pixels left of and 5 above its layout position.
+    struct Case {
+        const char* name;
+        const Control& control;
+        Rect layout;
+    };
+    const Case cases[] = {
+        { "Label3", window->Label3, { 205, 26, 417, 25 } },
+        { "Image4", window->Image4, { 30, 113, 758, 24 } },
+        { "Icons(0)", window->Icons[0], { 359, 113, 29, 29 } },
+        { "Icons(9)", window->Icons[9], { 718, 113, 29, 29 } },
+        { "amountBet", window->amountBet, { 98, 320, 129, 33 } },
+        { "lblFlash", window->lblFlash, { 604, 320, 129, 33 } },
+        { "backCard", window->backCard, { 344, 195, 141, 200 } },
+        { "lblWin", window->lblWin, { 320, 275, 185, 41 } },
+        { "red", window->red, { 92, 456, 142, 35 } },
+        { "club", window->club, { 677, 520, 63, 33 } },
+        { "back", window->back, { 324, 515, 185, 41 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control.ScreenRect(), (Rect { c.layout.x - 11, c.layout.y - 5, c.layout.w, c.layout.h }));
+    }
+
+    // Shown, the window still covers the whole 800 x 600 screen in black, and the take-win
+    // button's white face starts at x 313, y 510 on screen.
+    Open(150);
+    RunFor(10 * kMs);
+    const Surface frame = loop.ComposeFrame();
+    EXPECT_EQ(frame.At(0, 0), Rgb(0, 0, 0));
+    EXPECT_EQ(frame.At(799, 599), Rgb(0, 0, 0));
+    EXPECT_EQ(frame.At(799, 0), Rgb(0, 0, 0));
+    EXPECT_EQ(frame.At(0, 599), Rgb(0, 0, 0));
+    EXPECT_EQ(frame.At(312, 530), Rgb(0, 0, 0));
+    EXPECT_NE(frame.At(316, 530), Rgb(0, 0, 0));
+    // A click near the take-win button's top left corner on screen reaches it.
+    host.Click(host.Now(), 316, 512);
+    loop.DoEvents();
+    EXPECT_FALSE(window->Visible());
+    EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 150 }));
+}
+
+TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
+{
+    // First double-up, before the display's first tick: both halves show, with twice the stake.
+    struct Case {
+        std::int64_t stake;
+        const char* flash;
+    };
+    const Case firstOpen[] = { { 1, "2" }, { 25, "50" }, { 101000, "202000" } };
+    for (const Case& c : firstOpen) {
+        SCOPED_TRACE(c.stake);
+        Open(c.stake);
+        EXPECT_EQ(window->lblFlash.Caption(), c.flash);
+        EXPECT_TRUE(window->lblSuit.Visible());
+        EXPECT_TRUE(window->lblRedBlack.Visible());
+        window->Hide();
+    }
+    Open(25);
+    RunFor(500 * kMs);
+    EXPECT_EQ(window->lblFlash.Caption(), "50");
+
+    // After its first tick the "Suit" half shows four times the amount. Taking the win now and
+    // opening the next double-up at once shows the new stake's figure for that half.
+    RunFor(loaded + 1010 * kMs - host.Now());
+    EXPECT_EQ(window->lblFlash.Caption(), "100");
+    ClickOn(window->back);
+    Open(40);
+    EXPECT_TRUE(window->lblSuit.Visible());
+    EXPECT_FALSE(window->lblRedBlack.Visible());
+    EXPECT_EQ(window->lblFlash.Caption(), "160");
+
+    // A lost gamble shows 0 until the window closes itself; the next double-up shows the
+    // "Red/Black" half, which the display had reached, with twice its stake.
+    GambleSuitTo(false);
+    ASSERT_TRUE(loop.RunUntil([&] { return !window->Visible(); }, host.Now() + 3000 * kMs));
+    EXPECT_EQ(window->lblFlash.Caption(), "0");
+    RunFor(loaded + 5010 * kMs - host.Now()); // the "Suit" half at 5000 ms
+    RunFor(1000 * kMs);                       // the "Red/Black" half at 6000 ms
+    Open(7);
+    EXPECT_FALSE(window->lblSuit.Visible());
+    EXPECT_TRUE(window->lblRedBlack.Visible());
+    EXPECT_EQ(window->lblFlash.Caption(), "14");
 }
 
 struct TakeWinCase {
@@ -428,7 +522,7 @@ TEST_F(DoubleUpTest, GambleToWinDisplayAlternatesEverySecond)
         bool suit;
         const char* flash;
     };
-    const Expected steps[] = { { 990, true, "10" }, { 1010, true, "100" }, { 2010, false, "50" }, { 3010, true, "100" },
+    const Expected steps[] = { { 990, true, "50" }, { 1010, true, "100" }, { 2010, false, "50" }, { 3010, true, "100" },
         { 4010, false, "50" } };
     for (const Expected& step : steps) {
         SCOPED_TRACE(step.at);

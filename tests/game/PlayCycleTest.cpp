@@ -76,6 +76,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayGameStart,
         StartCase { "PendingWinBankedEvenWhenShort", 5, 3, 5, 1, false, 8, 5, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
+{
+    // In the Percent game type `played` totals what the player has staked: a paid game adds its
+    // stake (nine lines at 2 here), a free game adds nothing; the pending win is not banked and
+    // the credit meters record nothing.
+    struct Case {
+        const char* name;
+        int freeGamesToGo;
+        double playedAfter;
+    };
+    const Case cases[] = {
+        { "paid game", -1, 30 + 18 },
+        { "paid game that ends a series", 0, 30 + 18 },
+        { "free game", 3, 30 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1Rig rig;
+        Form1& f = *rig.form;
+        f.SetGameType(true);
+        f.cmdPlayLines(5).PerformClick();
+        rig.S().played = 30;
+        rig.S().scored = 24;
+        rig.S().wonValue = 6;
+        rig.S().FreeGamesToGo = c.freeGamesToGo;
+        f.RefreshFigures();
+
+        f.cmdBet(2).PerformClick();
+
+        ASSERT_EQ(ReadGamesPlayed(rig.store), 1) << "the game started";
+        EXPECT_EQ(rig.S().Stake(), 18);
+        EXPECT_EQ(rig.S().played, c.playedAfter);
+        EXPECT_EQ(f.played.Caption(), FormatFigure(c.playedAfter));
+        EXPECT_EQ(rig.S().percent, 24 / c.playedAfter * 100);
+        EXPECT_EQ(rig.S().wonValue, 6);
+        EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), 0);
+        EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
+        rig.Settle();
+    }
+}
+
 TEST(PlayGame, AutoplayAtZeroCreditsOpensTheMenuAndSwitchesItselfOff)
 {
     Form1Rig rig;

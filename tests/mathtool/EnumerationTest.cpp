@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <numeric>
+#include <vector>
 
 namespace velmora::math {
 namespace {
@@ -143,6 +145,51 @@ TEST_F(VelmoraEnumeration, LineWinsBySymbolMatchAWeightedCountOfStripSymbols)
                                 += kRowOrderCount * na * nb * nc * nd * ne * std::uint64_t(detail.win);
                     }
     EXPECT_EQ(m_enumeration.ForLines(1)->runWins, expected);
+}
+
+TEST_F(VelmoraEnumeration, ReturnIsPinnedAndMatchesAWeightedCountOfStripSymbols)
+{
+    // The game's return, as velmora-math reports it. Any change to a strip, a pay, the scatter
+    // pay or the scoring moves it.
+    const Fraction pinned(1804914, 1953125); // 92.411597%
+    for (const auto& summary : MathSummary::SummariseAll(m_enumeration)) {
+        EXPECT_EQ(summary.rtp.ToString(), "1804914/1953125") << summary.lines << " lines";
+        EXPECT_EQ(summary.rtp, pinned);
+    }
+
+    // The same figure counted another way, for one line at one credit. A line shows on each
+    // reel a symbol uniform over that reel's strip, independently of the other reels and of the
+    // row order, so the line pays weigh each tuple of strip symbols by how many stops carry it.
+    std::array<std::map<Symbol, std::uint64_t>, kReelCount> stopsOf;
+    for (int reel = 1; reel <= kReelCount; ++reel)
+        for (Symbol symbol : ReelStrip(reel))
+            ++stopsOf[std::size_t(reel - 1)][symbol];
+    std::uint64_t lineWins = 0;
+    for (const auto& [a, na] : stopsOf[0])
+        for (const auto& [b, nb] : stopsOf[1])
+            for (const auto& [c, nc] : stopsOf[2])
+                for (const auto& [d, nd] : stopsOf[3])
+                    for (const auto& [e, ne] : stopsOf[4])
+                        lineWins += na * nb * nc * nd * ne * std::uint64_t(LineWin({ a, b, c, d, e }));
+    // The scatters in view depend only on where each reel stands (its three cells are the three
+    // stops below the current one under every row order): tally them reel by reel and combine.
+    std::vector<std::uint64_t> positionsWith { 1 }; // positionsWith[n]: reel positions showing n scatters
+    for (int reel = 1; reel <= kReelCount; ++reel) {
+        std::vector<std::uint64_t> next(positionsWith.size() + kRowCount, 0);
+        for (int current = 1; current <= kStopsPerReel; ++current) {
+            int shown = 0;
+            for (int offset = 1; offset <= kRowCount; ++offset)
+                shown += IsScatterSymbol(ReelStrip(reel)[std::size_t(WrapStop(current - offset) - 1)]) ? 1 : 0;
+            for (std::size_t n = 0; n < positionsWith.size(); ++n)
+                next[n + std::size_t(shown)] += positionsWith[n];
+        }
+        positionsWith = next;
+    }
+    std::uint64_t scatterWins = 0;
+    for (std::size_t n = 0; n < positionsWith.size(); ++n)
+        scatterWins += positionsWith[n] * std::uint64_t(ScatterPay(int(n)));
+    const std::uint64_t positions = 25ull * 25 * 25 * 25 * 25;
+    EXPECT_EQ(Fraction(lineWins + scatterWins, positions), pinned);
 }
 
 TEST_F(VelmoraEnumeration, SameFiguresOnOneThread)

@@ -98,6 +98,41 @@ TEST(PayMath, PayTableEdges)
         EXPECT_EQ(PayTable(symbol, run), 0) << symbol << " x" << run;
 }
 
+TEST(PayMath, PayTableEveryCell)
+{
+    // The published pay table, runs of 2, 3, 4 and 5 from reel 1, for symbols 0..13.
+    const int table[kSymbolIds][4] = {
+        { 0, 50, 250, 2500 },   // 0 kiwi fruit
+        { 0, 10, 20, 200 },     // 1 K
+        { 0, 20, 50, 250 },     // 2 mango
+        { 0, 5, 20, 100 },      // 3 ten
+        { 2, 5, 20, 100 },      // 4 nine
+        { 0, 20, 50, 250 },     // 5 strawberries
+        { 0, 10, 20, 100 },     // 6 A (on no strip)
+        { 0, 10, 20, 200 },     // 7 Q
+        { 0, 0, 0, 0 },         // 8 tulip (on no strip)
+        { 0, 0, 0, 0 },         // 9 apple: pays only as a scatter
+        { 0, 10, 20, 100 },     // 10 J
+        { 5, 100, 1000, 5000 }, // 11 koala, the wild
+        { 2, 5, 20, 100 },      // 12 lorikeet (on no strip)
+        { 0, 0, 0, 0 },         // 13
+    };
+    for (int symbol = 0; symbol < kSymbolIds; ++symbol) {
+        for (int run = 2; run <= 5; ++run) {
+            SCOPED_TRACE(::testing::Message() << "symbol " << symbol << " x" << run);
+            const int pay = table[symbol][run - 2];
+            EXPECT_EQ(PayTable(symbol, run), pay);
+            // And on a line: the run followed by a symbol that breaks it and pays nothing, not even
+            // with wilds standing in for it.
+            LineSymbols line {};
+            line.fill(Symbol(symbol == 8 ? 13 : 8));
+            for (int reel = 0; reel < run; ++reel)
+                line[std::size_t(reel)] = Symbol(symbol);
+            EXPECT_EQ(LineWin(line), pay);
+        }
+    }
+}
+
 TEST(PayMath, ScatterPays)
 {
     const int expected[] = { 0, 0, 0, 2, 20, 50, 50, 50 };

@@ -66,6 +66,48 @@ TEST(RollClass, InitReelsBuildsTheStripsAndPlacesTheReels)
     EXPECT_EQ(rig.Reel(5).GetResult(3), 10);
 }
 
+TEST(RollClass, TheFiveStripsStopByStop)
+{
+    // The game's strips: one row per stop 1..25, reels 1..5 left to right.
+    const int strips[kStopsPerReel][kReelCount] = {
+        { 11, 11, 11, 11, 11 },
+        { 1, 3, 4, 7, 10 },
+        { 7, 5, 10, 1, 3 },
+        { 3, 10, 3, 2, 5 },
+        { 4, 7, 5, 7, 4 },
+        { 10, 0, 4, 3, 7 },
+        { 7, 3, 3, 5, 10 },
+        { 4, 7, 2, 10, 4 },
+        { 10, 5, 10, 3, 5 },
+        { 1, 3, 4, 0, 7 },
+        { 9, 2, 0, 1, 1 },
+        { 7, 1, 3, 3, 4 },
+        { 1, 4, 1, 5, 9 },
+        { 10, 9, 4, 10, 10 },
+        { 7, 3, 10, 7, 1 },
+        { 1, 10, 9, 9, 3 },
+        { 5, 2, 4, 3, 0 },
+        { 10, 7, 7, 1, 4 },
+        { 7, 4, 10, 5, 1 },
+        { 2, 2, 4, 7, 3 },
+        { 10, 3, 3, 10, 4 },
+        { 1, 7, 10, 1, 2 },
+        { 7, 5, 4, 5, 10 },
+        { 0, 4, 1, 10, 3 },
+        { 10, 7, 3, 4, 1 },
+    };
+    ReelRig rig;
+    for (int reel = 1; reel <= kReelCount; ++reel) {
+        ASSERT_EQ(rig.Reel(reel).SymbolCount(), kStopsPerReel);
+        for (int stop = 1; stop <= kStopsPerReel; ++stop) {
+            SCOPED_TRACE(::testing::Message() << "reel " << reel << " stop " << stop);
+            const int expected = strips[stop - 1][reel - 1];
+            EXPECT_EQ(ReelStrip(reel)[std::size_t(stop - 1)], expected);
+            EXPECT_EQ(rig.Reel(reel).SymbolIdAt(stop), expected);
+        }
+    }
+}
+
 TEST(RollClass, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
 {
     // Rows top to bottom under row orders 1..6.

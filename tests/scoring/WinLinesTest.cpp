@@ -163,6 +163,48 @@ TEST(WinLines, ScattersAreFramedInRedOnlyWhenThreeOrMoreShow)
     }
 }
 
+TEST(WinLines, ScatterFramesAreRedSquaresOf108WithAPenOfTen)
+{
+    const auto stops = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 4; });
+    ASSERT_NE(stops[0], 0);
+    ReelRig rig;
+    rig.StandAt(stops, 2);
+    rig.target.Canvas().Fill(kPaper);
+    rig.spin->GetWinLines().MarkScatters();
+    const Surface& canvas = rig.target.Canvas();
+
+    // What is on the box: exactly the four frames, nothing else.
+    const WindowCells cells = WindowFromStops(stops, 2);
+    Surface expected(testing::kTargetWidth, testing::kTargetHeight, kPaper);
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int row = 1; row <= 3; ++row)
+            if (IsScatterSymbol(cells[std::size_t(reel - 1)][std::size_t(row - 1)])) {
+                const auto [x, y] = FrameCorner(reel, row);
+                expected.RectOutline(x, y, 108, 108, kRed, 10);
+            }
+    EXPECT_EQ(canvas.Pixels(), expected.Pixels());
+
+    // Across the middle of each side of each frame the red band is ten pixels thick.
+    for (int reel = 1; reel <= 5; ++reel) {
+        for (int row = 1; row <= 3; ++row) {
+            if (!IsScatterSymbol(cells[std::size_t(reel - 1)][std::size_t(row - 1)]))
+                continue;
+            SCOPED_TRACE(::testing::Message() << "reel " << reel << " row " << row);
+            const auto [x, y] = FrameCorner(reel, row);
+            const auto redAcross = [&](int fromX, int fromY, int dx, int dy) {
+                int red = 0;
+                for (int k = -9; k <= 9; ++k)
+                    red += canvas.At(fromX + k * dx, fromY + k * dy) == kRed ? 1 : 0;
+                return red;
+            };
+            EXPECT_EQ(redAcross(x, y + 54, 1, 0), 10);       // left side
+            EXPECT_EQ(redAcross(x + 107, y + 54, 1, 0), 10); // right side
+            EXPECT_EQ(redAcross(x + 54, y, 0, 1), 10);       // top
+            EXPECT_EQ(redAcross(x + 54, y + 107, 0, 1), 10); // bottom
+        }
+    }
+}
+
 TEST(WinLines, ARepaintDrawsTheShownLinesInOrderAndTheFramesAfterThem)
 {
     // Three scatters with a wild on the middle row of reel 2, which line 1 and line 4 cross.
