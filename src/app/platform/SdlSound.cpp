@@ -111,4 +111,6 @@ std::string SdlSound::Playing() const
     return {};
 }
 
+int SdlSound::SoundsPlaying() const { return m_open ? Mix_Playing(-1) : 0; }
+
 } // namespace velmora

@@ -33,6 +33,8 @@ public:
     // The file name of the sound on the channel now (the default sound's name when it stands in
     // for another); empty when nothing plays or there is no device.
     std::string Playing() const;
+    // How many sounds the mixer plays now, on any channel: never more than one.
+    int SoundsPlaying() const;
 
     // Whether `fileName` names a file directly inside the sound folder (no folders, no "..").
     static bool IsBareName(const std::string& fileName);

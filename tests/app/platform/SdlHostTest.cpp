@@ -6,7 +6,6 @@
 
 #include "app/platform/SdlSound.h"
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -319,7 +318,7 @@ TEST_F(SdlSoundOnDummyDevice, OneSoundAtATimeAndTheDefaultForAFileThatCannotBePl
         SCOPED_TRACE(std::string(step.name) + (step.missing == MissingSound::Silent ? ", silent" : ", default"));
         sound.Play(step.name, step.missing);
         EXPECT_EQ(sound.Playing(), step.onChannel);
-        EXPECT_EQ(Mix_Playing(-1), *step.onChannel ? 1 : 0) << "sounds playing";
+        EXPECT_EQ(sound.SoundsPlaying(), *step.onChannel ? 1 : 0) << "sounds playing";
     }
 }
 
