@@ -4,7 +4,10 @@
 #include "app/platform/Font.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -40,21 +43,38 @@ bool LoadAll(const std::filesystem::path& folder, const std::array<assets::Pictu
     return true;
 }
 
-// A sound must be a RIFF/WAVE file we can read; the game stays silent on a bad one, but a
-// damaged installation is better told at start-up than found out by a missing win sound.
-bool CheckSound(const std::filesystem::path& path, std::string& error)
+std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at)
+{
+    return std::uint32_t(static_cast<unsigned char>(bytes[at]))
+        | std::uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 8
+        | std::uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 16
+        | std::uint32_t(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+// A sound must be a RIFF/WAVE file with a format and a data chunk inside the file. The game
+// plays on without a bad one, but a damaged installation is better told at start-up than found
+// out by a missing win sound. Nothing when the sound is fine.
+std::optional<std::string> CheckSound(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    char header[12] {};
-    if (!file || !file.read(header, sizeof header)) {
-        error = path.string() + ": cannot be read";
-        return false;
+    std::string bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    if (!file || bytes.empty())
+        return path.string() + ": cannot be read";
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return path.string() + ": not a WAVE sound file";
+    bool haveFormat = false;
+    bool haveData = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint64_t size = LittleEndian32(bytes, at + 4);
+        if (at + 8 + size > bytes.size())
+            break; // a truncated file: what is there is still checked below
+        haveFormat = haveFormat || (bytes.compare(at, 4, "fmt ") == 0 && size >= 16);
+        haveData = haveData || bytes.compare(at, 4, "data") == 0;
+        at += 8 + std::size_t(size) + (size & 1);
     }
-    if (std::string(header, 4) != "RIFF" || std::string(header + 8, 4) != "WAVE") {
-        error = path.string() + ": not a WAVE sound file";
-        return false;
-    }
-    return true;
+    if (!haveFormat || !haveData)
+        return path.string() + ": a damaged WAVE sound file";
+    return std::nullopt;
 }
 
 } // namespace
@@ -81,7 +101,7 @@ Result<GamePictures> GamePictures::Load(const std::filesystem::path& assetFolder
     return pictures;
 }
 
-Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder)
+Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder, std::vector<std::string>& soundProblems)
 {
     auto pictures = GamePictures::Load(assetFolder);
     if (!pictures)
@@ -105,9 +125,11 @@ Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder)
         if (!mainWindowHas(asset) && !LoadOne(assetFolder, asset, picture, error))
             return Error { error };
     }
+    // The game can be played without a sound, so a bad one is noted, not refused.
+    soundProblems.clear();
     for (const char* sound : assets::kAllSounds) {
-        if (!CheckSound(assetFolder / sound, error))
-            return Error { error };
+        if (auto problem = CheckSound(assetFolder / sound))
+            soundProblems.push_back(*problem + "; the game plays on without this sound");
     }
     for (const char* font : assets::kAllFonts) {
         auto loaded = Font::Load(assetFolder / font, 12);

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -32,7 +33,9 @@ struct GamePictures {
 
 // Checks that every asset file the game uses (pictures, sounds, fonts) is there and readable,
 // before anything else is touched, and hands back the main window's pictures so they are
-// decoded only once. The error names the first file that is not.
-Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder);
+// decoded only once. A missing or unreadable picture or font is an error naming the first such
+// file: the game cannot show itself without it. A bad sound is not: `soundProblems` gets one
+// line for each, naming the file, and the game plays on without it.
+Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder, std::vector<std::string>& soundProblems);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
-// Start-up: one copy of the game at a time, every asset checked before anything is touched, the
-// real host, the settings store, the random generator seeded from the operating system's
-// entropy, the main window, and the event loop until the last window is unloaded.
+// Start-up: one copy of the game at a time, every asset checked before anything is touched (a
+// bad sound gets one line on stderr and the game starts without it), the real host, the
+// settings store, the random generator seeded from the operating system's entropy, the main
+// window, and the event loop until the last window is unloaded.
 //
 // With VELMORA_REPORT_STARTUP set, the time of the first frame and of the first frame with the
 // reels drawn is printed on stdout, for bench/startup_time.sh.
@@ -23,6 +24,8 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,11 +106,14 @@ int RunGame()
     }
 
     const std::filesystem::path assets = FindAssetFolder();
-    auto pictures = CheckEveryAsset(assets);
+    std::vector<std::string> soundProblems;
+    auto pictures = CheckEveryAsset(assets, soundProblems);
     if (!pictures) {
         std::cerr << "velmora: " << pictures.ErrorMessage() << "\n";
         return 1;
     }
+    for (const std::string& problem : soundProblems)
+        std::cerr << "velmora: " << problem << "\n";
 
     auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png");
     if (!sdlHost) {

@@ -1,9 +1,12 @@
 // The main window after start-up: where everything is on the screens the platform may report,
-// the state the load handler leaves, the pay-line markers and the game type display.
+// the state the load handler leaves, what a paint redraws and when, the pay-line markers and the
+// game type display.
 
 #include "app/Form1Rig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -119,6 +122,36 @@ TEST(Form1StartUp, APaintWhileTheReelsAreBuiltWaitsForTheReels)
     for (int x = reels.x; x < reels.x + 128; ++x)
         differing += frame.At(x, reels.y + 64) != Form1::kBackColor;
     EXPECT_GT(differing, 64) << "reel 1 is drawn";
+}
+
+// The reel box keeps no image: an exposure clears it, and the paint that follows has the reels
+// drawn again once, 20 ms later. A second redraw would paint the last stopped reels over
+// spinning ones.
+TEST(Form1Paint, RedrawsTheReelsOnceTwentyMillisecondsLater)
+{
+    Form1Rig rig;
+    PictureBox& reels = rig.form->Target;
+    const auto drawnPixels = [&] {
+        const auto& pixels = reels.Canvas().Pixels();
+        return std::count_if(pixels.begin(), pixels.end(), [&](Pixel p) { return p != reels.BackColor(); });
+    };
+    ASSERT_GT(drawnPixels(), 0) << "start-up drew the reels";
+
+    rig.loop.Dispatch({ InputKind::Expose });
+    ASSERT_EQ(drawnPixels(), 0) << "the exposure cleared the reel box";
+    rig.RunFor(19);
+    EXPECT_EQ(drawnPixels(), 0) << "redrawn before 20 ms";
+    rig.RunFor(2);
+    EXPECT_GT(drawnPixels(), 0) << "not redrawn 20 ms after the paint";
+
+    // Wiped again without a paint: nothing draws the reels until the next one.
+    reels.Canvas().Fill(reels.BackColor());
+    rig.RunFor(500);
+    EXPECT_EQ(drawnPixels(), 0) << "redrawn again without a paint";
+
+    rig.loop.Dispatch({ InputKind::Expose });
+    rig.RunFor(21);
+    EXPECT_GT(drawnPixels(), 0) << "the next paint is answered as well";
 }
 
 TEST(Form1StartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real game under Xvfb: put credits on through the operator menu, choose 9 lines, play one
 # game with the first bet button, check what the settings files hold, check the reels are drawn,
-# and quit with the quit button. Also: a second copy ends at once and silently, a missing asset
-# stops the game before it writes anything, and no display gives a one-line message.
+# and quit with the quit button. Also: a second copy ends at once and silently, a missing picture
+# stops the game before it writes anything, a missing sound gets one line and the game starts
+# without it, and no display gives a one-line message.
 #
 # Usage: bash e2e_game.sh <source dir> <build dir>
 
@@ -63,7 +64,7 @@ set -e
 [ ! -e "$XDG_CONFIG_HOME/velmora/Velmora.ini" ] || fail "without a display the game wrote settings"
 echo "ok: no display -> $(cat "$work/nodisplay.err")"
 
-# ---- A missing asset: named on stderr, exit 1, no settings written --------------------------
+# ---- A missing picture: named on stderr, exit 1, no settings written ------------------------
 broken="$work/assets"
 cp -r "$src/assets" "$broken"
 rm "$broken/markers/line7_off.png"
@@ -79,6 +80,22 @@ echo "ok: missing asset -> $(cat "$work/broken.err")"
 
 # ---- The game under Xvfb ----------------------------------------------------------------------
 start_xvfb 800x600 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+# ---- A missing sound: one line on stderr, and the game starts without it ----------------------
+quiet="$work/assets-without-win-sound"
+cp -r "$src/assets" "$quiet"
+rm "$quiet/sounds/QL-Win.wav"
+XDG_CONFIG_HOME="$work/config-without-win-sound" VELMORA_ASSETS="$quiet" VELMORA_REPORT_STARTUP=1 \
+    "$bin" >"$work/quiet.out" 2>"$work/quiet.err" &
+game_pid=$!
+wait_for 150 grep -q reels-drawn "$work/quiet.out" \
+    || fail "without the win sound the game did not draw its reels: $(cat "$work/quiet.err")"
+kill "$game_pid"
+wait "$game_pid" || true
+game_pid=
+[ "$(wc -l <"$work/quiet.err")" -eq 1 ] && grep -q "QL-Win.wav" "$work/quiet.err" \
+    || fail "a missing sound should get one line naming it, got: $(cat "$work/quiet.err")"
+echo "ok: missing sound -> $(cat "$work/quiet.err")"
 
 VELMORA_REPORT_STARTUP=1 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!

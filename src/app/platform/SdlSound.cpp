@@ -81,7 +81,9 @@ Mix_Chunk* SdlSound::Chunk(const std::string& fileName)
     const std::filesystem::path path = m_dir / fileName;
     std::error_code ec;
     Mix_Chunk* chunk = std::filesystem::is_regular_file(path, ec) ? Mix_LoadWAV(path.c_str()) : nullptr;
-    m_chunks.emplace(fileName, std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk));
+    // A failure is not kept: the file may be put back or repaired while the game runs.
+    if (chunk)
+        m_chunks.emplace(fileName, std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk));
     return chunk;
 }
 
@@ -96,5 +98,19 @@ void SdlSound::Play(const std::string& fileName, MissingSound missing)
     if (chunk)
         Mix_PlayChannel(kChannel, chunk, 0);
 }
+
+std::string SdlSound::Playing() const
+{
+    if (!m_open || Mix_Playing(kChannel) == 0)
+        return {};
+    const Mix_Chunk* onChannel = Mix_GetChunk(kChannel);
+    for (const auto& [name, chunk] : m_chunks) {
+        if (chunk.get() == onChannel)
+            return name;
+    }
+    return {};
+}
+
+int SdlSound::SoundsPlaying() const { return m_open ? Mix_Playing(-1) : 0; }
 
 } // namespace velmora

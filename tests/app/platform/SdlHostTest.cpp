@@ -1,5 +1,6 @@
 // The real host without a real screen: what it says when there is no display, and a whole
-// create-present-poll-sound cycle on SDL's offscreen video and dummy audio drivers.
+// create-present-poll-sound cycle on SDL's offscreen video and dummy audio drivers. The sound
+// output on the dummy audio driver, seen through what the mixer has on its channel.
 
 #include "app/platform/SdlHost.h"
 
@@ -8,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +224,132 @@ TEST(SdlSound, WithoutAnAudioDeviceEveryCallIsSilent)
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Sound files of the test's own in a scratch folder, on SDL's dummy audio driver, which plays
+// in real time to nowhere: each file lasts several seconds, so what a test starts is still on
+// the channel when it looks.
+class SdlSoundOnDummyDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_env.Set("SDL_AUDIODRIVER", "dummy");
+        std::string pattern = (fs::temp_directory_path() / "velmora-sound-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    // A 16-bit mono PCM WAVE file of a quiet tone, long enough to outlast any test.
+    void WriteSound(const std::string& name) const
+    {
+        constexpr std::uint32_t kRate = 22050;
+        constexpr std::uint32_t kSamples = kRate * 8;
+        std::vector<std::int16_t> samples(kSamples);
+        for (std::uint32_t i = 0; i < kSamples; ++i)
+            samples[i] = std::int16_t((i / 25) % 2 ? 2000 : -2000);
+        const std::uint32_t dataBytes = kSamples * 2;
+        std::ofstream out(m_dir / name, std::ios::binary | std::ios::trunc);
+        const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + dataBytes);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1); // integer PCM
+        u16(1); // mono
+        u32(kRate);
+        u32(kRate * 2);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(dataBytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
+    }
+
+    // The RIFF WAVE header and nothing after it: no format, no samples.
+    void WriteDamaged(const std::string& name) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary | std::ios::trunc).write("RIFF\x04\0\0\0WAVE", 12);
+    }
+
+    const fs::path& Dir() const { return m_dir; }
+
+private:
+    Environment m_env;
+    fs::path m_dir;
+};
+
+TEST_F(SdlSoundOnDummyDevice, OneSoundAtATimeAndTheDefaultForAFileThatCannotBePlayed)
+{
+    WriteSound("one.wav");
+    WriteSound("two.wav");
+    WriteSound("default.wav");
+    WriteDamaged("damaged.wav");
+    SdlSound sound(Dir());
+    ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
+    EXPECT_EQ(sound.Playing(), "");
+
+    // Played in this order; each row says what is on the channel afterwards.
+    struct Step {
+        const char* name;
+        MissingSound missing;
+        const char* onChannel;
+    };
+    const Step steps[] = {
+        { "one.wav", MissingSound::PlayDefault, "one.wav" },
+        { "two.wav", MissingSound::Silent, "two.wav" },      // cuts "one.wav" off
+        { "one.wav", MissingSound::PlayDefault, "one.wav" }, // the same sound again, from a kept copy
+        { "missing.wav", MissingSound::PlayDefault, "default.wav" },
+        { "two.wav", MissingSound::PlayDefault, "two.wav" },
+        { "missing.wav", MissingSound::Silent, "" }, // silence, but the sound before still stops
+        { "damaged.wav", MissingSound::PlayDefault, "default.wav" },
+        { "damaged.wav", MissingSound::Silent, "" },
+        { "one.wav", MissingSound::PlayDefault, "one.wav" },
+        { "../sounds/one.wav", MissingSound::PlayDefault, "default.wav" }, // not a bare name
+        { "one.wav", MissingSound::PlayDefault, "one.wav" },
+        { "", MissingSound::Silent, "" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + (step.missing == MissingSound::Silent ? ", silent" : ", default"));
+        sound.Play(step.name, step.missing);
+        EXPECT_EQ(sound.Playing(), step.onChannel);
+        EXPECT_EQ(sound.SoundsPlaying(), *step.onChannel ? 1 : 0) << "sounds playing";
+    }
+}
+
+TEST_F(SdlSoundOnDummyDevice, AFileThatFailedIsLookedForAgainAtItsNextPlay)
+{
+    WriteDamaged("repaired.wav");
+    SdlSound sound(Dir());
+    ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
+
+    // Neither the sound nor the default is there yet.
+    sound.Play("late.wav", MissingSound::PlayDefault);
+    EXPECT_EQ(sound.Playing(), "");
+    sound.Play("repaired.wav", MissingSound::PlayDefault);
+    EXPECT_EQ(sound.Playing(), "");
+
+    WriteSound("default.wav");
+    sound.Play("late.wav", MissingSound::PlayDefault);
+    EXPECT_EQ(sound.Playing(), "default.wav") << "the default sound put back is found";
+
+    WriteSound("late.wav");
+    sound.Play("late.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "late.wav") << "the missing file put back is found";
+
+    WriteSound("repaired.wav");
+    sound.Play("repaired.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "repaired.wav") << "the damaged file mended is found";
+
+    // A file decoded once is kept: taking it away later does not silence it.
+    fs::remove(Dir() / "late.wav");
+    sound.Play("late.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "late.wav");
 }
 
 } // namespace
