@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -85,6 +86,32 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
         EXPECT_EQ(m_meters.Read(frmMeter::kCredPlayed), std::stoll(c.written));
     }
     EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
+}
+
+TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)
+{
+    const char* files[] = {
+        "[meters]\r\nCredIn=5000\r\nCredOut=100\r\nCredPlayed=900\r\nCredWon=400\r\n",
+        "\xEF\xBB\xBF[meters]\nCredIn=5000\nCredOut=100\nCredPlayed=900\nCredWon=400\n",
+        " [Meters]\nCredIn = 5000\ncredout=100\nCREDPLAYED =900\n\tCredWon\t= 400\n",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        SettingsStore store(folder.Path());
+        {
+            std::ofstream(store.FileFor(kMeterApplication), std::ios::binary) << text;
+        }
+        frmMeter meters(store);
+        meters.AddToCreditsIn(1);
+        EXPECT_EQ(meters.Read(frmMeter::kCredIn), 5001);
+        EXPECT_EQ(meters.Read(frmMeter::kCredOut), 100);
+        EXPECT_EQ(meters.Read(frmMeter::kCredPlayed), 900);
+        EXPECT_EQ(meters.Read(frmMeter::kCredWon), 400);
+        const std::string file = FileText(store.FileFor(kMeterApplication));
+        EXPECT_EQ(file.find("eters]"), file.rfind("eters]")) << "one section: " << file;
+        EXPECT_TRUE(DamagedCopies(store, kMeterApplication).empty());
+    }
 }
 
 TEST_F(MeterTest, EveryOperationReadsTheStoreAfresh)

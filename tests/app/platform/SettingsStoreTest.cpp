@@ -1,7 +1,8 @@
 // The settings store and the single-instance lock, on real files in a scratch folder.
 
-#include "app/platform/InstanceLock.h"
 #include "app/platform/SettingsStore.h"
+
+#include "app/platform/InstanceLock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,8 +70,8 @@ TEST_F(SettingsStoreTest, ValuesRoundTripByteForByte)
 {
     SettingsStore store(folder);
     EXPECT_EQ(store.Read("Velmora", "Game", "Credits", "0"), "0") << "no file yet: the default";
-    const std::string values[] = { " 1", "", "  padded  ", "a=b=c", "tab\tinside", ";not a comment",
-        "[not a section]", "ends in a carriage return\r", "\xC3\xBC\xC3\xA9 text" };
+    const std::string values[] = { " 1", "", "  padded  ", "a=b=c", "tab\tinside", ";not a comment", "[not a section]",
+        "carriage\rreturn inside", "\xC3\xBC\xC3\xA9 text" };
     int k = 0;
     for (const std::string& value : values) {
         const std::string key = "Key " + std::to_string(k++);
@@ -78,10 +80,12 @@ TEST_F(SettingsStoreTest, ValuesRoundTripByteForByte)
     }
     k = 0;
     for (const std::string& value : values)
-        EXPECT_EQ(store.Read("Velmora", "Values", "Key " + std::to_string(k++), "default"), value) << "later writes kept it";
+        EXPECT_EQ(store.Read("Velmora", "Values", "Key " + std::to_string(k++), "default"), value)
+            << "later writes kept it";
 
-    EXPECT_EQ(store.Read("Velmora", "Values", "key 0", "default"), "default") << "keys are compared exactly";
-    EXPECT_EQ(store.Read("Velmora", "values", "Key 0", "default"), "default") << "sections are compared exactly";
+    EXPECT_EQ(store.Read("Velmora", "Values", "key 0", "default"), " 1") << "names are compared without regard to case";
+    EXPECT_EQ(store.Read("Velmora", "VALUES", " Key 0 ", "default"), " 1") << "and without the blanks around them";
+    EXPECT_EQ(store.Read("Velmora", "Values", "Key0", "default"), "default");
     EXPECT_EQ(store.Read("Velmora", "Values", "Missing", "fallback"), "fallback");
     EXPECT_EQ(store.Read("Other", "Values", "Key 0", "fallback"), "fallback") << "one file per application";
 }
@@ -103,6 +107,67 @@ TEST_F(SettingsStoreTest, WritesKeepTheFileTidyAndItsComments)
     EXPECT_EQ(store.Read("Velmora", "Game", "  Lines", ""), "3");
 }
 
+TEST_F(SettingsStoreTest, ReadsFilesAsOtherEditorsSaveThem)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        { "CRLF line ends", "[meters]\r\nCredIn=5000\r\nCredOut=20\r\n", "meters", "CredIn", "5000" },
+        { "CRLF, second key", "[meters]\r\nCredIn=5000\r\nCredOut=20\r\n", "meters", "CredOut", "20" },
+        { "CRLF, last line without its end", "[meters]\r\nCredIn=5000", "meters", "CredIn", "5000" },
+        { "byte-order mark", bom + "[meters]\nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "byte-order mark and CRLF", bom + "[meters]\r\nCredIn=5000\r\n", "meters", "CredIn", "5000" },
+        { "indented section", "  [meters]  \nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "blanks inside the brackets", "[ meters\t]\nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "blanks around the key", "[meters]\n\tCredIn = 5000\n", "meters", "CredIn", " 5000" },
+        { "section in other case", "[Meters]\nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "key in other case", "[meters]\ncredin=5000\n", "meters", "CredIn", "5000" },
+        { "asked in other case", "[meters]\nCredIn=5000\n", "METERS", "credIN", "5000" },
+        { "value keeps its blanks", "[Quorrel]\r\nGamesPlayed= 1 \r\n", "Quorrel", "GamesPlayed", " 1 " },
+        { "carriage return inside a value", "[a]\nk=x\ry\n", "a", "k", "x\ry" },
+        { "only the line's own CR goes", "[a]\r\nk=x\r\r\n", "a", "k", "x\r" },
+        { "the first of two same sections", "[meters]\nCredIn=1\n[METERS]\nCredIn=2\n", "meters", "CredIn", "1" },
+        { "key in a later same section", "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n", "meters", "CredIn", "2" },
+        { "a mark later in the file is not skipped", "[a]\n" + bom + "k=1\n", "a", "k", "<default>" },
+    };
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spit(store.FileFor("Velmora"), c.file);
+        EXPECT_EQ(store.Read("Velmora", c.section, c.key, "<default>"), c.value);
+    }
+}
+
+TEST_F(SettingsStoreTest, RewritingAnotherEditorsFileKeepsOneSectionAndItsForm)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    Spit(store.FileFor("Velmora"),
+        "\xEF\xBB\xBF; counted by hand\r\n [Meters]\r\nCredIn = 5000\r\ncredout=20\r\n\r\n[Other]\r\nX=y\r\n");
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredIn", "5001"));
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredOut", "21"));
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredWon", "7"));
+    ASSERT_TRUE(store.Write("Velmora", "other", "Z", "1"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")),
+        "\xEF\xBB\xBF; counted by hand\r\n [Meters]\r\nCredIn "
+        "=5001\r\ncredout=21\r\nCredWon=7\r\n\r\n[Other]\r\nX=y\r\nZ=1\r\n");
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", ""), "5001");
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredOut", ""), "21");
+    EXPECT_TRUE(FilesIn(folder, ".damaged-").empty()) << "nothing in the file was damaged";
+
+    // A key found only in a later section of the same name is written where it was read.
+    Spit(store.FileFor("Velmora"), "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n");
+    ASSERT_TRUE(store.Write("Velmora", "METERS", "credin", "3"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[meters]\nCredOut=1\n[Meters]\nCredIn=3\n");
+}
+
 TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
 {
     SettingsStore store(folder);
@@ -110,6 +175,8 @@ TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
     const std::string before = Slurp(store.FileFor("Velmora"));
     EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "two\nlines"));
     EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", std::string("nul\0byte", 8)));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "ends in a carriage return\r"))
+        << "read back, it would lose the carriage return as the end of a CR LF line";
     EXPECT_FALSE(store.Write("Velmora", "Game", "a=b", "1"));
     EXPECT_FALSE(store.Write("Velmora", "Game", "", "1"));
     EXPECT_FALSE(store.Write("Velmora", "Game", ";comment", "1"));
@@ -123,8 +190,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
 {
     SettingsStore store(folder);
     fs::create_directories(folder);
-    const std::string damaged = std::string("[Game]\nCredits=50\n\0\0\0garbage\x01\n", 30)
-        + "this line means nothing\n[Other]\nK= v\n";
+    const std::string damaged
+        = std::string("[Game]\nCredits=50\n\0\0\0garbage\x01\n", 30) + "this line means nothing\n[Other]\nK= v\n";
     Spit(store.FileFor("Velmora"), damaged);
 
     EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "50");
