@@ -287,19 +287,25 @@ void RemoveStaleTemporaries(const std::filesystem::path& file)
     }
 }
 
-bool ValidName(const std::string& text)
+// What is written must read back as it was: the reader calls a line with a control character
+// damaged, and takes a carriage return at the end of a line for the end of a CR LF line.
+bool ValidApplication(const std::string& application)
 {
-    return text.find('\n') == std::string::npos && text.find('\0') == std::string::npos;
+    return !application.empty() && application.find('/') == std::string::npos && !Unreadable(application);
 }
+
+bool ValidSection(const std::string& section) { return !Unreadable(section); }
 
 // A key that would read back as something else (a comment, a section, another key) is refused.
 bool ValidKey(const std::string& key)
 {
-    if (!ValidName(key) || key.find('=') != std::string::npos || Unreadable(key))
+    if (Unreadable(key) || key.find('=') != std::string::npos)
         return false;
     const std::size_t first = key.find_first_not_of(" \t\r");
     return first != std::string::npos && key[first] != ';' && key[first] != '[';
 }
+
+bool ValidValue(const std::string& value) { return !Unreadable(value) && !value.ends_with('\r'); }
 
 } // namespace
 
@@ -338,12 +344,11 @@ bool SettingsStore::Write(
     const std::string& application, const std::string& section, const std::string& key, const std::string& value)
 {
     const std::filesystem::path path = FileFor(application);
-    // A carriage return at the end of a value would be read as the end of a CR LF line.
-    if (application.empty() || application.find('/') != std::string::npos || !ValidName(section) || !ValidKey(key)
-        || value.find('\n') != std::string::npos || value.find('\0') != std::string::npos || value.ends_with('\r')) {
+    if (!ValidApplication(application) || !ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
         Complain(path,
             "refused to store key \"" + key
-                + "\": names and values must be one line of text, and a value cannot end in a carriage return");
+                + "\": names and values must be one line of text without control characters (tab aside), and a "
+                  "value cannot end in a carriage return");
         return false;
     }
 

@@ -44,9 +44,10 @@ std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& containing
     return found;
 }
 
-class ScratchFolder : public ::testing::Test {
-protected:
-    ScratchFolder()
+// A folder of its own under the temporary folder, removed with everything in it.
+class Scratch {
+public:
+    Scratch()
     {
         std::string pattern = (fs::temp_directory_path() / "velmora-settings-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
@@ -54,15 +55,19 @@ protected:
         root = pattern;
         folder = root / "config" / "velmora"; // not there yet: the first write creates it
     }
-    ~ScratchFolder() override
+    ~Scratch()
     {
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
     fs::path root;
     fs::path folder;
 };
+
+class ScratchFolder : public ::testing::Test, protected Scratch { };
 
 using SettingsStoreTest = ScratchFolder;
 
@@ -184,6 +189,41 @@ TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
     EXPECT_FALSE(store.Write("../Velmora", "Game", "Credits", "1"));
     EXPECT_EQ(Slurp(store.FileFor("Velmora")), before);
     EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "7");
+}
+
+TEST_F(SettingsStoreTest, WritesOnlyWhatReadsBackUndamaged)
+{
+    struct Case {
+        const char* what;
+        std::string section;
+        std::string key;
+        std::string value;
+        bool stored;
+    };
+    const Case cases[] = {
+        { "start of heading", "Game", "Credits", "1\x01", false },
+        { "escape sequence", "Game", "Credits", "\x1B[0m", false },
+        { "backspace", "Game", "Credits", "12\b3", false },
+        { "unit separator", "Game", "Credits", "\x1F", false },
+        { "delete", "Game", "Credits", "\x7F", false },
+        { "control character in the section", "Ga\x01me", "Credits", "1", false },
+        { "control character in the key", "Game", "Cred\x02its", "1", false },
+        { "tab", "Game", "Credits", "1\t2", true },
+        { "carriage return inside", "Game", "Credits", "1\r2", true },
+        { "text beyond ASCII", "Game", "Credits", "\xC3\xBC", true },
+        { "blanks only", "Game", "Credits", "   ", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        SettingsStore store(scratch.folder);
+        ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
+        EXPECT_EQ(store.Write("Velmora", c.section, c.key, c.value), c.stored);
+        EXPECT_EQ(store.Read("Velmora", c.section, c.key, "<default>"), c.stored ? c.value : "<default>");
+        ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "6"));
+        EXPECT_TRUE(FilesIn(scratch.folder, ".damaged-").empty()) << "what was written reads back undamaged";
+        EXPECT_EQ(store.Read("Velmora", "Game", "Bet", ""), "6");
+    }
 }
 
 TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
