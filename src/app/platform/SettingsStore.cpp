@@ -354,6 +354,10 @@ bool SettingsStore::Write(
 
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
+    if (ec) {
+        Complain(path, "cannot create the folder " + m_folder.string() + ": " + ec.message());
+        return false;
+    }
     FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.fd < 0) {
         Complain(path, std::string("cannot open the folder: ") + std::strerror(errno));

@@ -226,6 +226,37 @@ TEST_F(SettingsStoreTest, WritesOnlyWhatReadsBackUndamaged)
     }
 }
 
+TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeIsReportedWithItsCause)
+{
+    fs::create_directories(root / "locked");
+    fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    Spit(root / "afile", "not a folder");
+    fs::create_symlink(root / "nowhere" / "deeper", root / "link");
+    struct Case {
+        fs::path folder;
+        const char* cause;
+        bool permissionCheck;
+    };
+    const Case cases[] = {
+        { root / "afile" / "velmora", "Not a directory", false },
+        { root / "link" / "velmora", "File exists", false }, // the name is taken by a link to nothing
+        { root / "locked" / "config" / "velmora", "Permission denied", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        if (c.permissionCheck && ::geteuid() == 0)
+            continue; // permissions do not stop the superuser
+        SettingsStore store(c.folder);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "1"));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.cause), std::string::npos) << said;
+        EXPECT_EQ(said.find("No such file or directory"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.folder.string()), std::string::npos) << "the message names the folder: " << said;
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
 TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
 {
     SettingsStore store(folder);
