@@ -253,7 +253,7 @@ std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& file
     const std::string base = file.string() + ".damaged-" + TimeStamp();
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::filesystem::path copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        FileDescriptor out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        FileDescriptor out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (out.fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -285,6 +285,23 @@ void RemoveStaleTemporaries(const std::filesystem::path& file)
             std::filesystem::remove(entry.path(), ignored);
         }
     }
+}
+
+// A file that did not exist before, never through a link planted at its name: the temporary
+// file's name is this process's, and under the folder's lock no other writer uses it, so whatever
+// is there (left by a killed writer whose process id came back, or planted) is removed (a link,
+// not its target) and the name taken afresh. -1 with errno set when that fails.
+int CreateNew(const std::filesystem::path& file)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // What is written must read back as it was: the reader calls a line with a control character
@@ -416,9 +433,9 @@ bool SettingsStore::Write(
     RemoveStaleTemporaries(path);
     const std::filesystem::path temporary = m_folder / (TemporaryPrefix(path) + std::to_string(::getpid()));
     {
-        FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        FileDescriptor out(CreateNew(temporary));
         if (out.fd < 0) {
-            Complain(path, std::string("cannot create a temporary file: ") + std::strerror(errno));
+            Complain(path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
             return false;
         }
         struct stat old { };

@@ -257,6 +257,27 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeIsReportedWithItsCause)
     fs::permissions(root / "locked", fs::perms::owner_all);
 }
 
+TEST_F(SettingsStoreTest, ALinkAtTheTemporaryNameIsNotFollowed)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "1"));
+    const fs::path victim = root / "victim";
+    Spit(victim, "keep me\n");
+    // The name this process's writes use for their temporary file, and a stale link from an
+    // earlier process that no longer runs.
+    const fs::path planted[]
+        = { folder / (".Velmora.ini.tmp-" + std::to_string(::getpid())), folder / ".Velmora.ini.tmp-999999999" };
+    for (const fs::path& link : planted)
+        fs::create_symlink(victim, link);
+
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "2"));
+    EXPECT_EQ(Slurp(victim), "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(store.FileFor("Velmora"))) << "the settings file is a file of its own";
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[Game]\nCredits=2\n");
+    EXPECT_EQ(FilesIn(folder, ".tmp-").size(), 0u) << "the links are gone, the target stays";
+    EXPECT_TRUE(fs::exists(victim));
+}
+
 TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
 {
     SettingsStore store(folder);
