@@ -35,9 +35,13 @@ void frmMeter::EnsureCreated()
 
 void frmMeter::AddToStored(const char* key, std::int64_t amount)
 {
-    StoredNumber stored = ReadMeterText(m_store.Read(kMeterApplication, kMeterSection, key, "0"));
-    WriteOverStoredNumber(m_store, kMeterApplication, kMeterSection, key, stored,
-        std::to_string(SaturatingAdd(stored.value, amount)));
+    // Read, add and write in one locked step, so a copy of the game adding at the same time
+    // loses none of its credits, nor this one any of its own.
+    m_store.Update(kMeterApplication, kMeterSection, key, "0", [&](const std::string& text) {
+        const StoredNumber stored = ReadMeterText(text);
+        return SettingsChange { std::to_string(SaturatingAdd(stored.value, amount)),
+            stored.damaged ? DamagedNumberReason(key, text, stored) : std::string() };
+    });
 }
 
 } // namespace velmora

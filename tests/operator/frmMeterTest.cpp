@@ -114,6 +114,24 @@ TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)
     }
 }
 
+TEST_F(MeterTest, CopiesAddingAtOnceLoseNoCredit)
+{
+    // Each copy reads, adds and writes; another copy's write must never come in between.
+    const bool finished = test::RunInProcessesAtOnce(3, [this] {
+        SettingsStore store(m_folder.Path());
+        frmMeter meters(store);
+        for (int k = 0; k < 400; ++k) {
+            meters.AddToCreditsIn(1);
+            meters.AddToCreditsWon(2);
+        }
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "1200");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "2400");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "0");
+    EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
+}
+
 TEST_F(MeterTest, EveryOperationReadsTheStoreAfresh)
 {
     m_meters.AddToCreditsWon(5);

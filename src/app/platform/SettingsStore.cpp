@@ -360,14 +360,22 @@ std::string SettingsStore::Read(const std::string& application, const std::strin
 bool SettingsStore::Write(
     const std::string& application, const std::string& section, const std::string& key, const std::string& value)
 {
+    return Update(application, section, key, {}, [&value](const std::string&) { return SettingsChange { value, {} }; });
+}
+
+bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,
+    const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change)
+{
     const std::filesystem::path path = FileFor(application);
-    if (!ValidApplication(application) || !ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
+    const auto refuse = [&] {
         Complain(path,
             "refused to store key \"" + key
                 + "\": names and values must be one line of text without control characters (tab aside), and a "
                   "value cannot end in a carriage return");
         return false;
-    }
+    };
+    if (!ValidApplication(application) || !ValidSection(section) || !ValidKey(key))
+        return refuse();
 
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
@@ -380,7 +388,8 @@ bool SettingsStore::Write(
         Complain(path, std::string("cannot open the folder: ") + std::strerror(errno));
         return false;
     }
-    // One writer at a time, across processes too, so no update is lost between read and rename.
+    // One writer at a time, across processes too: from the read of the old value to the rename
+    // of the new file no other update comes in between, so none is lost.
     while (::flock(folder.fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             Complain(path, std::string("cannot lock the folder: ") + std::strerror(errno));
@@ -394,21 +403,31 @@ bool SettingsStore::Write(
         return false;
     }
     IniFile file = Parse(read.bytes.value_or(std::string()));
-    if (file.damaged) {
+    auto& lines = file.lines;
+    Place place = Find(lines, section, key);
+    const SettingsChange changed = change(place.key != lines.end() ? place.key->value : defaultValue);
+    const std::string& value = changed.value;
+    if (!ValidValue(value))
+        return refuse();
+
+    // The file as it was is kept aside when some of it is about to be lost: lines that could not
+    // be read, or an old value the caller cannot carry over.
+    std::string lost;
+    if (file.damaged)
+        lost = "some lines could not be read";
+    if (!changed.keepAsideBecause.empty() && read.bytes)
+        lost += (lost.empty() ? "" : "; ") + changed.keepAsideBecause;
+    if (!lost.empty()) {
         const auto copy = CopyAside(path, *read.bytes);
         if (!copy) {
-            Complain(path, "it is damaged and no copy could be set aside, so it is left as it is");
+            Complain(path, lost + "; no copy could be set aside, so the file is left as it is");
             return false;
         }
-        Complain(path,
-            "some lines could not be read; the file was copied to " + copy->string()
-                + " and its readable settings are kept");
+        Complain(path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept");
     }
 
     // The value is written where it is read from; a missing key goes after the last key of the
     // first section of that name, a missing section at the end.
-    auto& lines = file.lines;
-    const Place place = Find(lines, section, key);
     if (place.key != lines.end()) {
         place.key->value = value;
     } else if (place.section == lines.end()) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -418,6 +419,66 @@ TEST_F(InstanceLockTest, SecondInstanceIsRefusedWhileTheFirstHoldsTheLock)
     EXPECT_FALSE(OtherProcessAcquires(runtime)) << "a moved lock is still held";
     moved.reset();
     EXPECT_TRUE(OtherProcessAcquires(runtime));
+}
+
+// Sets an environment variable (or unsets it, given nothing) until the end of the scope.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        Set(value);
+    }
+    ~EnvironmentVariable() { Set(m_old ? m_old->c_str() : nullptr); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    void Set(const char* value)
+    {
+        if (value)
+            ::setenv(m_name, value, 1);
+        else
+            ::unsetenv(m_name);
+    }
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(InstanceLockTest, ACopyWithAnotherRuntimeFolderIsRefusedOnTheSameSettings)
+{
+    const std::string config = (root / "config").string();
+    const std::string runtime = (root / "run1").string();
+    EnvironmentVariable configHome("XDG_CONFIG_HOME", config.c_str());
+    EnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
+    auto first = InstanceLock::Acquire(InstanceLock::DefaultFolder());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(fs::exists(root / "config" / "velmora" / "velmora.lock")) << "held on the settings folder";
+
+    const std::string otherRuntime = (root / "run2").string();
+    const char* runtimes[] = { otherRuntime.c_str(), nullptr, runtime.c_str() };
+    for (const char* other : runtimes) {
+        SCOPED_TRACE(other ? other : "(no runtime folder)");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (other)
+                ::setenv("XDG_RUNTIME_DIR", other, 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+            ::_exit(InstanceLock::Acquire(InstanceLock::DefaultFolder()) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "a second copy got the lock";
+    }
+
+    // Another settings folder is another machine's set of meters: that copy may run.
+    const std::string elsewhere = (root / "elsewhere").string();
+    EnvironmentVariable otherConfig("XDG_CONFIG_HOME", elsewhere.c_str());
+    EXPECT_TRUE(OtherProcessAcquires(InstanceLock::DefaultFolder()));
 }
 
 } // namespace
