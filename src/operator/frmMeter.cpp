@@ -39,8 +39,18 @@ void frmMeter::AddToStored(const char* key, std::int64_t amount)
     // loses none of its credits, nor this one any of its own.
     m_store.Update(kMeterApplication, kMeterSection, key, "0", [&](const std::string& text) {
         const StoredNumber stored = ReadMeterText(text);
-        return SettingsChange { std::to_string(SaturatingAdd(stored.value, amount)),
-            stored.damaged ? DamagedNumberReason(key, text, stored) : std::string() };
+        const std::int64_t sum = SaturatingAdd(stored.value, amount);
+        SettingsChange change { std::to_string(sum), {} };
+        if (stored.damaged)
+            change.keepAsideBecause = DamagedNumberReason(key, text, stored);
+        // A sum held at the limit no longer accounts for every credit: said, and the file with
+        // the meter as it was is kept aside like a damaged value.
+        if (std::int64_t exact = 0; __builtin_add_overflow(stored.value, amount, &exact)) {
+            change.keepAsideBecause += (change.keepAsideBecause.empty() ? "" : "; ") + std::string("the meter ") + key
+                + " reached the 64-bit limit: " + std::to_string(stored.value) + " + " + std::to_string(amount)
+                + " is held at " + std::to_string(sum);
+        }
+        return change;
     });
 }
 

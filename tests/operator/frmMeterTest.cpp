@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -74,8 +75,7 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
         { "2147483647", 1, "2147483648" },
         { "4294967296", 5, "4294967301" },
         { "9007199254740993", 1, "9007199254740994" }, // beyond a double's exact range
-        { "9223372036854775800", 100, "9223372036854775807" },
-        { "9223372036854775807", 9223372036854775807, "9223372036854775807" },
+        { "9223372036854775807", 0, "9223372036854775807" },
     };
     m_meters.AddToCreditsIn(0); // the run's first operation, done with
     for (const Case& c : cases) {
@@ -86,6 +86,40 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
         EXPECT_EQ(m_meters.Read(frmMeter::kCredPlayed), std::stoll(c.written));
     }
     EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
+}
+
+TEST_F(MeterTest, ASumBeyondTheLimitIsHeldSaidAndTheOldFileKeptAside)
+{
+    struct Case {
+        const char* stored;
+        std::int64_t amount;
+    };
+    const Case cases[] = {
+        { "9223372036854775307", 1000 },
+        { "9223372036854775800", 100 },
+        { "9223372036854775807", 1 },
+        { "9223372036854775807", 9223372036854775807 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " + " + std::to_string(c.amount));
+        TempFolder folder;
+        SettingsStore store(folder.Path());
+        frmMeter meters(store);
+        meters.AddToCreditsIn(0);
+        ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, c.stored));
+
+        ::testing::internal::CaptureStderr();
+        meters.AddToCreditsWon(c.amount);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(MeterText(store, frmMeter::kCredWon), "9223372036854775807");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("CredWon"), std::string::npos) << said;
+        EXPECT_NE(said.find("64-bit limit"), std::string::npos) << said;
+        auto copies = DamagedCopies(store, kMeterApplication);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(FileText(copies[0]).find(std::string("CredWon=") + c.stored), std::string::npos);
+    }
 }
 
 TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)

@@ -441,9 +441,9 @@ bool SettingsStore::Update(const std::string& application, const std::string& se
     } else {
         auto insertAt = place.section + 1;
         for (auto it = place.section + 1; it != lines.end() && it->kind != LineKind::Section; ++it) {
+            // After the section's last key: blank lines and notes before the next section stay there.
             if (it->kind == LineKind::Key)
-                insertAt
-                    = it + 1; // after the section's last key: blank lines and notes before the next section stay there
+                insertAt = it + 1;
         }
         lines.insert(insertAt, { LineKind::Key, key, key, value });
     }
