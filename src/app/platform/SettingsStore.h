@@ -1,6 +1,12 @@
 #pragma once
 // The per-user settings store: text values addressed by application, section and key.
 // One INI file per application in $XDG_CONFIG_HOME/velmora/ (~/.config/velmora/ when unset).
+// The reader takes CR LF or LF line ends and a leading UTF-8 byte-order mark (a rewrite keeps
+// both), ignores blanks around section and key names and matches those names without regard to
+// (ASCII) case; a rewrite writes where the value was read, never into a second section of the
+// same name. Values are the bytes after "=" up to the line end (a CR before the LF belongs to the
+// line end). What the reader could not read back is refused at write (control characters other
+// than tab, a value ending in a carriage return).
 // Values round-trip byte for byte, leading blanks included (" 1"). Every write replaces the file
 // atomically (temporary file, fsync, rename, fsync of the folder), so a crash leaves the old or
 // the new file, never a torn one. A file that cannot be fully parsed is copied aside
