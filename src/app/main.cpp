@@ -93,7 +93,8 @@ int RunGame()
 {
     const auto mainEntered = std::chrono::steady_clock::now();
 
-    // A second copy ends at once, silently, before it reads or writes anything.
+    // A second copy on the same settings folder (whatever its runtime folder) ends at once,
+    // silently, before it reads or writes anything.
     const std::filesystem::path lockFolder = InstanceLock::DefaultFolder();
     auto lock = InstanceLock::Acquire(lockFolder);
     if (!lock) {

@@ -1,11 +1,7 @@
 #include "operator/PersistentSettings.h"
 
-#include <chrono>
-#include <ctime>
-#include <iostream>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 namespace velmora {
 
@@ -98,22 +94,6 @@ std::optional<LeadingNumber> ParseNumber(std::string_view text, std::size_t at)
     return result;
 }
 
-std::string FileStamp(const std::filesystem::path& file)
-{
-    std::error_code error;
-    auto written = std::filesystem::last_write_time(file, error);
-    if (error)
-        return "unknown";
-    auto seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
-    std::tm parts {};
-    if (!gmtime_r(&seconds, &parts))
-        return "unknown";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
-
 } // namespace
 
 StoredNumber ReadMeterText(std::string_view text)
@@ -148,49 +128,19 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)
     return sum;
 }
 
-Result<std::filesystem::path> CopyAsideDamaged(const SettingsStore& store, const std::string& application)
+std::string DamagedNumberReason(const std::string& key, const std::string& text, const StoredNumber& read)
 {
-    const std::filesystem::path file = store.FileFor(application);
-    const std::string base = file.string() + ".damaged-" + FileStamp(file);
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        std::error_code error;
-        // copy_options::none refuses to replace an existing file, so an earlier copy is never lost.
-        if (std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, error))
-            return target;
-        if (error != std::errc::file_exists && !std::filesystem::exists(target))
-            return Error { "cannot copy " + file.string() + " to " + target.string() + ": " + error.message() };
-    }
-    return Error { "cannot copy " + file.string() + " aside: too many earlier copies" };
-}
-
-bool WriteOverStoredNumber(SettingsStore& store, const std::string& application, const std::string& section,
-    const std::string& key, const StoredNumber& old, const std::string& text)
-{
-    if (old.damaged) {
-        auto copy = CopyAsideDamaged(store, application);
-        if (!copy) {
-            std::cerr << "velmora: the value of " << key << " in " << store.FileFor(application).string()
-                      << " is not a number and could not be kept (" << copy.ErrorMessage()
-                      << "); it is left as it is\n";
-            return false;
-        }
-        std::cerr << "velmora: the value of " << key << " in " << store.FileFor(application).string()
-                  << " was not a clean number (read as " << old.value << "); the file is kept as "
-                  << copy.Value().string() << "\n";
-    }
-    if (!store.Write(application, section, key, text)) {
-        std::cerr << "velmora: cannot write " << key << " to " << store.FileFor(application).string() << "\n";
-        return false;
-    }
-    return true;
+    return "the value of " + key + " (\"" + text + "\") was not a clean number and is read as "
+        + std::to_string(read.value);
 }
 
 void CountGamePlayed(SettingsStore& store)
 {
-    StoredNumber count = ReadCountText(store.Read(kGamesApplication, kGamesSection, kGamesKey, "0"));
-    WriteOverStoredNumber(store, kGamesApplication, kGamesSection, kGamesKey, count,
-        FormatCount(SaturatingAdd(count.value, 1)));
+    store.Update(kGamesApplication, kGamesSection, kGamesKey, "0", [](const std::string& text) {
+        const StoredNumber count = ReadCountText(text);
+        return SettingsChange { FormatCount(SaturatingAdd(count.value, 1)),
+            count.damaged ? DamagedNumberReason(kGamesKey, text, count) : std::string() };
+    });
 }
 
 std::int64_t ReadGamesPlayed(const SettingsStore& store)

@@ -1,13 +1,11 @@
 #pragma once
 // The values the game keeps between runs, by application, section and key, and the games counter.
-// Also the reading rules for stored numbers and the copy-aside of a settings file whose number
-// text is damaged, so that a damaged value is never silently overwritten.
+// Also the reading rules for stored numbers. A damaged number text is never silently overwritten:
+// the store copies its whole file aside first.
 
-#include "app/platform/Result.h"
 #include "app/platform/SettingsStore.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -42,18 +40,12 @@ std::string FormatCount(std::int64_t count);
 // a + b, held at the 64-bit limits instead of wrapping.
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
 
-// Copies the application's settings file to <file>.damaged-<YYYYMMDD-HHMMSS>, stamped with the
-// file's own modification time (UTC), with "-2", "-3", ... added when that name is taken.
-// Never overwrites an earlier copy. The error names the file.
-Result<std::filesystem::path> CopyAsideDamaged(const SettingsStore& store, const std::string& application);
+// Why a damaged stored text is kept aside before it is overwritten, for the store's message
+// (SettingsChange::keepAsideBecause).
+std::string DamagedNumberReason(const std::string& key, const std::string& text, const StoredNumber& read);
 
-// Writes `text` over a stored value that was read as `old`. A damaged old value is first copied
-// aside with its whole file; when that copy fails the old text is left in place and nothing is
-// written. Failures are reported on stderr; returns whether the text was written.
-bool WriteOverStoredNumber(SettingsStore& store, const std::string& application, const std::string& section,
-    const std::string& key, const StoredNumber& old, const std::string& text);
-
-// Adds one to the games counter, stored as a blank followed by the count (" 42").
+// Adds one to the games counter, stored as a blank followed by the count (" 42"), in one step under
+// the store's lock.
 void CountGamePlayed(SettingsStore& store);
 std::int64_t ReadGamesPlayed(const SettingsStore& store);
 

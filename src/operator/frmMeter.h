@@ -1,9 +1,11 @@
 #pragma once
 // The four persistent credit meters (credits in, out, played, won) in the settings store under
 // application "Velmora", section "meters". Every operation reads the stored text afresh, adds,
-// and writes the sum back. Sums are exact 64-bit values in the same decimal text form, held at
-// the 64-bit limits rather than wrapping. A stored text that is not a number counts as 0, and
-// the settings file is copied aside before that text is overwritten.
+// and writes the sum back, in one step under the store's lock. Sums are exact 64-bit values in
+// the same decimal text form, held at the 64-bit limits rather than wrapping; a sum held there is
+// said on stderr, naming the meter, and the file as it was is copied aside like a damaged value.
+// A stored text that is not a number counts as 0, and the settings file is copied aside (by the
+// store) before that text is overwritten.
 
 #include "app/platform/SettingsStore.h"
 

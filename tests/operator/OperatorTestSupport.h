@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velmora::test {
@@ -30,8 +32,7 @@ public:
     {
         std::error_code error;
         const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base
-            = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
+        const std::filesystem::path base = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
             ? shm
             : std::filesystem::temp_directory_path();
         std::string pattern = (base / "velmora-operator-XXXXXX").string();
@@ -73,6 +74,28 @@ inline std::vector<std::filesystem::path> DamagedCopies(const SettingsStore& sto
     }
     std::sort(copies.begin(), copies.end());
     return copies;
+}
+
+// Runs `work` in `processes` forked processes at once; whether every one of them finished.
+inline bool RunInProcessesAtOnce(int processes, const std::function<void()>& work)
+{
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = fork();
+        if (child < 0)
+            break;
+        if (child == 0) {
+            work();
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    bool finished = int(children.size()) == processes;
+    for (const pid_t child : children) {
+        int status = 0;
+        finished = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && finished;
+    }
+    return finished;
 }
 
 inline constexpr const char* kMissing = "<missing>";

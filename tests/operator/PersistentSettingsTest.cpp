@@ -149,6 +149,17 @@ TEST_F(GamesCounterTest, CountsEveryGameOfARun)
     EXPECT_EQ(ReadGamesPlayed(m_store), 12);
 }
 
+TEST_F(GamesCounterTest, CopiesCountingAtOnceLoseNoGame)
+{
+    const bool finished = test::RunInProcessesAtOnce(3, [this] {
+        SettingsStore store(m_folder.Path());
+        for (int game = 0; game < 400; ++game)
+            CountGamePlayed(store);
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(Counter(), " 1200");
+}
+
 TEST_F(GamesCounterTest, ACounterThatIsNotANumberStartsAgainAndItsTextIsKeptAside)
 {
     ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, "lots of games"));

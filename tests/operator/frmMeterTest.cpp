@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -73,8 +75,7 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
         { "2147483647", 1, "2147483648" },
         { "4294967296", 5, "4294967301" },
         { "9007199254740993", 1, "9007199254740994" }, // beyond a double's exact range
-        { "9223372036854775800", 100, "9223372036854775807" },
-        { "9223372036854775807", 9223372036854775807, "9223372036854775807" },
+        { "9223372036854775807", 0, "9223372036854775807" },
     };
     m_meters.AddToCreditsIn(0); // the run's first operation, done with
     for (const Case& c : cases) {
@@ -84,6 +85,84 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
         EXPECT_EQ(MeterText(m_store, frmMeter::kCredPlayed), c.written);
         EXPECT_EQ(m_meters.Read(frmMeter::kCredPlayed), std::stoll(c.written));
     }
+    EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
+}
+
+TEST_F(MeterTest, ASumBeyondTheLimitIsHeldSaidAndTheOldFileKeptAside)
+{
+    struct Case {
+        const char* stored;
+        std::int64_t amount;
+    };
+    const Case cases[] = {
+        { "9223372036854775307", 1000 },
+        { "9223372036854775800", 100 },
+        { "9223372036854775807", 1 },
+        { "9223372036854775807", 9223372036854775807 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " + " + std::to_string(c.amount));
+        TempFolder folder;
+        SettingsStore store(folder.Path());
+        frmMeter meters(store);
+        meters.AddToCreditsIn(0);
+        ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, c.stored));
+
+        ::testing::internal::CaptureStderr();
+        meters.AddToCreditsWon(c.amount);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(MeterText(store, frmMeter::kCredWon), "9223372036854775807");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("CredWon"), std::string::npos) << said;
+        EXPECT_NE(said.find("64-bit limit"), std::string::npos) << said;
+        auto copies = DamagedCopies(store, kMeterApplication);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(FileText(copies[0]).find(std::string("CredWon=") + c.stored), std::string::npos);
+    }
+}
+
+TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)
+{
+    const char* files[] = {
+        "[meters]\r\nCredIn=5000\r\nCredOut=100\r\nCredPlayed=900\r\nCredWon=400\r\n",
+        "\xEF\xBB\xBF[meters]\nCredIn=5000\nCredOut=100\nCredPlayed=900\nCredWon=400\n",
+        " [Meters]\nCredIn = 5000\ncredout=100\nCREDPLAYED =900\n\tCredWon\t= 400\n",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        SettingsStore store(folder.Path());
+        {
+            std::ofstream(store.FileFor(kMeterApplication), std::ios::binary) << text;
+        }
+        frmMeter meters(store);
+        meters.AddToCreditsIn(1);
+        EXPECT_EQ(meters.Read(frmMeter::kCredIn), 5001);
+        EXPECT_EQ(meters.Read(frmMeter::kCredOut), 100);
+        EXPECT_EQ(meters.Read(frmMeter::kCredPlayed), 900);
+        EXPECT_EQ(meters.Read(frmMeter::kCredWon), 400);
+        const std::string file = FileText(store.FileFor(kMeterApplication));
+        EXPECT_EQ(file.find("eters]"), file.rfind("eters]")) << "one section: " << file;
+        EXPECT_TRUE(DamagedCopies(store, kMeterApplication).empty());
+    }
+}
+
+TEST_F(MeterTest, CopiesAddingAtOnceLoseNoCredit)
+{
+    // Each copy reads, adds and writes; another copy's write must never come in between.
+    const bool finished = test::RunInProcessesAtOnce(3, [this] {
+        SettingsStore store(m_folder.Path());
+        frmMeter meters(store);
+        for (int k = 0; k < 400; ++k) {
+            meters.AddToCreditsIn(1);
+            meters.AddToCreditsWon(2);
+        }
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "1200");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "2400");
+    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "0");
     EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
 }
 

@@ -74,7 +74,8 @@ status=$?
 set -e
 [ "$status" -eq 1 ] || fail "with a missing asset the game should exit 1, it exited $status"
 grep -q "line7_off.png" "$work/broken.err" || fail "the message does not name the missing file: $(cat "$work/broken.err")"
-[ ! -e "$XDG_CONFIG_HOME/velmora" ] || [ -z "$(ls -A "$XDG_CONFIG_HOME/velmora")" ] \
+# The single-instance lock file lives in the settings folder; nothing else may be there.
+[ ! -e "$XDG_CONFIG_HOME/velmora" ] || [ -z "$(ls -A "$XDG_CONFIG_HOME/velmora" | grep -vx velmora.lock)" ] \
     || fail "with a missing asset the game wrote settings"
 echo "ok: missing asset -> $(cat "$work/broken.err")"
 
@@ -102,14 +103,24 @@ game_pid=$!
 wait_for 150 grep -q reels-drawn "$work/game.out" || fail "the game did not draw its reels: $(cat "$work/game.err")"
 sleep 0.3
 
-# A second copy ends at once, silently, without touching the running one.
-set +e
-timeout 10 "$bin" >"$work/second.out" 2>"$work/second.err"
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "a second copy should exit 0, it exited $status"
-[ ! -s "$work/second.out" ] && [ ! -s "$work/second.err" ] || fail "a second copy said something"
-kill -0 "$game_pid" || fail "the running game ended when a second copy started"
+# A second copy on the same settings ends at once, silently, without touching the running one,
+# also when it has another runtime folder or none.
+mkdir -p "$work/run2"
+chmod 700 "$work/run2"
+for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
+    set +e
+    if [ -n "$runtime" ]; then
+        XDG_RUNTIME_DIR="$runtime" timeout 10 "$bin" >"$work/second.out" 2>"$work/second.err"
+    else
+        env -u XDG_RUNTIME_DIR timeout 10 "$bin" >"$work/second.out" 2>"$work/second.err"
+    fi
+    status=$?
+    set -e
+    [ "$status" -eq 0 ] || fail "a second copy (runtime folder '$runtime') should exit 0, it exited $status"
+    [ ! -s "$work/second.out" ] && [ ! -s "$work/second.err" ] \
+        || fail "a second copy (runtime folder '$runtime') said something"
+    kill -0 "$game_pid" || fail "the running game ended when a second copy started"
+done
 echo "ok: a second copy ended silently"
 
 click() {

@@ -2,9 +2,9 @@
 
 #include "app/platform/SettingsStore.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
+
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -30,13 +30,7 @@ std::optional<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& f
     return InstanceLock(fd);
 }
 
-std::filesystem::path InstanceLock::DefaultFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime)
-        return runtime;
-    return SettingsStore::DefaultFolder();
-}
+std::filesystem::path InstanceLock::DefaultFolder() { return SettingsStore::DefaultFolder(); }
 
 InstanceLock::~InstanceLock()
 {

@@ -1,6 +1,7 @@
 #pragma once
-// Keeps a second copy of the game from running: an exclusive flock on a file in
-// $XDG_RUNTIME_DIR (else the settings folder), held for the life of the object.
+// Keeps a second copy of the game from running on the same settings: an exclusive flock on
+// velmora.lock in the settings folder, held for the life of the object. Two copies with different
+// runtime folders (or none) but one settings folder would otherwise both count credits.
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@ class InstanceLock {
 public:
     // Nothing when another instance holds the lock.
     static std::optional<InstanceLock> Acquire(const std::filesystem::path& folder);
+    // The settings folder (SettingsStore::DefaultFolder()), whatever $XDG_RUNTIME_DIR says.
     static std::filesystem::path DefaultFolder();
     ~InstanceLock();
     InstanceLock(InstanceLock&& other) noexcept;

@@ -1,15 +1,30 @@
 #pragma once
 // The per-user settings store: text values addressed by application, section and key.
 // One INI file per application in $XDG_CONFIG_HOME/velmora/ (~/.config/velmora/ when unset).
+// The reader takes CR LF or LF line ends and a leading UTF-8 byte-order mark (a rewrite keeps
+// both), ignores blanks around section and key names and matches those names without regard to
+// (ASCII) case; a rewrite writes where the value was read, never into a second section of the
+// same name. Values are the bytes after "=" up to the line end (a CR before the LF belongs to the
+// line end). What the reader could not read back is refused at write (control characters other
+// than tab, a value ending in a carriage return).
 // Values round-trip byte for byte, leading blanks included (" 1"). Every write replaces the file
 // atomically (temporary file, fsync, rename, fsync of the folder), so a crash leaves the old or
 // the new file, never a torn one. A file that cannot be fully parsed is copied aside
 // (<application>.ini.damaged-<time>) before it is first rewritten, and its readable keys are kept.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace velmora {
+
+// What an update writes over the value it was given.
+struct SettingsChange {
+    std::string value;
+    // Not empty when the old value cannot be carried over into the new one (it was damaged, or
+    // the new one cannot hold it): why, for the message; the whole file is copied aside first.
+    std::string keepAsideBecause;
+};
 
 class SettingsStore {
 public:
@@ -21,8 +36,14 @@ public:
     std::string Read(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue) const;
     // Returns false when the file could not be written (the store keeps its old content).
-    bool Write(const std::string& application, const std::string& section, const std::string& key,
-        const std::string& value);
+    bool Write(
+        const std::string& application, const std::string& section, const std::string& key, const std::string& value);
+    // Reads the value (`defaultValue` when it is missing), hands it to `change` and writes what
+    // that returns, all in one step under the store's lock: no other process or store object
+    // writes the folder in between, so concurrent read-add-write updates are all kept. `change`
+    // must not use the store. Returns false when nothing was written.
+    bool Update(const std::string& application, const std::string& section, const std::string& key,
+        const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change);
 
     std::filesystem::path FileFor(const std::string& application) const;
     const std::filesystem::path& Folder() const { return m_folder; }
