@@ -97,7 +97,7 @@ public:
     void SetGameType(bool percent) override;
     void WithdrawDoubleUpOffer() override;
     void RefreshFigures() override;
-    bool CreditsSettled() override;
+    bool WinBeingGambled() override { return DoubleUpOpen(); }
     bool PercentMode() const override { return m_state.PercentMode; }
     void SetWonValue(std::int64_t credits) override;
     void ActivateMainWindow() override;

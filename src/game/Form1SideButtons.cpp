@@ -104,10 +104,12 @@ void Form1::cmdDoubleUp_Click()
 
 bool Form1::DoubleUpOpen() const { return m_doubleUp && m_doubleUp->Loaded() && m_doubleUp->Visible(); }
 
-bool Form1::CreditsSettled() { return m_state.GameIdle && !DoubleUpOpen(); }
-
 void Form1::WithdrawDoubleUpOffer()
 {
+    // A game between its start and its end-of-game step offers nothing yet; the offer its win
+    // will bring is its own and stays.
+    if (!m_state.GameIdle)
+        return;
     m_state.DoubUpStake = 0;
     cmdDoubleUp.SetVisible(false);
 }

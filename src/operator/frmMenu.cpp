@@ -215,13 +215,13 @@ void frmMenu::AddCredits()
 
 void frmMenu::TakeOutCredits()
 {
-    if (!m_controls->cmdClear.EnabledOnScreen() || !m_client.CreditsSettled())
+    if (!m_controls->cmdClear.EnabledOnScreen() || m_client.WinBeingGambled())
         return;
     const std::int64_t total = SaturatingAdd(PendingWin(), Credits());
     MessageBoxResult answer = GetLoop().ShowMessageBox(
         "Velmora", "taking out Credits to the amount of " + std::to_string(total), MessageBoxButtons::YesNo);
-    // Timers ran while the question was open: a game may have started meanwhile.
-    if (answer != MessageBoxResult::Yes || !m_client.CreditsSettled() || m_client.State().PercentMode)
+    // Timers ran while the question was open: a gamble may have begun meanwhile.
+    if (answer != MessageBoxResult::Yes || m_client.WinBeingGambled() || m_client.State().PercentMode)
         return;
     PayOut();
 }

@@ -69,16 +69,30 @@ protected:
     // its win is pending (Credits) or shown (Percent), counting up, offered for the double-up.
     void PlayWinningGame(test::GameType type)
     {
+        StartWinningGame(type);
+        FinishWinningGame();
+    }
+
+    void StartWinningGame(test::GameType type)
+    {
         m_type = type;
         Click(Form().cmdBet(1));
         ASSERT_TRUE(Form().Spinning());
         m_account.GameStarted(type, 1);
+    }
+
+    // Runs the game started by StartWinningGame to its end-of-game step (`whenStopped` runs when
+    // the reels have stopped, before that step).
+    void FinishWinningGame(const std::function<void()>& whenStopped = {})
+    {
         ASSERT_TRUE(m_rig.RunUntil([&] { return !Form().Spinning(); }));
         std::array<int, kReelCount> stops {};
         for (int reel = 0; reel < kReelCount; ++reel)
             stops[std::size_t(reel)] = Form().Spin().Reels()[std::size_t(reel)].CurrentSymbol();
         ASSERT_EQ(stops, m_game.currentSymbols);
         m_account.GameStopped(stops, State().RowOrder, State().LinesPlayed, State().BetPerLine);
+        if (whenStopped)
+            whenStopped();
         ASSERT_TRUE(m_rig.RunUntil([&] { return State().GameIdle && !Form().tmrEndOfGame.Enabled(); }));
         ASSERT_TRUE(Form().cmdDoubleUp.Visible()) << "the win is offered for the double-up";
         ASSERT_EQ(State().DoubUpStake, Win());
@@ -211,6 +225,52 @@ TEST_F(DoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBecomesCre
     EXPECT_EQ(Reading(), meters);
     ExpectAccountHolds("after the next start");
 }
+
+// The credits can be taken out while a game runs (the menu is modeless): they leave through the
+// meters at once, and the game's coming win becomes the next pending win, still offered for the
+// double-up. The parameter: taken out while the reels spin, or after they stopped and before the
+// end-of-game step.
+class TakeOutDuringAGame : public DoubleUpOffer, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
+{
+    const bool whileSpinning = GetParam();
+    AddHundredCredits();
+    Click(Form().Command2); // opened before the game: the menu button is refused during one
+    StartWinningGame(test::GameType::Credits);
+
+    const auto takeOut = [&] {
+        m_rig.host.ScriptAnswer(MessageBoxResult::Yes);
+        Click(Form().Menu()->cmdClear());
+        ASSERT_EQ(m_rig.host.MessageBoxes().size(), 1u);
+        EXPECT_EQ(m_rig.host.MessageBoxes().back().request.text, "taking out Credits to the amount of 99");
+        EXPECT_EQ(m_rig.Meter(frmMeter::kCredOut), 99);
+        EXPECT_EQ(State().played, 0);
+        EXPECT_FALSE(State().GameIdle) << "the game goes on";
+    };
+    if (whileSpinning) {
+        bool tookOut = false;
+        m_rig.probe.At(m_rig.Now() + Form1Rig::Ms(300), [&] {
+            ASSERT_TRUE(Form().Spinning());
+            takeOut();
+            tookOut = true;
+        });
+        FinishWinningGame();
+        ASSERT_TRUE(tookOut);
+    } else {
+        FinishWinningGame(takeOut);
+    }
+
+    EXPECT_EQ(State().wonValue, double(Win())) << "the game's win is the next pending win";
+    EXPECT_TRUE(Form().cmdDoubleUp.Visible()) << "and is offered for the double-up";
+    EXPECT_EQ(State().DoubUpStake, Win());
+    ExpectAccountHolds("after the game");
+    m_rig.Settle();
+    ExpectAccountHolds("after the count-up");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TakeOutDuringAGame, ::testing::Bool(),
+    [](const auto& info) { return info.param ? std::string("WhileTheReelsSpin") : std::string("BeforeTheEndOfGameStep"); });
 
 } // namespace
 } // namespace velmora

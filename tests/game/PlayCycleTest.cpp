@@ -143,14 +143,10 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
         [&] {
             probed = true;
             rig.S().wonValue = 7;
-            rig.S().DoubUpStake = 7;
-            f.cmdDoubleUp.SetVisible(true);
             const double before = rig.S().played;
             f.PlayGame();
             EXPECT_EQ(rig.S().played, before + 7);
             EXPECT_EQ(rig.S().wonValue, 0);
-            EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "a banked win is no longer offered for the double-up";
-            EXPECT_EQ(rig.S().DoubUpStake, 0);
             EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
             // A bet click at this moment changes neither the bet nor the pictures.
             f.cmdBet(3).PerformClick();
@@ -160,7 +156,6 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
             EXPECT_EQ(rig.S().LinesPlayed, 1);
             f.Command2.PerformClick();
             EXPECT_FALSE(f.Menu() && f.Menu()->Visible()) << "the menu is refused during a game";
-            f.cmdDoubleUp.SetVisible(false);
         });
     rig.Settle();
     EXPECT_TRUE(probed);

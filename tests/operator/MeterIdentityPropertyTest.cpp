@@ -126,7 +126,7 @@ private:
 
     void TakeOut()
     {
-        const bool asks = !m_client.state.PercentMode && m_client.state.GameIdle;
+        const bool asks = !m_client.state.PercentMode;
         const bool yes = Pick(2) == 0;
         const std::size_t boxes = m_host.MessageBoxes().size();
         if (asks)
@@ -180,15 +180,13 @@ private:
             state.scored += state.wonValue;
     }
 
-    // The menu used while a game runs: taking out and switching the type are refused.
+    // The menu used while a game runs: switching the type is refused, taking out is not.
     void MidGameAttempt()
     {
         m_log += "mid-game ";
         m_client.state.GameIdle = false;
-        const std::size_t boxes = m_host.MessageBoxes().size();
-        m_menu->cmdClear().PerformClick();
         m_menu->optGType(Pick(2)).PerformClick();
-        EXPECT_EQ(m_host.MessageBoxes().size(), boxes);
+        TakeOut();
         m_client.state.GameIdle = true;
     }
 

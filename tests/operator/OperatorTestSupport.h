@@ -123,11 +123,13 @@ public:
     }
     void WithdrawDoubleUpOffer() override { ++withdrawDoubleUpCalls; }
     void RefreshFigures() override { ++refreshCalls; }
+    bool WinBeingGambled() override { return gambling; }
 
     GameState state;
     std::vector<bool> gameTypes;
     int withdrawDoubleUpCalls = 0;
     int refreshCalls = 0;
+    bool gambling = false;
 };
 
 } // namespace velmora::test

@@ -339,10 +339,33 @@ TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
 }
 
-TEST_F(MenuTest, WhileAGameRunsTheCreditsStayWhereTheyAre)
+TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
 {
     m_client.state.played = 500;
     m_client.state.GameIdle = false; // the reels spin: the game's win is still to come
+
+    m_menu->optGType(1).PerformClick();
+    EXPECT_FALSE(m_client.state.PercentMode);
+    EXPECT_TRUE(m_client.gameTypes.empty());
+    EXPECT_TRUE(m_menu->optGType(0).Value());
+    EXPECT_FALSE(m_menu->optGType(1).Value());
+    EXPECT_TRUE(m_menu->fraCreds().Enabled());
+
+    // Putting credits on is allowed, and so is taking them out.
+    m_menu->cmdSet().PerformClick();
+    EXPECT_EQ(m_client.state.played, 1500);
+    EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
+    m_host.ScriptAnswer(MessageBoxResult::Yes);
+    m_menu->cmdClear().PerformClick();
+    ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_client.state.played, 0);
+    EXPECT_EQ(Meter(frmMeter::kCredOut), 1500);
+}
+
+TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
+{
+    m_client.state.played = 500;
+    m_client.gambling = true;
 
     m_menu->cmdClear().PerformClick();
     m_menu->optGType(1).PerformClick();
@@ -350,15 +373,7 @@ TEST_F(MenuTest, WhileAGameRunsTheCreditsStayWhereTheyAre)
     EXPECT_TRUE(m_host.MessageBoxes().empty());
     EXPECT_EQ(m_client.state.played, 500);
     EXPECT_FALSE(m_client.state.PercentMode);
-    EXPECT_TRUE(m_client.gameTypes.empty());
-    EXPECT_TRUE(m_menu->optGType(0).Value());
-    EXPECT_FALSE(m_menu->optGType(1).Value());
-    EXPECT_TRUE(m_menu->fraCreds().Enabled());
-
-    // Putting credits on is still allowed.
-    m_menu->cmdSet().PerformClick();
-    EXPECT_EQ(m_client.state.played, 1500);
-    EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
+    EXPECT_FALSE(MetersFileExists());
 }
 
 TEST_F(MenuTest, HiddenAndShownAgainTheMenuKeepsItsSelections)
