@@ -267,7 +267,6 @@ void Form1::Form_Load()
     m_state.PercentMode = false;
     SetGameType(false);
     ReadDesktopSize();
-    SetDisplayMode(kGameWidth, kGameHeight);
     m_state.FreeGamesToGo = -1;
     // The random generator was seeded once by the caller, from the operating system's entropy in
     // the game; never from the time of day, which would make games predictable.
@@ -281,7 +280,7 @@ void Form1::Form_Load()
         m_payLines.Add(line, marker, imgPayEnabled(line), imgPayDisabled(line));
         marker.SetVisible(true);
     }
-    m_payLines.Arrange(0, 108, 384);
+    m_payLines.PlaceMarkers();
     m_payLines.Show(1);
 
     m_state.Running = true;
@@ -334,13 +333,6 @@ void Form1::ReadDesktopSize()
     m_savedDesktopHeight = m_loop.GetHost().ScreenHeight();
 }
 
-bool Form1::SetDisplayMode(int /*width*/, int /*height*/)
-{
-    // The machine's display mode is never switched: the host scales the game area instead, so
-    // there is nothing to restore either when the game ends.
-    return false;
-}
-
 void Form1::Form_Paint() { RepaintTimer.SetEnabled(true); }
 
 void Form1::RepaintTimer_Timer()
@@ -370,7 +362,6 @@ void Form1::QuitCommand_Click()
 {
     if (!m_state.GameIdle)
         return;
-    SetDisplayMode(m_savedDesktopWidth, m_savedDesktopHeight);
     m_state.Running = false;
     UnloadEveryWindow();
 }

@@ -75,8 +75,6 @@ public:
     // ---- The game's procedures ------------------------------------------------------------
     // Starts a game when the state allows it (after banking the pending win in the Credits type).
     void PlayGame();
-    // One animation tick of the reels.
-    void OnTimer();
     void DoOnEndOfGameAfterDelay();
     // Counts `Credits` into the machine credit and the returned total, a tenth per 100 ms.
     void CountUpWins(std::int64_t Credits) override;
@@ -86,10 +84,9 @@ public:
     void FreeGamesDisplay(const std::string& operation);
     void UpdateFreeGamesInfo();
     void ShowDebugStats();
+    // The screen's size as the game found it. The display mode itself is never switched: the
+    // host scales the game area instead, so nothing needs restoring when the game ends.
     void ReadDesktopSize();
-    // This platform never changes the machine's display mode: the request is refused (false)
-    // and nothing changes; the game area is scaled by the host instead.
-    bool SetDisplayMode(int width, int height);
 
     // ---- MenuClient and DoubleUpClient ----------------------------------------------------
     GameState& State() override { return m_state; }

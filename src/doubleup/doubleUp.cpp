@@ -253,7 +253,7 @@ std::optional<int> doubleUp::DrawAndShowCard()
 
     m_drawing = true;
     EventLoop& loop = GetLoop();
-    clsHighResTimer wait(m_counter, [&loop] { loop.DoEvents(); });
+    clsHighResTimer wait(m_counter);
     wait.SetTimeMark();
     while (!wait.TimeUp(kWaitMs)) {
         loop.DoEvents();

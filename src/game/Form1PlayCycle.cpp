@@ -97,8 +97,6 @@ void Form1::LowStressPoll_Timer()
         PlayGame();
 }
 
-void Form1::OnTimer() { m_spin->OnTimer(); }
-
 void Form1::OnReelsStopped()
 {
     // A trigger arms the series with the count the game awards (none by the game's rule).

@@ -6,9 +6,8 @@
 
 namespace velmora {
 
-clsHighResTimer::clsHighResTimer(PerformanceCounter& counter, std::function<void()> yield)
+clsHighResTimer::clsHighResTimer(PerformanceCounter& counter)
     : m_counter(counter)
-    , m_yield(std::move(yield))
 {
     m_hasCounter = m_counter.QueryFrequency(m_frequency);
 }
@@ -36,53 +35,6 @@ bool clsHighResTimer::TimeUp(std::int32_t milliseconds)
     if (HalvesJumped(mark, now))
         return true;
     return double(LowDifference(mark, now)) > ticks;
-}
-
-void clsHighResTimer::HighResTimerInit(std::int32_t milliseconds)
-{
-    if (m_hasCounter)
-        m_ticksPerInterval = TicksForInterval(milliseconds, m_frequency);
-    m_intervalSeconds = float(milliseconds) / 1000.0f;
-}
-
-std::optional<bool> clsHighResTimer::Elapsed()
-{
-    if (!m_enabled) {
-        if (m_yield)
-            m_yield();
-        return std::nullopt;
-    }
-    return m_hasCounter ? CounterElapsed() : ClockElapsed();
-}
-
-bool clsHighResTimer::CounterElapsed()
-{
-    m_counter.QueryCounter(m_nowCount);
-    if (m_lastCount.low == 0)
-        m_lastCount = m_nowCount;
-    const bool elapsed = HalvesJumped(m_lastCount, m_nowCount)
-        || LowDifference(m_lastCount, m_nowCount) > m_ticksPerInterval;
-    if (elapsed) {
-        m_lastCount = m_nowCount;
-        return true;
-    }
-    if (m_yield)
-        m_yield();
-    return false;
-}
-
-bool clsHighResTimer::ClockElapsed()
-{
-    const float now = m_counter.SecondsClock();
-    if (m_lastTime == 0)
-        m_lastTime = now;
-    if (now - m_lastTime > m_intervalSeconds || now < m_lastTime) {
-        m_lastTime = now;
-        return true;
-    }
-    if (m_yield)
-        m_yield();
-    return false;
 }
 
 } // namespace velmora

@@ -35,7 +35,6 @@ public:
     int LineWins(int line) const { return m_score.lineWins.at(std::size_t(line - 1)); }
     bool ScatterDominated(int line) const { return m_score.scatterDominated.at(std::size_t(line - 1)); }
     int ScatterCount() const { return m_score.scatterCount; }
-    int ScatterPayOfSpin() const { return m_score.scatterPay; }
     // The credits of the last spin: LineWins x BetPerLine summed over the played lines.
     std::int64_t SpinWin() const;
 

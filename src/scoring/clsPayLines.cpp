@@ -15,7 +15,7 @@ clsPayLineMarker& clsPayLines::Markers(int PayLine)
     return *marker;
 }
 
-void clsPayLines::Arrange(int /*left*/, int /*top*/, int /*height*/)
+void clsPayLines::PlaceMarkers()
 {
     for (int line = 1; line <= kMarkerCount; ++line) {
         ImageControl* image = Markers(line).imgMe();

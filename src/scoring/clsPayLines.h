@@ -17,9 +17,8 @@ public:
     // apart from 108 to 452, holding from the top lines 2, 4, 6, 9, 1, 8, 7, 5, 3.
     static constexpr std::array<int, kMarkerCount> kMarkerTops { 280, 108, 452, 151, 409, 194, 366, 323, 237 };
 
-    // Moves every marker to left 0 and its line's top. The arguments (the column's left, top and
-    // height) do not change where the markers go.
-    void Arrange(int left, int top, int height);
+    // Moves every marker to left 0 and its line's top.
+    void PlaceMarkers();
 
     // Gives pay line `PayLine` (1..9) its image and the two controls that hold its pictures.
     void Add(int PayLine, ImageControl& imgTarget, ImageControl& imgEnabled, ImageControl& imgDisabled);

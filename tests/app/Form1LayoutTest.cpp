@@ -79,7 +79,6 @@ TEST(Form1StartUp, LeavesTheGameReadyInTheCreditsType)
     EXPECT_TRUE(s.GameIdle);
     EXPECT_EQ(s.RowOrder, 0);
     EXPECT_TRUE(f.Visible());
-    EXPECT_FALSE(f.SetDisplayMode(800, 600)) << "the display mode is never switched";
 
     EXPECT_TRUE(f.LowStressPoll.Enabled());
     EXPECT_EQ(f.LowStressPoll.Interval(), 50);

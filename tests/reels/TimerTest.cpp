@@ -184,7 +184,7 @@ TEST(clsHighResTimer, TimeUpTurnsTrueOnTheFirstCheckMoreThanTheGivenTimeAfterThe
         SCOPED_TRACE(c.frequency);
         FakeCounter counter;
         counter.frequency = c.frequency;
-        clsHighResTimer stopwatch(counter, [] { });
+        clsHighResTimer stopwatch(counter);
         counter.count = { 77, 0 };
         stopwatch.SetTimeMark();
         EXPECT_FALSE(stopwatch.TimeUp(500));
@@ -200,7 +200,7 @@ TEST(clsHighResTimer, TimeUpTurnsTrueOnTheFirstCheckMoreThanTheGivenTimeAfterThe
 TEST(clsHighResTimer, TimeUpOnACounterJumpAndWithoutACounter)
 {
     FakeCounter counter;
-    clsHighResTimer stopwatch(counter, [] { });
+    clsHighResTimer stopwatch(counter);
     counter.count = { 2'147'483'000, 0 };
     stopwatch.SetTimeMark();
     counter.count = { -2'147'483'000, 0 };
@@ -208,7 +208,7 @@ TEST(clsHighResTimer, TimeUpOnACounterJumpAndWithoutACounter)
 
     FakeCounter noCounter;
     noCounter.hasCounter = false;
-    clsHighResTimer clockWatch(noCounter, [] { });
+    clsHighResTimer clockWatch(noCounter);
     noCounter.seconds = 200.0f;
     clockWatch.SetTimeMark();
     noCounter.seconds = 200.4f;
@@ -216,26 +216,6 @@ TEST(clsHighResTimer, TimeUpOnACounterJumpAndWithoutACounter)
     noCounter.seconds = 200.6f;
     EXPECT_TRUE(clockWatch.TimeUp(500));
     EXPECT_EQ(noCounter.reads, 0);
-}
-
-TEST(clsHighResTimer, ElapsedIsEmptyWhileOffAndTheIntervalCheckWhileOn)
-{
-    FakeCounter counter;
-    int yields = 0;
-    clsHighResTimer timer(counter, [&] { ++yields; });
-    timer.HighResTimerInit(10);
-    EXPECT_EQ(timer.TicksPerInterval(), 100'000);
-    EXPECT_FALSE(timer.Elapsed().has_value());
-    EXPECT_EQ(yields, 1);
-
-    timer.SetEnabled(true);
-    timer.HighResTimerInit(20); // sets the interval only
-    EXPECT_TRUE(timer.Enabled());
-    EXPECT_EQ(timer.Elapsed(), std::optional<bool>(false)); // takes the mark
-    counter.Advance(200'000);
-    EXPECT_EQ(timer.Elapsed(), std::optional<bool>(false));
-    counter.Advance(1);
-    EXPECT_EQ(timer.Elapsed(), std::optional<bool>(true));
 }
 
 } // namespace
