@@ -4,6 +4,7 @@
 #include "app/platform/Random.h"
 #include "game/GameState.h"
 #include "game/ProgramEnd.h"
+#include "scoring/PayMath.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -15,16 +16,6 @@ namespace {
 constexpr int kStripsPerColumn = 12; // three rows of four quarter strips
 constexpr int kBlankSymbolSize = 128;
 constexpr Pixel kBlankSymbolColour = Rgb(64, 64, 64);
-
-// Shift of the stop brought in with 1, 2 or 3 symbols to go, per row order 1..6.
-constexpr int kEndShift[6][3] = {
-    { 0, 0, 0 },
-    { -1, +1, 0 },
-    { -1, -1, +2 },
-    { 0, -1, +1 },
-    { -2, 0, +2 },
-    { -2, +1, +1 },
-};
 
 } // namespace
 
@@ -112,9 +103,10 @@ bool RollClass::Animate(PictureBox& f)
 
 int RollClass::EndMod(int symbolstoGo, int ranSeed)
 {
-    if (ranSeed < 1 || ranSeed > 6 || symbolstoGo < 1 || symbolstoGo > 3)
-        return 0;
-    return kEndShift[ranSeed - 1][symbolstoGo - 1];
+    // The symbol brought in with 1, 2 or 3 symbols to go lands in that visual row, which shows
+    // the stop MapRow places there: the shift is the difference.
+    const int offset = MapRow(symbolstoGo, ranSeed);
+    return offset == 0 ? 0 : symbolstoGo - offset;
 }
 
 void RollClass::repaint()
