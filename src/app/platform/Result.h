@@ -13,7 +13,7 @@ struct Error {
 };
 
 template<typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) { }
     Result(Error error) : m_error(std::move(error.message)) { }
