@@ -3,7 +3,7 @@
 // number of milliseconds has passed (the double-up's 500 ms wait). It also offers the interval
 // check of HighResTimer through Elapsed, without a tick handler.
 
-#include "app/platform/PerformanceCounter.h"
+#include "platform/PerformanceCounter.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // listed size; sounds and fonts are in the formats the platform layer expects.
 
 #include "app/AssetNames.h"
-#include "app/platform/Picture.h"
+#include "platform/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "doubleup/doubleUp.h"
 
 #include "app/AssetNames.h"
-#include "app/platform/HeadlessHost.h"
+#include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

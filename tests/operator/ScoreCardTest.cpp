@@ -5,8 +5,8 @@
 #include "operator/ScoreCardPainter.h"
 
 #include "app/AssetNames.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/Timer.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Timer.h"
 #include "scoring/PayMath.h"
 #include "scoring/WinLines.h"
 
