@@ -9,7 +9,7 @@
 // Targets: median tick 10.0-10.6 ms; a spin 2.0-2.2 s from its first tick to its last stop;
 // CPU during spins below 15 % of one core; idle below 2 %.
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"

@@ -5,7 +5,7 @@
 //
 //   target_snapshot [output.png]
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"

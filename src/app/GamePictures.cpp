@@ -1,6 +1,6 @@
 #include "app/GamePictures.h"
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "platform/Font.h"
 
 #include <algorithm>

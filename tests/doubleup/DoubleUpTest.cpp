@@ -3,7 +3,7 @@
 
 #include "doubleup/doubleUp.h"
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>

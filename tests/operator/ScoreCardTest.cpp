@@ -4,7 +4,7 @@
 #include "operator/frmScoreCard.h"
 #include "operator/ScoreCardPainter.h"
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Timer.h"
 #include "scoring/PayMath.h"
