@@ -8,7 +8,7 @@
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
 #include "Simulator.h"
-#include "app/platform/Random.h"
+#include "platform/Random.h"
 #include "scoring/PayMath.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 //  - how late the host wakes up for short and 10 ms deadlines.
 // Prints figures; asserts nothing.
 
-#include "app/platform/AssetFolder.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/SdlHost.h"
-#include "app/platform/Timer.h"
-#include "app/platform/Window.h"
+#include "platform/AssetFolder.h"
+#include "platform/EventLoop.h"
+#include "platform/SdlHost.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cstdio>

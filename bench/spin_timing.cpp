@@ -9,17 +9,17 @@
 // Targets: median tick 10.0-10.6 ms; a spin 2.0-2.2 s from its first tick to its last stop;
 // CPU during spins below 15 % of one core; idle below 2 %.
 
-#include "app/AssetNames.h"
-#include "app/platform/AssetFolder.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/ForwardingHost.h"
-#include "app/platform/PerformanceCounter.h"
-#include "app/platform/Picture.h"
-#include "app/platform/PictureBox.h"
-#include "app/platform/Random.h"
-#include "app/platform/SdlHost.h"
-#include "app/platform/Timer.h"
-#include "app/platform/Window.h"
+#include "assets/AssetNames.h"
+#include "platform/AssetFolder.h"
+#include "platform/EventLoop.h"
+#include "platform/ForwardingHost.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Picture.h"
+#include "platform/PictureBox.h"
+#include "platform/Random.h"
+#include "platform/SdlHost.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
 #include "game/GameState.h"
 #include "reels/SpinLoop.h"
 

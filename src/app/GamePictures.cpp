@@ -1,7 +1,7 @@
 #include "app/GamePictures.h"
 
-#include "app/AssetNames.h"
-#include "app/platform/Font.h"
+#include "assets/AssetNames.h"
+#include "platform/Font.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // symbols, the pay-line markers, the wager buttons, the side buttons and the title. Loading
 // either gives all of them or a message naming the first file that could not be read.
 
-#include "app/platform/Picture.h"
-#include "app/platform/Result.h"
+#include "platform/Picture.h"
+#include "platform/Result.h"
 
 #include <array>
 #include <filesystem>

@@ -8,14 +8,14 @@
 
 #include "app/Form1.h"
 #include "app/GamePictures.h"
-#include "app/platform/AssetFolder.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/ForwardingHost.h"
-#include "app/platform/InstanceLock.h"
-#include "app/platform/PerformanceCounter.h"
-#include "app/platform/Random.h"
-#include "app/platform/SdlHost.h"
-#include "app/platform/SettingsStore.h"
+#include "platform/AssetFolder.h"
+#include "platform/EventLoop.h"
+#include "platform/ForwardingHost.h"
+#include "platform/InstanceLock.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Random.h"
+#include "platform/SdlHost.h"
+#include "platform/SettingsStore.h"
 #include "game/ProgramEnd.h"
 
 #include <chrono>

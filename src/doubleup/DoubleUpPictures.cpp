@@ -1,6 +1,6 @@
 #include "doubleup/DoubleUpPictures.h"
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 
 namespace velmora {
 

@@ -2,8 +2,8 @@
 // The pictures of the double-up window, loaded together so that the window is either built
 // with all of them or not at all.
 
-#include "app/platform/Picture.h"
-#include "app/platform/Result.h"
+#include "platform/Picture.h"
+#include "platform/Result.h"
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "doubleup/doubleUp.h"
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "reels/clsHighResTimer.h"
 
 #include <algorithm>

@@ -8,15 +8,15 @@
 // The window is loaded once and hidden between gambles; the previous-cards strip keeps its
 // cards for as long as the window lives.
 
-#include "app/platform/CommandButton.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/ImageControl.h"
-#include "app/platform/Label.h"
-#include "app/platform/PerformanceCounter.h"
-#include "app/platform/Random.h"
-#include "app/platform/Result.h"
-#include "app/platform/Timer.h"
-#include "app/platform/Window.h"
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/ImageControl.h"
+#include "platform/Label.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Random.h"
+#include "platform/Result.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
 #include "doubleup/DoubleUpClient.h"
 #include "doubleup/DoubleUpPictures.h"
 

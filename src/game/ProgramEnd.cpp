@@ -1,6 +1,6 @@
 #include "game/ProgramEnd.h"
 
-#include "app/platform/EventLoop.h"
+#include "platform/EventLoop.h"
 
 namespace velmora {
 

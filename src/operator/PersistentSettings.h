@@ -3,7 +3,7 @@
 // Also the reading rules for stored numbers. A damaged number text is never silently overwritten:
 // the store copies its whole file aside first.
 
-#include "app/platform/SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <cstdint>
 #include <string>

@@ -4,9 +4,9 @@
 // never show a pay the game does not make. The painter also keeps a list of the figures and
 // texts it drew, with where and how, so that a test can check the picture against the table.
 
-#include "app/platform/Font.h"
-#include "app/platform/Picture.h"
-#include "app/platform/Surface.h"
+#include "platform/Font.h"
+#include "platform/Picture.h"
+#include "platform/Surface.h"
 #include "scoring/PayMath.h"
 
 #include <array>

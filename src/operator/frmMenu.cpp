@@ -1,11 +1,11 @@
 #include "operator/frmMenu.h"
 
-#include "app/platform/CommandButton.h"
-#include "app/platform/Font.h"
-#include "app/platform/Frame.h"
-#include "app/platform/Label.h"
-#include "app/platform/OptionButton.h"
-#include "app/platform/Picture.h"
+#include "platform/CommandButton.h"
+#include "platform/Font.h"
+#include "platform/Frame.h"
+#include "platform/Label.h"
+#include "platform/OptionButton.h"
+#include "platform/Picture.h"
 #include "operator/PersistentSettings.h"
 
 #include <cmath>

@@ -8,9 +8,9 @@
 // "Take Out Credits" records them, without asking), because the game type switch clears the
 // figures: credits never vanish without a meter entry.
 
-#include "app/platform/EventLoop.h"
-#include "app/platform/Result.h"
-#include "app/platform/Window.h"
+#include "platform/EventLoop.h"
+#include "platform/Result.h"
+#include "platform/Window.h"
 #include "operator/MenuClient.h"
 #include "operator/frmMeter.h"
 

@@ -7,7 +7,7 @@
 // A stored text that is not a number counts as 0, and the settings file is copied aside (by the
 // store) before that text is overwritten.
 
-#include "app/platform/SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "operator/frmScoreCard.h"
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "operator/ScoreCardPainter.h"
 
 #include <array>

@@ -3,11 +3,11 @@
 // table and symbol pictures, shown modal, centred on the screen, closed with "Exit Scorecard".
 // Each opening creates a fresh window (the exit button unloads it) from a card drawn once.
 
-#include "app/platform/CommandButton.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/PictureBox.h"
-#include "app/platform/Result.h"
-#include "app/platform/Window.h"
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/PictureBox.h"
+#include "platform/Result.h"
+#include "platform/Window.h"
 
 #include <filesystem>
 #include <memory>

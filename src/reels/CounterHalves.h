@@ -2,7 +2,7 @@
 // Comparisons on high-resolution counter values as the game's timers make them: only the two
 // signed 32-bit halves are ever compared or subtracted, never the whole 64-bit number.
 
-#include "app/platform/PerformanceCounter.h"
+#include "platform/PerformanceCounter.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // Enabled property is the game's flag that the reels are spinning. It measures with the
 // platform's high-resolution counter, or with the seconds clock when there is none.
 
-#include "app/platform/PerformanceCounter.h"
+#include "platform/PerformanceCounter.h"
 
 #include <cstdint>
 #include <functional>

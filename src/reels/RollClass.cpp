@@ -1,7 +1,7 @@
 #include "reels/RollClass.h"
 
-#include "app/platform/EventLoop.h"
-#include "app/platform/Random.h"
+#include "platform/EventLoop.h"
+#include "platform/Random.h"
 #include "game/GameState.h"
 #include "game/ProgramEnd.h"
 #include "scoring/PayMath.h"

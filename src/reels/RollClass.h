@@ -4,9 +4,9 @@
 // tick; its last three symbol steps bring in the three stops of its result, in the vertical
 // order that the game's row order gives. GetResult reads the stopped reel for the scoring.
 
-#include "app/platform/Picture.h"
-#include "app/platform/PictureBox.h"
-#include "app/platform/Surface.h"
+#include "platform/Picture.h"
+#include "platform/PictureBox.h"
+#include "platform/Surface.h"
 
 #include <array>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // lines and scatter frames after the window was painted. The main window owns one and calls it
 // from its 50 ms poll, its repaint timer and its play cycle.
 
-#include "app/platform/EventLoop.h"
-#include "app/platform/PerformanceCounter.h"
-#include "app/platform/Picture.h"
-#include "app/platform/PictureBox.h"
-#include "app/platform/Random.h"
+#include "platform/EventLoop.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Picture.h"
+#include "platform/PictureBox.h"
+#include "platform/Random.h"
 #include "game/GameState.h"
 #include "reels/HighResTimer.h"
 #include "reels/RollClass.h"

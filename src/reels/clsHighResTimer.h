@@ -3,7 +3,7 @@
 // number of milliseconds has passed (the double-up's 500 ms wait). The periodic tick of the spin
 // is HighResTimer's.
 
-#include "app/platform/PerformanceCounter.h"
+#include "platform/PerformanceCounter.h"
 
 #include <cstdint>
 

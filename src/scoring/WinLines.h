@@ -4,7 +4,7 @@
 // shown lines are remembered, drawn again after every repaint and painted over in the back
 // colour when the next game starts.
 
-#include "app/platform/PictureBox.h"
+#include "platform/PictureBox.h"
 #include "game/GameState.h"
 #include "reels/RollClass.h"
 #include "scoring/PayMath.h"

@@ -3,7 +3,7 @@
 // switched between the line's "enabled" look (the line is played) and its "disabled" look. The
 // marker only refers to the three image controls; the main window owns them.
 
-#include "app/platform/ImageControl.h"
+#include "platform/ImageControl.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 // The committed assets match AssetNames.h: every listed file is there, decodes, and has the
 // listed size; sounds and fonts are in the formats the platform layer expects.
 
-#include "app/AssetNames.h"
-#include "app/platform/Picture.h"
+#include "assets/AssetNames.h"
+#include "platform/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the game touches anything, a bad sound gets one line and does not stop the game, and the main
 // window's pictures come back decoded once.
 
-#include "app/AssetNames.h"
+#include "assets/AssetNames.h"
 #include "app/Form1Rig.h"
 #include "app/GamePictures.h"
 

@@ -5,13 +5,13 @@
 // (for looking at the game while the reels spin, when the 50 ms poll holds the loop).
 
 #include "app/Form1.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/PerformanceCounter.h"
-#include "app/platform/Random.h"
-#include "app/platform/SettingsStore.h"
-#include "app/platform/Timer.h"
-#include "app/platform/Window.h"
+#include "platform/EventLoop.h"
+#include "platform/HeadlessHost.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
 #include "operator/PersistentSettings.h"
 #include "operator/frmMeter.h"
 

@@ -3,8 +3,8 @@
 
 #include "doubleup/doubleUp.h"
 
-#include "app/AssetNames.h"
-#include "app/platform/HeadlessHost.h"
+#include "assets/AssetNames.h"
+#include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

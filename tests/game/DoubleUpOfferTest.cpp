@@ -7,7 +7,7 @@
 
 #include "MoneyAccount.h"
 #include "app/Form1Rig.h"
-#include "app/platform/OptionButton.h"
+#include "platform/OptionButton.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // virtual time, with a settings folder of its own.
 
 #include "app/Form1.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/OptionButton.h"
+#include "platform/HeadlessHost.h"
+#include "platform/OptionButton.h"
 #include "operator/frmMeter.h"
 
 #include <gtest/gtest.h>

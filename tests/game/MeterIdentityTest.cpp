@@ -6,7 +6,7 @@
 // nothing in the Percent type moves a meter.
 
 #include "app/Form1Rig.h"
-#include "app/platform/OptionButton.h"
+#include "platform/OptionButton.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "MathSummary.h"
 #include "Simulator.h"
 #include "TinyGame.h"
-#include "app/platform/Random.h"
+#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "OperatorTestSupport.h"
 #include "game/MoneyAccount.h"
-#include "app/platform/CommandButton.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/OptionButton.h"
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/HeadlessHost.h"
+#include "platform/OptionButton.h"
 
 #include <gtest/gtest.h>
 

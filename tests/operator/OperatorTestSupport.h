@@ -2,7 +2,7 @@
 // Shared pieces of the operator tests: a settings folder of its own per test, a stand-in for the
 // main window as the menu sees it, and readers for what the store holds.
 
-#include "app/platform/SettingsStore.h"
+#include "platform/SettingsStore.h"
 #include "game/GameState.h"
 #include "operator/MenuClient.h"
 #include "operator/PersistentSettings.h"

@@ -4,9 +4,9 @@
 #include "operator/frmScoreCard.h"
 #include "operator/ScoreCardPainter.h"
 
-#include "app/AssetNames.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/Timer.h"
+#include "assets/AssetNames.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Timer.h"
 #include "scoring/PayMath.h"
 #include "scoring/WinLines.h"
 

@@ -1,13 +1,13 @@
 #include "operator/frmMenu.h"
 
 #include "OperatorTestSupport.h"
-#include "app/platform/CommandButton.h"
-#include "app/platform/EventLoop.h"
-#include "app/platform/Frame.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/Label.h"
-#include "app/platform/OptionButton.h"
-#include "app/platform/Picture.h"
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/Frame.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Label.h"
+#include "platform/OptionButton.h"
+#include "platform/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // five reels. The symbol pictures are synthetic: every pixel carries its symbol id, row and
 // column, so a cell of Target matches exactly one symbol's picture, quarter strips in order.
 
-#include "app/platform/EventLoop.h"
-#include "app/platform/HeadlessHost.h"
-#include "app/platform/PerformanceCounter.h"
-#include "app/platform/Picture.h"
-#include "app/platform/PictureBox.h"
-#include "app/platform/Random.h"
-#include "app/platform/Timer.h"
-#include "app/platform/Window.h"
+#include "platform/EventLoop.h"
+#include "platform/HeadlessHost.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Picture.h"
+#include "platform/PictureBox.h"
+#include "platform/Random.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
 #include "game/GameState.h"
 #include "reels/SpinLoop.h"
 #include "scoring/PayMath.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Only the SDL side of the platform layer (src/app/platform/Sdl*) and src/app/main.cpp may
+# Only the SDL side of the platform layer (src/platform/Sdl*) and src/app/main.cpp may
 # include SDL headers; everything else must build and run on the headless host.
 # Usage: sdl_includes.sh <source dir> [<build dir>]
 set -euo pipefail
@@ -17,7 +17,7 @@ trap 'rm -rf "$sample"' EXIT
 printf '#include <SDL.h>\n' >"$sample/angle.cpp"
 printf '  #  include "SDL_mixer.h"\n' >"$sample/quoted.h"
 printf '#include <SDL2/SDL_image.h>\n' >"$sample/prefixed.cpp"
-printf '#include "app/platform/Surface.h"\n// #include <SDL.h> only in a comment\nint SDL_like = 0;\n' >"$sample/clean.cpp"
+printf '#include "platform/Surface.h"\n// #include <SDL.h> only in a comment\nint SDL_like = 0;\n' >"$sample/clean.cpp"
 found=$(find_sdl_includes "$sample"/*)
 for expected in angle.cpp quoted.h prefixed.cpp; do
     if ! grep -q "/$expected:" <<<"$found"; then
@@ -33,7 +33,7 @@ fi
 cd "$src"
 mapfile -d '' files < <(find src tests tools bench -type f \
     \( -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.inl' \) \
-    ! -path 'src/app/platform/Sdl*' ! -path 'src/app/main.cpp' -print0 2>/dev/null || true)
+    ! -path 'src/platform/Sdl*' ! -path 'src/app/main.cpp' -print0 2>/dev/null || true)
 if ((${#files[@]} == 0)); then
     echo "sdl_includes: no source files found under $src" >&2
     exit 1
@@ -41,7 +41,7 @@ fi
 
 offenders=$(find_sdl_includes "${files[@]}")
 if [[ -n "$offenders" ]]; then
-    echo "sdl_includes: only src/app/platform/Sdl* and src/app/main.cpp may include SDL headers:" >&2
+    echo "sdl_includes: only src/platform/Sdl* and src/app/main.cpp may include SDL headers:" >&2
     echo "$offenders" >&2
     exit 1
 fi

@@ -1,6 +1,6 @@
 #include "Simulator.h"
 
-#include "app/platform/Random.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <cmath>

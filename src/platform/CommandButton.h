@@ -1,0 +1,52 @@
+#pragma once
+// A push button: a raised button with a caption (Standard), or a picture button (Graphical)
+// that shows its Picture, or its DisabledPicture while disabled (the Picture greyed when it has
+// none). A button drawn pressed while the mouse is held on it.
+
+#include "platform/Control.h"
+#include "platform/Font.h"
+#include "platform/Picture.h"
+
+#include <string>
+
+namespace velmora {
+
+enum class ButtonStyle { Standard, Graphical };
+
+class CommandButton : public Control {
+public:
+    explicit CommandButton(Control* parent, std::string caption = {}, ButtonStyle style = ButtonStyle::Standard);
+
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
+    ButtonStyle Style() const { return m_style; }
+    const Picture& GetPicture() const { return m_picture; }
+    void SetPicture(const Picture& picture);
+    const Picture& GetDisabledPicture() const { return m_disabledPicture; }
+    void SetDisabledPicture(const Picture& picture);
+    Pixel BackColor() const { return m_backColor; }
+    void SetBackColor(Pixel colour);
+    Pixel ForeColor() const { return m_foreColor; }
+    void SetForeColor(Pixel colour);
+    const FontSpec& GetFont() const { return m_font; }
+    void SetFont(FontSpec font);
+    // Whether the picture button draws a 3D edge around its picture.
+    void SetBorder(bool border);
+
+protected:
+    void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
+    void OnPressedChanged(bool pressed) override;
+
+private:
+    std::string m_caption;
+    ButtonStyle m_style;
+    Picture m_picture;
+    Picture m_disabledPicture;
+    Pixel m_backColor = Rgb(212, 208, 200);
+    Pixel m_foreColor = Rgb(0, 0, 0);
+    FontSpec m_font;
+    bool m_border = true;
+    bool m_pressed = false;
+};
+
+} // namespace velmora

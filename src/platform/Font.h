@@ -1,0 +1,68 @@
+#pragma once
+// TrueType text. Sizes are in points at 96 dots per inch, so 13.5 pt is 18 px.
+
+#include "platform/Result.h"
+#include "platform/Surface.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+enum class FontFamily {
+    Sans,  // stands in for "MS Sans Serif"
+    Arial, // Liberation Sans, the same metrics as Arial
+};
+
+enum class FontWeight { Normal, Bold };
+
+struct FontSpec {
+    FontFamily family = FontFamily::Sans;
+    double pointSize = 8.25;
+    FontWeight weight = FontWeight::Normal;
+    bool operator==(const FontSpec&) const = default;
+};
+
+struct TextSize {
+    int width = 0;
+    int height = 0;
+};
+
+class Font {
+public:
+    ~Font();
+    Font(Font&&) noexcept;
+    Font& operator=(Font&&) noexcept;
+
+    static Result<Font> Load(const std::filesystem::path& path, double pointSize);
+
+    TextSize Measure(std::string_view text) const;
+    // Draws anti-aliased text with its top-left at (x, y), clipped to the surface.
+    void Draw(Surface& target, int x, int y, std::string_view text, Pixel colour) const;
+    int LineHeight() const;
+
+private:
+    struct Impl;
+    explicit Font(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Loads each font once, from the game's font folder.
+class FontCache {
+public:
+    explicit FontCache(std::filesystem::path fontDir);
+    ~FontCache();
+    // Never fails: a font that cannot be loaded is reported once on stderr and text drawn with
+    // it is skipped, so a missing font never stops a game in progress.
+    const Font* Get(const FontSpec& fontSpec);
+
+private:
+    struct Entry;
+    std::filesystem::path m_dir;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};
+
+} // namespace velmora

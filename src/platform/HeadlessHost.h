@@ -1,0 +1,73 @@
+#pragma once
+// A host without a screen: a virtual clock that moves only when the loop waits, scripted input
+// at given virtual times, a record of every sound and message box, and the last frame. Like a
+// real screen it keeps what it was shown: a changed-part present updates only that part.
+
+#include "platform/Host.h"
+
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+namespace velmora {
+
+struct PlayedSound {
+    Nanoseconds time = 0;
+    std::string fileName;
+    MissingSound missing = MissingSound::PlayDefault;
+};
+
+struct ShownMessageBox {
+    Nanoseconds time = 0;
+    MessageBoxRequest request;
+    MessageBoxResult answer = MessageBoxResult::Ok;
+};
+
+class HeadlessHost : public Host {
+public:
+    explicit HeadlessHost(int screenWidth = 800, int screenHeight = 600);
+
+    Nanoseconds Now() override { return m_now; }
+    std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
+    void Present(const Surface& frame) override;
+    void PresentChanged(const Surface& frame, Rect changed) override;
+    int ScreenWidth() const override { return m_width; }
+    int ScreenHeight() const override { return m_height; }
+    void PlaySound(const std::string& fileName, MissingSound missing) override;
+    // Takes the next scripted answer; a box with no scripted answer throws std::logic_error,
+    // so a test that did not expect a message box fails loudly.
+    std::optional<MessageBoxResult> AnswerMessageBox(const MessageBoxRequest&) override;
+
+    // Scripting.
+    void PostEvent(Nanoseconds at, InputEvent event);   // delivered once the clock reaches `at`
+    void Click(Nanoseconds at, int x, int y);          // MouseDown and MouseUp at `at`
+    void ScriptAnswer(MessageBoxResult answer);        // answers the next message box
+    void AdvanceClock(Nanoseconds by) { m_now += by; } // as if time passed outside the loop
+
+    // Records.
+    const std::vector<PlayedSound>& Sounds() const { return m_sounds; }
+    const std::vector<ShownMessageBox>& MessageBoxes() const { return m_boxes; }
+    const Surface& LastFrame() const { return m_lastFrame; }
+    int FramesPresented() const { return m_framesPresented; }
+    // The part the last present changed (the whole frame for a full present).
+    Rect LastChanged() const { return m_lastChanged; }
+    bool SaveFrame(const std::filesystem::path& path) const;
+
+private:
+    struct Scheduled {
+        Nanoseconds at;
+        InputEvent event;
+    };
+    int m_width;
+    int m_height;
+    Nanoseconds m_now = 0;
+    std::deque<Scheduled> m_events; // kept sorted by time
+    std::deque<MessageBoxResult> m_answers;
+    std::vector<PlayedSound> m_sounds;
+    std::vector<ShownMessageBox> m_boxes;
+    Surface m_lastFrame;
+    Rect m_lastChanged;
+    int m_framesPresented = 0;
+};
+
+} // namespace velmora

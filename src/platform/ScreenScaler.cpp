@@ -1,0 +1,201 @@
+#include "platform/ScreenScaler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+// (256 - weight) / 256 of `a` and weight / 256 of `b`, rounded, all four channels at once: red
+// and blue in one 32-bit sum, alpha and green in the other, with no carry between them.
+inline Pixel Mix(Pixel a, Pixel b, std::uint32_t weight)
+{
+    constexpr std::uint32_t kHalf = 0x00800080u;
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t redBlue = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + kHalf) >> 8) & 0x00FF00FFu;
+    const std::uint32_t alphaGreen
+        = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + kHalf) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+} // namespace
+
+ScreenScaler::ScreenScaler(int sourceWidth, int sourceHeight, Rect destination, bool wholeScale)
+    : m_sourceWidth(std::max(sourceWidth, 0))
+    , m_sourceHeight(std::max(sourceHeight, 0))
+    , m_destination(destination)
+{
+    if (m_sourceWidth == 0 || m_sourceHeight == 0 || destination.IsEmpty()) {
+        m_sourceWidth = m_sourceHeight = 0;
+        m_destination = {};
+        return;
+    }
+    m_columns = Taps(m_sourceWidth, destination.w, wholeScale);
+    m_rows = Taps(m_sourceHeight, destination.h, wholeScale);
+    m_columnWeights.reserve(m_columns.size());
+    for (const Tap& tap : m_columns) {
+        const auto keep = std::int16_t(256 - tap.weight);
+        const auto take = std::int16_t(tap.weight);
+        m_columnWeights.push_back({ keep, keep, keep, keep, take, take, take, take });
+    }
+    m_upper.resize(std::size_t(destination.w));
+    m_lower.resize(std::size_t(destination.w));
+}
+
+std::vector<ScreenScaler::Tap> ScreenScaler::Taps(int sourceLength, int destinationLength, bool whole)
+{
+    std::vector<Tap> taps(static_cast<std::size_t>(destinationLength));
+    const long long twice = 2LL * destinationLength;
+    for (int i = 0; i < destinationLength; ++i) {
+        int pixel = 0;
+        std::uint32_t weight = 0;
+        if (whole) {
+            pixel = int((long long)i * sourceLength / destinationLength);
+        } else {
+            // The screen pixel's centre in frame pixels, measured from the first pixel's centre:
+            // (i + 0.5) * source / destination - 0.5, kept as a fraction over 2 * destination.
+            const long long position = (2LL * i + 1) * sourceLength - destinationLength;
+            if (position > 0) {
+                pixel = int(std::min<long long>(position / twice, sourceLength - 1));
+                if (pixel < sourceLength - 1)
+                    weight = std::uint32_t((position % twice) * 256 / twice);
+            }
+        }
+        // Every tap reads a pixel and its right (or lower) neighbour: the last pixel is read as
+        // the second of the last pair, at full weight.
+        if (pixel == sourceLength - 1 && sourceLength > 1)
+            taps[std::size_t(i)] = { pixel - 1, 256 };
+        else
+            taps[std::size_t(i)] = { pixel, weight };
+    }
+    return taps;
+}
+
+void ScreenScaler::Reach(const std::vector<Tap>& taps, int from, int to, int& first, int& last)
+{
+    // What a tap reads: `first` unless its weight is 256, and `first + 1` unless it is 0. Both
+    // only grow along the screen, so the taps that read [from, to) are one run.
+    auto lowest = [](const Tap& t) { return t.weight == 256 ? t.first + 1 : t.first; };
+    auto highest = [](const Tap& t) { return t.weight == 0 ? t.first : t.first + 1; };
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return highest(t) < from; });
+    const auto end = std::partition_point(begin, taps.end(), [&](const Tap& t) { return lowest(t) < to; });
+    first = int(begin - taps.begin());
+    last = int(end - taps.begin());
+}
+
+Rect ScreenScaler::Affected(Rect changed) const
+{
+    changed = Intersect(changed, { 0, 0, m_sourceWidth, m_sourceHeight });
+    if (changed.IsEmpty() || m_destination.IsEmpty())
+        return {};
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    Reach(m_columns, changed.x, changed.x + changed.w, x0, x1);
+    Reach(m_rows, changed.y, changed.y + changed.h, y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return {};
+    return { m_destination.x + x0, m_destination.y + y0, x1 - x0, y1 - y0 };
+}
+
+void ScreenScaler::BlendRow(const Surface& frame, int sourceRow, int x0, int x1, Pixel* out) const
+{
+    const Pixel* row = frame.Row(sourceRow);
+    const Tap* taps = m_columns.data();
+    int x = x0;
+    if (m_sourceWidth == 1) {
+        std::fill(out, out + (x1 - x0), row[0]);
+        return;
+    }
+#if defined(__SSE2__)
+    // Two screen pixels at a time: each one's pair of frame pixels widened to 16 bits a
+    // channel, weighted, and the two halves of the pair added.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const auto* weights = reinterpret_cast<const __m128i*>(m_columnWeights.data());
+    for (; x + 2 <= x1; x += 2) {
+        const __m128i pair0
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[x].first)), zero);
+        const __m128i pair1
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + taps[x + 1].first)), zero);
+        __m128i p0 = _mm_mullo_epi16(pair0, _mm_loadu_si128(weights + x));
+        __m128i p1 = _mm_mullo_epi16(pair1, _mm_loadu_si128(weights + x + 1));
+        p0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p0, _mm_srli_si128(p0, 8)), half), 8);
+        p1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p1, _mm_srli_si128(p1, 8)), half), 8);
+        _mm_storel_epi64(
+            reinterpret_cast<__m128i*>(out + (x - x0)), _mm_packus_epi16(_mm_unpacklo_epi64(p0, p1), zero));
+    }
+#endif
+    for (; x < x1; ++x) {
+        const Tap& tap = taps[x];
+        out[x - x0] = Mix(row[tap.first], row[tap.first + 1], tap.weight);
+    }
+}
+
+void ScreenScaler::BlendRows(const Pixel* upper, const Pixel* lower, std::uint32_t weight, int count, Pixel* out)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(short(256 - weight));
+    const __m128i take = _mm_set1_epi16(short(weight));
+    const __m128i half = _mm_set1_epi16(128);
+    auto mix = [&](__m128i a, __m128i b) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = Mix(upper[i], lower[i], weight);
+}
+
+void ScreenScaler::Scale(const Surface& frame, Rect area, Pixel* screen, int screenPitch)
+{
+    area = Intersect(area, m_destination);
+    if (area.IsEmpty() || frame.Width() != m_sourceWidth || frame.Height() != m_sourceHeight)
+        return;
+    const int x0 = area.x - m_destination.x;
+    const int x1 = x0 + area.w;
+    const int y0 = area.y - m_destination.y;
+    const int y1 = y0 + area.h;
+    // Frame rows already blended across, in m_upper and m_lower (-1: none).
+    int upperRow = -1;
+    int lowerRow = -1;
+    for (int y = y0; y < y1; ++y) {
+        const Tap& tap = m_rows[std::size_t(y)];
+        const int second = m_sourceHeight > 1 ? tap.first + 1 : tap.first;
+        if (upperRow != tap.first) {
+            if (lowerRow == tap.first) {
+                std::swap(m_upper, m_lower);
+                std::swap(upperRow, lowerRow);
+            } else {
+                BlendRow(frame, tap.first, x0, x1, m_upper.data());
+                upperRow = tap.first;
+            }
+        }
+        if (tap.weight != 0 && lowerRow != second) {
+            BlendRow(frame, second, x0, x1, m_lower.data());
+            lowerRow = second;
+        }
+        Pixel* out = screen + std::ptrdiff_t(area.y + y - y0) * screenPitch + area.x;
+        if (tap.weight == 0)
+            std::memcpy(out, m_upper.data(), std::size_t(area.w) * sizeof(Pixel));
+        else if (tap.weight == 256)
+            std::memcpy(out, m_lower.data(), std::size_t(area.w) * sizeof(Pixel));
+        else
+            BlendRows(m_upper.data(), m_lower.data(), tap.weight, area.w, out);
+    }
+}
+
+} // namespace velmora

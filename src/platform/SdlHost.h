@@ -1,0 +1,43 @@
+#pragma once
+// The real host: one borderless fullscreen-desktop window. The machine's display mode is never
+// changed: the game area is scaled uniformly to fit the screen and centred, the border filled
+// with the main window's back colour, and mouse positions are mapped back into game pixels.
+// The game sees an 800 x 600 screen. With a graphics card frames are scaled by it; without one
+// the host scales only the changed part of each frame into the window's memory.
+
+#include "platform/Host.h"
+#include "platform/Result.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace velmora {
+
+class SdlHost : public Host {
+public:
+    // Fails with a one-line message when there is no display. No audio device is not a
+    // failure: the game then runs silent.
+    static Result<std::unique_ptr<SdlHost>> Create(const std::string& title, const std::filesystem::path& soundDir,
+        const std::filesystem::path& iconPath);
+    ~SdlHost() override;
+
+    Nanoseconds Now() override;
+    std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
+    void Present(const Surface& frame) override;
+    void PresentChanged(const Surface& frame, Rect changed) override;
+    int ScreenWidth() const override { return 800; }
+    int ScreenHeight() const override { return 600; }
+    void SetBorderColour(Pixel colour) override;
+    void PlaySound(const std::string& fileName, MissingSound missing) override;
+
+    // How frames reach the screen, for measurements: the renderer and its device, or the
+    // window's memory scaled by the host.
+    std::string PresentPath() const;
+
+private:
+    struct Impl;
+    explicit SdlHost(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace velmora

@@ -1,0 +1,365 @@
+// The event loop on the headless host: yield, timers, modal windows, message boxes.
+
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/HeadlessHost.h"
+#include "platform/MessageBox.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace velmora {
+namespace {
+
+constexpr Nanoseconds kMs = kMillisecond;
+
+std::filesystem::path FontDir() { return std::filesystem::path(VELMORA_SOURCE_DIR) / "assets" / "fonts"; }
+
+class EventLoopTest : public ::testing::Test {
+protected:
+    EventLoopTest()
+    {
+        main.Move(0, 0, 800, 600);
+        main.Show();
+    }
+
+    // Runs the loop for `duration` of virtual time.
+    void RunFor(Nanoseconds duration)
+    {
+        loop.RunUntil([] { return false; }, host.Now() + duration);
+    }
+
+    HeadlessHost host;
+    EventLoop loop { host, FontDir() };
+    Window main { loop, "Velmora" };
+};
+
+TEST_F(EventLoopTest, TimerHandlerIsNotReenteredWhileOtherTimersKeepFiring)
+{
+    // The 50 ms poll runs a 200 ms loop around DoEvents inside its handler, as a spin does.
+    int depth = 0;
+    int deepest = 0;
+    int pollRuns = 0;
+    int ticksDuringPoll = 0;
+    int ticks = 0;
+    Timer poll(main, 50, nullptr, true);
+    Timer tick(main, 10, [&] {
+        ++ticks;
+        ticksDuringPoll += depth;
+    }, true);
+    poll.SetHandler([&] {
+        ++pollRuns;
+        deepest = std::max(deepest, ++depth);
+        const Nanoseconds start = loop.Now();
+        while (loop.Now() - start < 200 * kMs)
+            loop.DoEvents();
+        --depth;
+    });
+
+    const bool done = loop.RunUntil([&] { return pollRuns == 1 && depth == 0; }, 1000 * kMs);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(loop.Now(), 250 * kMs);
+    // The 10 ms timer fired at 50, 60, ... 240 ms while the poll handler ran.
+    EXPECT_EQ(ticksDuringPoll, 20);
+    EXPECT_EQ(ticks, 24);
+}
+
+TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
+{
+    const Nanoseconds start = loop.Now();
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now() - start, EventLoop::kYieldWait);
+
+    int ticks = 0;
+    Timer tick(main, 7, [&] { ++ticks; }, true);
+    host.Click(3 * kMs + 200'000, 400, 300);
+    int clicks = 0;
+    Nanoseconds clickTime = -1;
+    main.Click = [&] {
+        ++clicks;
+        clickTime = loop.Now();
+    };
+
+    Nanoseconds largestStep = 0;
+    int calls = 0;
+    const Nanoseconds end = loop.Now() + 1000 * kMs;
+    while (loop.Now() < end) {
+        const Nanoseconds before = loop.Now();
+        loop.DoEvents();
+        ++calls;
+        largestStep = std::max(largestStep, loop.Now() - before);
+        ASSERT_GE(loop.Now(), before) << "time went backwards";
+        ASSERT_LT(calls, 10'000) << "DoEvents does not move time forward";
+    }
+    EXPECT_LE(largestStep, EventLoop::kYieldWait);
+    EXPECT_GE(calls, 2000);
+    EXPECT_EQ(ticks, 142); // 1000.5 ms / 7 ms
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clickTime, 3 * kMs + 200'000); // delivered when the clock reached it, not at a step
+}
+
+TEST_F(EventLoopTest, DoPendingEventsHandlesWhatIsDueAndNeverWaits)
+{
+    int ticks = 0;
+    Timer tick(main, 5, [&] { ++ticks; }, true);
+    int clicks = 0;
+    main.Click = [&] { ++clicks; };
+    const Nanoseconds start = loop.Now();
+    host.Click(start, 400, 300);
+    host.Click(start + 3 * kMs, 400, 300);
+
+    // Nothing waits: the clock stays put however often it is called, and only what is due now
+    // is handled.
+    for (int call = 0; call < 1000; ++call)
+        loop.DoPendingEvents();
+    EXPECT_EQ(loop.Now(), start);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ticks, 0);
+
+    // Time that passed while the caller worked: the later click and the due timer are handled.
+    host.AdvanceClock(5 * kMs);
+    loop.DoPendingEvents();
+    EXPECT_EQ(loop.Now(), start + 5 * kMs);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(EventLoopTest, WakeNextYieldByShortensOnlyTheNextWait)
+{
+    const Nanoseconds start = loop.Now();
+    loop.WakeNextYieldBy(start + 100'000);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), start + 100'000);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), start + 100'000 + EventLoop::kYieldWait) << "the wake time outlived its yield";
+
+    // A loop nested in a handler of that yield waits as usual.
+    Nanoseconds nestedStep = -1;
+    Timer nest(main, 1, nullptr, true);
+    nest.SetHandler([&] {
+        nest.SetEnabled(false);
+        const Nanoseconds before = loop.Now();
+        loop.DoEvents();
+        nestedStep = loop.Now() - before;
+    });
+    host.AdvanceClock(1 * kMs);
+    loop.WakeNextYieldBy(loop.Now() + 50'000);
+    loop.DoEvents();
+    EXPECT_EQ(nestedStep, EventLoop::kYieldWait);
+}
+
+TEST_F(EventLoopTest, TimerTiming)
+{
+    std::vector<Nanoseconds> regular;
+    std::vector<Nanoseconds> slow;
+    std::vector<Nanoseconds> late;
+    std::vector<Nanoseconds> again;
+    Timer regularTimer(main, 100, [&] { regular.push_back(loop.Now()); }, true);
+    Timer slowTimer(main, 10, nullptr, true);
+    slowTimer.SetHandler([&] {
+        slow.push_back(loop.Now());
+        if (slow.size() == 3)
+            host.AdvanceClock(55 * kMs); // a long computation inside the handler
+    });
+    Timer lateTimer(main, 100, [&] { late.push_back(loop.Now()); }, false);
+    Timer againTimer(main, 100, [&] { again.push_back(loop.Now()); }, true);
+    Timer switcher(main, 150, nullptr, true);
+    switcher.SetHandler([&] {
+        lateTimer.SetEnabled(true);  // starts counting now
+        againTimer.SetEnabled(true); // already on: changes nothing
+        switcher.SetEnabled(false);
+    });
+
+    RunFor(400 * kMs);
+
+    // Each deadline is the fire time plus the interval. The slow timer's next tick after its
+    // long handler comes once, late, and is not caught up with a burst.
+    ASSERT_GE(slow.size(), 6u);
+    const std::vector<Nanoseconds> slowStart(slow.begin(), slow.begin() + 6);
+    EXPECT_EQ(slowStart, (std::vector<Nanoseconds> { 10 * kMs, 20 * kMs, 30 * kMs, 85 * kMs, 95 * kMs, 105 * kMs }));
+    // The other timers keep their own rhythm; enabling counts from the moment of enabling.
+    EXPECT_EQ(regular, (std::vector<Nanoseconds> { 100 * kMs, 200 * kMs, 300 * kMs, 400 * kMs }));
+    EXPECT_EQ(late, (std::vector<Nanoseconds> { 250 * kMs, 350 * kMs }));
+    EXPECT_EQ(again, (std::vector<Nanoseconds> { 100 * kMs, 200 * kMs, 300 * kMs, 400 * kMs }));
+}
+
+TEST_F(EventLoopTest, HandlersMayDisableTheirTimerOrDestroyWindows)
+{
+    auto other = std::make_unique<Window>(loop, "other");
+    int once = 0;
+    int otherTicks = 0;
+    Timer selfStopping(main, 10, nullptr, true);
+    selfStopping.SetHandler([&] {
+        ++once;
+        selfStopping.SetEnabled(false);
+    });
+    auto otherTimer = std::make_unique<Timer>(*other, 10, [&] { ++otherTicks; }, true);
+    Timer destroyer(main, 25, [&] {
+        otherTimer.reset();
+        other.reset();
+    }, true);
+    RunFor(100 * kMs);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(otherTicks, 2);
+    EXPECT_FALSE(other);
+}
+
+TEST_F(EventLoopTest, TimersOfHiddenWindowsFireButNotOfUnloadedOnes)
+{
+    Window hidden(loop, "hidden");
+    Window unloaded(loop, "unloaded");
+    int hiddenTicks = 0;
+    int unloadedTicks = 0;
+    Timer a(hidden, 10, [&] { ++hiddenTicks; }, true);
+    Timer b(unloaded, 10, [&] { ++unloadedTicks; }, true);
+    unloaded.Unload();
+    RunFor(50 * kMs);
+    EXPECT_EQ(hiddenTicks, 5);
+    EXPECT_EQ(unloadedTicks, 0);
+}
+
+TEST_F(EventLoopTest, RunEndsWhenEveryWindowIsUnloadedOrNothingCanHappen)
+{
+    int unloads = 0;
+    main.OnUnload = [&] { ++unloads; };
+    host.PostEvent(30 * kMs, { InputKind::Quit });
+    Timer tick(main, 10, [] { }, true);
+    loop.Run();
+    EXPECT_EQ(loop.Now(), 30 * kMs);
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(main.Loaded());
+
+    // Nothing scripted and no timer: Run returns instead of waiting forever.
+    main.Show();
+    tick.SetEnabled(false);
+    loop.Run();
+    EXPECT_TRUE(main.Loaded());
+}
+
+TEST_F(EventLoopTest, QuitEndsNestedLoops)
+{
+    int levels = 0;
+    Timer outer(main, 10, nullptr, true);
+    outer.SetHandler([&] {
+        outer.SetEnabled(false);
+        ++levels;
+        loop.RunUntil([] { return false; }, kNever);
+        ++levels;
+    });
+    Timer quitter(main, 50, [&] { loop.Quit(); }, true);
+    loop.Run();
+    EXPECT_EQ(levels, 2);
+    EXPECT_TRUE(loop.Quitting());
+    EXPECT_EQ(loop.Now(), 50 * kMs);
+}
+
+// A titled window with one button, shown modal over the main window.
+class Card : public Window {
+public:
+    explicit Card(EventLoop& loop) : Window(loop, "Score card", WindowFrame::Titled), close(this, "Close")
+    {
+        Move(200, 200, 300, 200);
+        close.Move(10, 10, 80, 25); // client (10, 10): frame (213, 232)
+        close.Click = [this] {
+            ++closeClicks;
+            Hide();
+        };
+    }
+    CommandButton close;
+    int closeClicks = 0;
+};
+
+TEST_F(EventLoopTest, ModalWindowTakesTheInputWhileEveryTimerRuns)
+{
+    Card card(loop);
+    CommandButton open(&main, "Open");
+    open.Move(10, 10, 100, 30);
+    CommandButton below(&main, "Below");
+    below.Move(250, 250, 100, 30); // under the card's client area
+    int openClicks = 0;
+    int belowClicks = 0;
+    int ticksWhileModal = 0;
+    open.Click = [&] {
+        ++openClicks;
+        card.ShowModal();
+    };
+    below.Click = [&] { ++belowClicks; };
+    Timer tick(main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
+
+    host.Click(5 * kMs, 50, 20);    // opens the card
+    host.Click(20 * kMs, 50, 20);   // on the main window: swallowed
+    host.Click(25 * kMs, 300, 260); // on the card, over the main window's button: reaches only the card
+    host.Click(26 * kMs, 700, 500); // elsewhere on the main window: swallowed
+    host.Click(45 * kMs, 240, 240); // the card's button closes it
+    host.Click(60 * kMs, 300, 260); // the card is gone: reaches the button below
+    host.Click(61 * kMs, 50, 20);   // and opens the card again
+    host.Click(75 * kMs, 240, 240);
+
+    RunFor(100 * kMs);
+    EXPECT_EQ(openClicks, 2);
+    EXPECT_EQ(belowClicks, 1);
+    EXPECT_EQ(card.closeClicks, 2);
+    EXPECT_FALSE(card.IsModal());
+    EXPECT_EQ(loop.ActiveModal(), nullptr);
+    EXPECT_EQ(ticksWhileModal, 4 + 1); // 10 to 40 ms, then 70 ms
+}
+
+TEST_F(EventLoopTest, ScriptedMessageBoxIsAnsweredAndRecorded)
+{
+    host.AdvanceClock(7 * kMs);
+    host.ScriptAnswer(MessageBoxResult::No);
+    EXPECT_EQ(loop.ShowMessageBox("Velmora", "Play another game?", MessageBoxButtons::YesNo), MessageBoxResult::No);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].time, 7 * kMs);
+    EXPECT_EQ(host.MessageBoxes()[0].request.text, "Play another game?");
+    EXPECT_EQ(host.MessageBoxes()[0].request.buttons, MessageBoxButtons::YesNo);
+    EXPECT_EQ(host.MessageBoxes()[0].answer, MessageBoxResult::No);
+
+    try {
+        loop.ShowMessageBox("Velmora", "Nobody expected this box");
+        FAIL() << "an unscripted message box must throw";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Nobody expected this box"), std::string::npos);
+    }
+    host.ScriptAnswer(MessageBoxResult::Yes);
+    EXPECT_THROW(loop.ShowMessageBox("Velmora", "OK only"), std::logic_error); // Yes does not fit an OK box
+}
+
+TEST_F(EventLoopTest, ToolkitMessageBoxIsCentredModalAndTimersRunUnderIt)
+{
+    MessageBox box(loop, { "Velmora", "Insert coins\nto play", MessageBoxButtons::YesNo });
+    EXPECT_EQ(box.Frame(), WindowFrame::Titled);
+    EXPECT_NEAR(box.Left() + box.Width() / 2, 400, 1);
+    EXPECT_NEAR(box.Top() + box.Height() / 2, 300, 1);
+
+    std::vector<CommandButton*> buttons;
+    for (Control* child : box.Children()) {
+        if (auto* button = dynamic_cast<CommandButton*>(child))
+            buttons.push_back(button);
+    }
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->Caption(), "Yes");
+    EXPECT_EQ(buttons[1]->Caption(), "No");
+
+    int ticks = 0;
+    Timer tick(main, 10, [&] { ++ticks; }, true);
+    const Rect yes = buttons[0]->ScreenRect();
+    host.Click(35 * kMs, yes.x + yes.w / 2, yes.y + yes.h / 2);
+    loop.RunModal(box);
+    EXPECT_EQ(loop.Now(), 35 * kMs);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(box.Result(), MessageBoxResult::Yes);
+    EXPECT_FALSE(box.Visible());
+
+    box.Answer(MessageBoxResult::No);
+    EXPECT_EQ(box.Result(), MessageBoxResult::No);
+    EXPECT_THROW(box.Answer(MessageBoxResult::Ok), std::logic_error);
+}
+
+} // namespace
+} // namespace velmora

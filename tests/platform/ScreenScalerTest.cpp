@@ -1,0 +1,110 @@
+// Scaling the frame onto the real screen without a graphics card: the filtering itself, and that
+// scaling only the part a change affects gives exactly the screen a whole scale gives.
+
+#include "platform/ScreenScaler.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Screen memory with a margin around the destination, so writes outside it would show.
+struct Screen {
+    Screen(int w, int h, Pixel fill = 0x12345678u) : width(w), pitch(w + 3), pixels(std::size_t(pitch) * h, fill) { }
+    Pixel At(int x, int y) const { return pixels[std::size_t(y) * pitch + x]; }
+    int width;
+    int pitch;
+    std::vector<Pixel> pixels;
+};
+
+Surface Noise(int w, int h, std::mt19937& random)
+{
+    Surface s(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            s.Set(x, y, Pixel(random()) | 0xFF000000u);
+    }
+    return s;
+}
+
+TEST(ScreenScaler, BlendsNeighboursByDistanceAndRepeatsAtWholeFactors)
+{
+    Surface bar(2, 1);
+    bar.Set(0, 0, Rgb(0, 0, 0));
+    bar.Set(1, 0, Rgb(255, 255, 255));
+    // Four screen pixels from two: centres at -0.25, 0.25, 0.75 and 1.25 frame pixels.
+    ScreenScaler smooth(2, 1, { 0, 0, 4, 1 }, false);
+    Screen screen(4, 1);
+    smooth.Scale(bar, smooth.Destination(), screen.pixels.data(), screen.pitch);
+    const int expected[] = { 0, 64, 191, 255 }; // 63.75 and 191.25, rounded
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(screen.At(x, 0), Rgb(expected[x], expected[x], expected[x])) << x;
+
+    ScreenScaler whole(2, 1, { 0, 0, 4, 2 }, true);
+    Screen big(4, 2);
+    whole.Scale(bar, whole.Destination(), big.pixels.data(), big.pitch);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(big.At(x, y), x < 2 ? Rgb(0, 0, 0) : Rgb(255, 255, 255)) << x << ", " << y;
+    }
+
+    // A uniform frame stays uniform at any scale, larger or smaller.
+    const Surface grey(80, 60, Rgb(90, 91, 92));
+    for (Rect to : { Rect { 5, 7, 123, 91 }, Rect { 0, 0, 41, 33 }, Rect { 2, 1, 160, 120 } }) {
+        ScreenScaler scaler(80, 60, to, false);
+        Screen out(to.x + to.w + 2, to.y + to.h + 2);
+        scaler.Scale(grey, { 0, 0, 1000, 1000 }, out.pixels.data(), out.pitch);
+        for (int y = 0; y < to.y + to.h + 2; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                const bool inside = to.Contains(x, y);
+                ASSERT_EQ(out.At(x, y), inside ? Rgb(90, 91, 92) : 0x12345678u) << x << ", " << y << " in " << to.w;
+            }
+        }
+    }
+}
+
+TEST(ScreenScaler, ScalingWhatAChangeAffectsGivesTheWholeScale)
+{
+    std::mt19937 random(7);
+    struct Case {
+        int w, h;
+        Rect to;
+        bool whole;
+    };
+    const Case cases[] = {
+        { 80, 60, { 0, 0, 102, 77 }, false },   // 1.28, as 800 x 600 on 1024 x 768
+        { 80, 60, { 10, 3, 144, 108 }, false }, // 1.8, centred with a border
+        { 80, 60, { 0, 0, 160, 120 }, true },   // twice
+        { 80, 60, { 0, 0, 50, 37 }, false },    // smaller than the frame
+        { 1, 5, { 0, 0, 3, 9 }, false },        // one pixel wide
+    };
+    for (const Case& c : cases) {
+        ScreenScaler scaler(c.w, c.h, c.to, c.whole);
+        Surface frame = Noise(c.w, c.h, random);
+        Screen kept(c.to.x + c.to.w, c.to.y + c.to.h);
+        scaler.Scale(frame, scaler.Destination(), kept.pixels.data(), kept.pitch);
+        for (int change = 0; change < 60; ++change) {
+            const int x = std::uniform_int_distribution<int>(-3, c.w - 1)(random);
+            const int y = std::uniform_int_distribution<int>(-3, c.h - 1)(random);
+            const Rect changed { x, y, std::uniform_int_distribution<int>(1, 12)(random),
+                std::uniform_int_distribution<int>(1, 12)(random) };
+            frame.FillRect(changed, Pixel(random()) | 0xFF000000u);
+            const Rect inside = Intersect(changed, { 0, 0, c.w, c.h });
+            if (!inside.IsEmpty())
+                frame.Set(inside.x, inside.y, Pixel(random())); // and one pixel of any alpha
+            scaler.Scale(frame, scaler.Affected(changed), kept.pixels.data(), kept.pitch);
+
+            Screen whole(kept.width, c.to.y + c.to.h);
+            scaler.Scale(frame, scaler.Destination(), whole.pixels.data(), whole.pitch);
+            ASSERT_EQ(kept.pixels, whole.pixels) << c.to.w << " x " << c.to.h << ", change " << change;
+        }
+        EXPECT_EQ(scaler.Affected({ c.w, 0, 5, 5 }), Rect {}) << "outside the frame";
+    }
+}
+
+} // namespace
+} // namespace velmora

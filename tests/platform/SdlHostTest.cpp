@@ -1,0 +1,356 @@
+// The real host without a real screen: what it says when there is no display, and a whole
+// create-present-poll-sound cycle on SDL's offscreen video and dummy audio drivers. The sound
+// output on the dummy audio driver, seen through what the mixer has on its channel.
+
+#include "platform/SdlHost.h"
+
+#include "platform/SdlSound.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class Environment {
+public:
+    void Set(const char* name, const char* value)
+    {
+        if (!m_saved.contains(name)) {
+            const char* old = std::getenv(name);
+            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+fs::path Assets() { return fs::path(VELMORA_SOURCE_DIR) / "assets"; }
+
+// A bare X server (Xvfb: no window manager, no direct rendering) for one test, on a display
+// number it picks itself. Empty name: Xvfb is not installed or did not start.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (m_pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+bool Mapped(const std::string& library)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(library) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(SdlHost, WithoutADisplayCreateFailsWithOneClearLine)
+{
+    Environment env;
+    env.Set("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    auto host = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+    ASSERT_FALSE(host);
+    EXPECT_EQ(host.ErrorMessage().rfind("no display available: ", 0), 0u) << host.ErrorMessage();
+    EXPECT_EQ(host.ErrorMessage().find('\n'), std::string::npos);
+}
+
+TEST(SdlHost, AnUnreachableDisplayIsNamed)
+{
+    Environment env;
+    env.Set("DISPLAY", ":987");
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    auto host = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+    ASSERT_FALSE(host);
+    EXPECT_EQ(host.ErrorMessage().rfind("no display available: ", 0), 0u) << host.ErrorMessage();
+    EXPECT_NE(host.ErrorMessage().find(":987"), std::string::npos) << host.ErrorMessage();
+}
+
+TEST(SdlHost, OnABareXServerFramesGoToTheWindowsMemoryWithoutOpenGL)
+{
+    VirtualDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "Xvfb is not available";
+    Environment env;
+    env.Set("DISPLAY", display.Name().c_str());
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("SDL_RENDER_DRIVER", nullptr);
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
+    env.Set("SDL_AUDIODRIVER", "dummy");
+    {
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+        ASSERT_TRUE(created) << created.ErrorMessage();
+        SdlHost& host = **created;
+        host.Present(Surface(800, 600, Rgb(10, 20, 30)));
+        EXPECT_EQ(host.PresentPath(), "the window's memory, scaled by the host (no renderer)");
+        // No OpenGL context was made: emulating one loads Mesa's driver and its compiler, which
+        // cost hundreds of milliseconds and tens of megabytes at start-up.
+        EXPECT_FALSE(Mapped("libGLX_mesa")) << "an OpenGL context was made";
+        EXPECT_FALSE(Mapped("libLLVM")) << "an OpenGL context was made";
+    }
+}
+
+TEST(SdlHost, RunsOnTheOffscreenDriverWhenAskedByName)
+{
+    Environment env;
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("SDL_AUDIODRIVER", "dummy");
+    // Plain memory instead of an emulated GPU: nothing to show, and Mesa's leaks at exit would
+    // fail the sanitizer build.
+    env.Set("SDL_RENDER_DRIVER", "software");
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "no-icon.png");
+    ASSERT_TRUE(created) << created.ErrorMessage();
+    SdlHost& host = **created;
+    EXPECT_EQ(host.ScreenWidth(), 800);
+    EXPECT_EQ(host.ScreenHeight(), 600);
+
+    Surface frame(800, 600, Rgb(10, 20, 30));
+    host.Present(frame);
+    host.SetBorderColour(Rgb(1, 2, 3));
+    host.Present(Surface(800, 600, Rgb(200, 0, 0)));
+
+    // Whatever the window system queued at start-up drains, and then a past deadline only polls.
+    for (int i = 0; i < 100 && host.WaitEvent(host.Now()); ++i) { }
+    EXPECT_FALSE(host.WaitEvent(host.Now() - kMillisecond));
+    const Nanoseconds before = host.Now();
+    EXPECT_FALSE(host.WaitEvent(before + kMillisecond / 2));
+    EXPECT_GE(host.Now(), before + kMillisecond / 2) << "returned before its deadline";
+
+    // Known, missing, unsafe and empty names: none may fail or touch a path outside the folder.
+    for (const char* name : { "QL-Win.wav", "default.wav", "missing.wav", "../sounds/QL-Win.wav", "/etc/passwd", "" }) {
+        host.PlaySound(name, MissingSound::PlayDefault);
+        host.PlaySound(name, MissingSound::Silent);
+    }
+}
+
+TEST(SdlSound, OnlyBareNamesInsideTheSoundFolderArePlayed)
+{
+    struct Case {
+        const char* name;
+        bool bare;
+    };
+    const Case cases[] = {
+        { "QL-Win.wav", true },
+        { "default.wav", true },
+        { "two words.wav", true },
+        { "", false },
+        { "sounds/QL-Win.wav", false },
+        { "../QL-Win.wav", false },
+        { "..", false },
+        { "a..b.wav", false },
+        { "/etc/passwd", false },
+        { "./QL-Win.wav", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlSound::IsBareName(c.name), c.bare) << '"' << c.name << '"';
+}
+
+TEST(SdlSound, WithoutAnAudioDeviceEveryCallIsSilent)
+{
+    Environment env;
+    env.Set("SDL_AUDIODRIVER", "no-such-driver");
+    ::testing::internal::CaptureStderr();
+    {
+        SdlSound sound(Assets() / "sounds");
+        EXPECT_FALSE(sound.HasDevice());
+        sound.Play("QL-Win.wav", MissingSound::PlayDefault);
+        sound.Play("missing.wav", MissingSound::PlayDefault);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Sound files of the test's own in a scratch folder, on SDL's dummy audio driver, which plays
+// in real time to nowhere: each file lasts several seconds, so what a test starts is still on
+// the channel when it looks.
+class SdlSoundOnDummyDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_env.Set("SDL_AUDIODRIVER", "dummy");
+        std::string pattern = (fs::temp_directory_path() / "velmora-sound-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    // A 16-bit mono PCM WAVE file of a quiet tone, long enough to outlast any test.
+    void WriteSound(const std::string& name) const
+    {
+        constexpr std::uint32_t kRate = 22050;
+        constexpr std::uint32_t kSamples = kRate * 8;
+        std::vector<std::int16_t> samples(kSamples);
+        for (std::uint32_t i = 0; i < kSamples; ++i)
+            samples[i] = std::int16_t((i / 25) % 2 ? 2000 : -2000);
+        const std::uint32_t dataBytes = kSamples * 2;
+        std::ofstream out(m_dir / name, std::ios::binary | std::ios::trunc);
+        const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + dataBytes);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1); // integer PCM
+        u16(1); // mono
+        u32(kRate);
+        u32(kRate * 2);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(dataBytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
+    }
+
+    // The RIFF WAVE header and nothing after it: no format, no samples.
+    void WriteDamaged(const std::string& name) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary | std::ios::trunc).write("RIFF\x04\0\0\0WAVE", 12);
+    }
+
+    const fs::path& Dir() const { return m_dir; }
+
+private:
+    Environment m_env;
+    fs::path m_dir;
+};
+
+TEST_F(SdlSoundOnDummyDevice, OneSoundAtATimeAndTheDefaultForAFileThatCannotBePlayed)
+{
+    WriteSound("one.wav");
+    WriteSound("two.wav");
+    WriteSound("default.wav");
+    WriteDamaged("damaged.wav");
+    SdlSound sound(Dir());
+    ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
+    EXPECT_EQ(sound.Playing(), "");
+
+    // Played in this order; each row says what is on the channel afterwards.
+    struct Step {
+        const char* name;
+        MissingSound missing;
+        const char* onChannel;
+    };
+    const Step steps[] = {
+        { "one.wav", MissingSound::PlayDefault, "one.wav" },
+        { "two.wav", MissingSound::Silent, "two.wav" },      // cuts "one.wav" off
+        { "one.wav", MissingSound::PlayDefault, "one.wav" }, // the same sound again, from a kept copy
+        { "missing.wav", MissingSound::PlayDefault, "default.wav" },
+        { "two.wav", MissingSound::PlayDefault, "two.wav" },
+        { "missing.wav", MissingSound::Silent, "" }, // silence, but the sound before still stops
+        { "damaged.wav", MissingSound::PlayDefault, "default.wav" },
+        { "damaged.wav", MissingSound::Silent, "" },
+        { "one.wav", MissingSound::PlayDefault, "one.wav" },
+        { "../sounds/one.wav", MissingSound::PlayDefault, "default.wav" }, // not a bare name
+        { "one.wav", MissingSound::PlayDefault, "one.wav" },
+        { "", MissingSound::Silent, "" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + (step.missing == MissingSound::Silent ? ", silent" : ", default"));
+        sound.Play(step.name, step.missing);
+        EXPECT_EQ(sound.Playing(), step.onChannel);
+        EXPECT_EQ(sound.SoundsPlaying(), *step.onChannel ? 1 : 0) << "sounds playing";
+    }
+}
+
+TEST_F(SdlSoundOnDummyDevice, AFileThatFailedIsLookedForAgainAtItsNextPlay)
+{
+    WriteDamaged("repaired.wav");
+    SdlSound sound(Dir());
+    ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
+
+    // Neither the sound nor the default is there yet.
+    sound.Play("late.wav", MissingSound::PlayDefault);
+    EXPECT_EQ(sound.Playing(), "");
+    sound.Play("repaired.wav", MissingSound::PlayDefault);
+    EXPECT_EQ(sound.Playing(), "");
+
+    WriteSound("default.wav");
+    sound.Play("late.wav", MissingSound::PlayDefault);
+    EXPECT_EQ(sound.Playing(), "default.wav") << "the default sound put back is found";
+
+    WriteSound("late.wav");
+    sound.Play("late.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "late.wav") << "the missing file put back is found";
+
+    WriteSound("repaired.wav");
+    sound.Play("repaired.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "repaired.wav") << "the damaged file mended is found";
+
+    // A file decoded once is kept: taking it away later does not silence it.
+    fs::remove(Dir() / "late.wav");
+    sound.Play("late.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "late.wav");
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,86 @@
+// Where the 800 x 600 game area lands on real screens, and how clicks map back to it.
+
+#include "platform/SdlViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace velmora {
+
+void PrintTo(const SdlViewport::Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
+namespace {
+
+struct FitCase {
+    int outputWidth;
+    int outputHeight;
+    Rect destination;
+    bool wholeScale;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.outputWidth << " x " << c.outputHeight; }
+};
+
+class ViewportFit : public ::testing::TestWithParam<FitCase> { };
+
+TEST_P(ViewportFit, ScalesUniformlyAndCentres)
+{
+    const FitCase& c = GetParam();
+    const SdlViewport viewport(800, 600, c.outputWidth, c.outputHeight, c.outputWidth, c.outputHeight);
+    EXPECT_EQ(viewport.Destination(), c.destination);
+    EXPECT_EQ(viewport.WholeScale(), c.wholeScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ViewportFit,
+    ::testing::Values(FitCase { 800, 600, { 0, 0, 800, 600 }, true }, // same size
+        FitCase { 1600, 1200, { 0, 0, 1600, 1200 }, true },           // exactly twice
+        FitCase { 1024, 768, { 0, 0, 1024, 768 }, false },            // 4:3, not a whole factor
+        FitCase { 1920, 1080, { 240, 0, 1440, 1080 }, false },        // wide: bars left and right
+        FitCase { 1280, 1024, { 0, 32, 1280, 960 }, false },          // 5:4: bars above and below
+        FitCase { 1700, 1200, { 50, 0, 1600, 1200 }, true },          // twice, with a border
+        FitCase { 640, 480, { 0, 0, 640, 480 }, false }));            // smaller than the game
+
+struct MapCase {
+    int windowX;
+    int windowY;
+    SdlViewport::Point game;
+    friend void PrintTo(const MapCase& c, std::ostream* os) { *os << c.windowX << ", " << c.windowY; }
+};
+
+class ViewportMapping : public ::testing::TestWithParam<MapCase> { };
+
+// A 1920 x 1080 screen: the game area is 1440 x 1080 at x = 240, 1.8 screen pixels per game pixel.
+TEST_P(ViewportMapping, MapsWindowPositionsToGamePixels)
+{
+    const MapCase& c = GetParam();
+    const SdlViewport viewport(800, 600, 1920, 1080, 1920, 1080);
+    EXPECT_EQ(viewport.ToGame(c.windowX, c.windowY), c.game) << "at " << c.windowX << ", " << c.windowY;
+}
+
+INSTANTIATE_TEST_SUITE_P(WideScreen, ViewportMapping,
+    ::testing::Values(MapCase { 240, 0, { 0, 0 } }, // top-left corner of the game area
+        MapCase { 1679, 1079, { 799, 599 } },       // bottom-right corner
+        MapCase { 239, 500, { -1, 278 } },          // just left of it: outside, never clamped in
+        MapCase { 1680, 500, { 800, 278 } },        // just right of it
+        MapCase { 960, 540, { 400, 300 } },         // centre
+        MapCase { 241, 1, { 0, 0 } },               // the second screen pixel of game pixel 0
+        MapCase { 242, 2, { 1, 1 } }));             // the first of game pixel 1
+
+TEST(SdlViewport, HighDpiWindowCoordinatesAreScaledToOutputPixels)
+{
+    // Output twice the window size: mouse positions come in window units.
+    const SdlViewport viewport(800, 600, 1600, 1200, 800, 600);
+    EXPECT_EQ(viewport.Destination(), (Rect { 0, 0, 1600, 1200 }));
+    EXPECT_EQ(viewport.ToGame(400, 300), (SdlViewport::Point { 400, 300 }));
+    EXPECT_EQ(viewport.ToGame(799, 599), (SdlViewport::Point { 799, 599 }));
+}
+
+TEST(SdlViewport, DegenerateSizesStayUsable)
+{
+    const SdlViewport viewport(800, 600, 0, 0, 0, 0);
+    EXPECT_GE(viewport.Destination().w, 1);
+    EXPECT_GE(viewport.Destination().h, 1);
+    viewport.ToGame(0, 0); // no division by zero
+}
+
+} // namespace
+} // namespace velmora

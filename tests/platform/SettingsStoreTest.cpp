@@ -1,0 +1,485 @@
+// The settings store and the single-instance lock, on real files in a scratch folder.
+
+#include "platform/SettingsStore.h"
+
+#include "platform/InstanceLock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Spit(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& containing)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().find(containing) != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// A folder of its own under the temporary folder, removed with everything in it.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmora-settings-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch folder");
+        root = pattern;
+        folder = root / "config" / "velmora"; // not there yet: the first write creates it
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    fs::path root;
+    fs::path folder;
+};
+
+class ScratchFolder : public ::testing::Test, protected Scratch { };
+
+using SettingsStoreTest = ScratchFolder;
+
+TEST_F(SettingsStoreTest, ValuesRoundTripByteForByte)
+{
+    SettingsStore store(folder);
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", "0"), "0") << "no file yet: the default";
+    const std::string values[] = { " 1", "", "  padded  ", "a=b=c", "tab\tinside", ";not a comment", "[not a section]",
+        "carriage\rreturn inside", "\xC3\xBC\xC3\xA9 text" };
+    int k = 0;
+    for (const std::string& value : values) {
+        const std::string key = "Key " + std::to_string(k++);
+        ASSERT_TRUE(store.Write("Velmora", "Values", key, value)) << value;
+        EXPECT_EQ(store.Read("Velmora", "Values", key, "default"), value);
+    }
+    k = 0;
+    for (const std::string& value : values)
+        EXPECT_EQ(store.Read("Velmora", "Values", "Key " + std::to_string(k++), "default"), value)
+            << "later writes kept it";
+
+    EXPECT_EQ(store.Read("Velmora", "Values", "key 0", "default"), " 1") << "names are compared without regard to case";
+    EXPECT_EQ(store.Read("Velmora", "VALUES", " Key 0 ", "default"), " 1") << "and without the blanks around them";
+    EXPECT_EQ(store.Read("Velmora", "Values", "Key0", "default"), "default");
+    EXPECT_EQ(store.Read("Velmora", "Values", "Missing", "fallback"), "fallback");
+    EXPECT_EQ(store.Read("Other", "Values", "Key 0", "fallback"), "fallback") << "one file per application";
+}
+
+TEST_F(SettingsStoreTest, WritesKeepTheFileTidyAndItsComments)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", " 1"));
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
+    ASSERT_TRUE(store.Write("Velmora", "Other", "X", "y"));
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "2"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[Game]\nCredits=2\nBet=5\n\n[Other]\nX=y\n");
+    EXPECT_EQ(store.FileFor("Velmora"), folder / "Velmora.ini");
+
+    Spit(store.FileFor("Velmora"), "; the operator's notes\n[Game]\n  Lines=3\n\n; more notes\n[Other]\nX=y\n");
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "2"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")),
+        "; the operator's notes\n[Game]\n  Lines=3\nBet=2\n\n; more notes\n[Other]\nX=y\n");
+    EXPECT_EQ(store.Read("Velmora", "Game", "  Lines", ""), "3");
+}
+
+TEST_F(SettingsStoreTest, ReadsFilesAsOtherEditorsSaveThem)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        { "CRLF line ends", "[meters]\r\nCredIn=5000\r\nCredOut=20\r\n", "meters", "CredIn", "5000" },
+        { "CRLF, second key", "[meters]\r\nCredIn=5000\r\nCredOut=20\r\n", "meters", "CredOut", "20" },
+        { "CRLF, last line without its end", "[meters]\r\nCredIn=5000", "meters", "CredIn", "5000" },
+        { "byte-order mark", bom + "[meters]\nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "byte-order mark and CRLF", bom + "[meters]\r\nCredIn=5000\r\n", "meters", "CredIn", "5000" },
+        { "indented section", "  [meters]  \nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "blanks inside the brackets", "[ meters\t]\nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "blanks around the key", "[meters]\n\tCredIn = 5000\n", "meters", "CredIn", " 5000" },
+        { "section in other case", "[Meters]\nCredIn=5000\n", "meters", "CredIn", "5000" },
+        { "key in other case", "[meters]\ncredin=5000\n", "meters", "CredIn", "5000" },
+        { "asked in other case", "[meters]\nCredIn=5000\n", "METERS", "credIN", "5000" },
+        { "value keeps its blanks", "[Quorrel]\r\nGamesPlayed= 1 \r\n", "Quorrel", "GamesPlayed", " 1 " },
+        { "carriage return inside a value", "[a]\nk=x\ry\n", "a", "k", "x\ry" },
+        { "only the line's own CR goes", "[a]\r\nk=x\r\r\n", "a", "k", "x\r" },
+        { "the first of two same sections", "[meters]\nCredIn=1\n[METERS]\nCredIn=2\n", "meters", "CredIn", "1" },
+        { "key in a later same section", "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n", "meters", "CredIn", "2" },
+        { "a mark later in the file is not skipped", "[a]\n" + bom + "k=1\n", "a", "k", "<default>" },
+    };
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spit(store.FileFor("Velmora"), c.file);
+        EXPECT_EQ(store.Read("Velmora", c.section, c.key, "<default>"), c.value);
+    }
+}
+
+TEST_F(SettingsStoreTest, RewritingAnotherEditorsFileKeepsOneSectionAndItsForm)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    Spit(store.FileFor("Velmora"),
+        "\xEF\xBB\xBF; counted by hand\r\n [Meters]\r\nCredIn = 5000\r\ncredout=20\r\n\r\n[Other]\r\nX=y\r\n");
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredIn", "5001"));
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredOut", "21"));
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredWon", "7"));
+    ASSERT_TRUE(store.Write("Velmora", "other", "Z", "1"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")),
+        "\xEF\xBB\xBF; counted by hand\r\n [Meters]\r\nCredIn "
+        "=5001\r\ncredout=21\r\nCredWon=7\r\n\r\n[Other]\r\nX=y\r\nZ=1\r\n");
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", ""), "5001");
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredOut", ""), "21");
+    EXPECT_TRUE(FilesIn(folder, ".damaged-").empty()) << "nothing in the file was damaged";
+
+    // A key found only in a later section of the same name is written where it was read.
+    Spit(store.FileFor("Velmora"), "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n");
+    ASSERT_TRUE(store.Write("Velmora", "METERS", "credin", "3"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[meters]\nCredOut=1\n[Meters]\nCredIn=3\n");
+}
+
+TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "7"));
+    const std::string before = Slurp(store.FileFor("Velmora"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "two\nlines"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", std::string("nul\0byte", 8)));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "ends in a carriage return\r"))
+        << "read back, it would lose the carriage return as the end of a CR LF line";
+    EXPECT_FALSE(store.Write("Velmora", "Game", "a=b", "1"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", "", "1"));
+    EXPECT_FALSE(store.Write("Velmora", "Game", ";comment", "1"));
+    EXPECT_FALSE(store.Write("Velmora", "Ga\nme", "Credits", "1"));
+    EXPECT_FALSE(store.Write("../Velmora", "Game", "Credits", "1"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), before);
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "7");
+}
+
+TEST_F(SettingsStoreTest, WritesOnlyWhatReadsBackUndamaged)
+{
+    struct Case {
+        const char* what;
+        std::string section;
+        std::string key;
+        std::string value;
+        bool stored;
+    };
+    const Case cases[] = {
+        { "start of heading", "Game", "Credits", "1\x01", false },
+        { "escape sequence", "Game", "Credits", "\x1B[0m", false },
+        { "backspace", "Game", "Credits", "12\b3", false },
+        { "unit separator", "Game", "Credits", "\x1F", false },
+        { "delete", "Game", "Credits", "\x7F", false },
+        { "control character in the section", "Ga\x01me", "Credits", "1", false },
+        { "control character in the key", "Game", "Cred\x02its", "1", false },
+        { "tab", "Game", "Credits", "1\t2", true },
+        { "carriage return inside", "Game", "Credits", "1\r2", true },
+        { "text beyond ASCII", "Game", "Credits", "\xC3\xBC", true },
+        { "blanks only", "Game", "Credits", "   ", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        SettingsStore store(scratch.folder);
+        ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
+        EXPECT_EQ(store.Write("Velmora", c.section, c.key, c.value), c.stored);
+        EXPECT_EQ(store.Read("Velmora", c.section, c.key, "<default>"), c.stored ? c.value : "<default>");
+        ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "6"));
+        EXPECT_TRUE(FilesIn(scratch.folder, ".damaged-").empty()) << "what was written reads back undamaged";
+        EXPECT_EQ(store.Read("Velmora", "Game", "Bet", ""), "6");
+    }
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeIsReportedWithItsCause)
+{
+    fs::create_directories(root / "locked");
+    fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    Spit(root / "afile", "not a folder");
+    fs::create_symlink(root / "nowhere" / "deeper", root / "link");
+    struct Case {
+        fs::path folder;
+        const char* cause;
+        bool permissionCheck;
+    };
+    const Case cases[] = {
+        { root / "afile" / "velmora", "Not a directory", false },
+        { root / "link" / "velmora", "File exists", false }, // the name is taken by a link to nothing
+        { root / "locked" / "config" / "velmora", "Permission denied", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        if (c.permissionCheck && ::geteuid() == 0)
+            continue; // permissions do not stop the superuser
+        SettingsStore store(c.folder);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "1"));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.cause), std::string::npos) << said;
+        EXPECT_EQ(said.find("No such file or directory"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.folder.string()), std::string::npos) << "the message names the folder: " << said;
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
+TEST_F(SettingsStoreTest, ALinkAtTheTemporaryNameIsNotFollowed)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "1"));
+    const fs::path victim = root / "victim";
+    Spit(victim, "keep me\n");
+    // The name this process's writes use for their temporary file, and a stale link from an
+    // earlier process that no longer runs.
+    const fs::path planted[]
+        = { folder / (".Velmora.ini.tmp-" + std::to_string(::getpid())), folder / ".Velmora.ini.tmp-999999999" };
+    for (const fs::path& link : planted)
+        fs::create_symlink(victim, link);
+
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "2"));
+    EXPECT_EQ(Slurp(victim), "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(store.FileFor("Velmora"))) << "the settings file is a file of its own";
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[Game]\nCredits=2\n");
+    EXPECT_EQ(FilesIn(folder, ".tmp-").size(), 0u) << "the links are gone, the target stays";
+    EXPECT_TRUE(fs::exists(victim));
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    const std::string damaged
+        = std::string("[Game]\nCredits=50\n\0\0\0garbage\x01\n", 30) + "this line means nothing\n[Other]\nK= v\n";
+    Spit(store.FileFor("Velmora"), damaged);
+
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "50");
+    EXPECT_EQ(store.Read("Velmora", "Other", "K", ""), " v");
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
+
+    const auto copies = FilesIn(folder, "Velmora.ini.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Slurp(copies[0]), damaged) << "the copy is the whole file as it was";
+    const std::string name = copies[0].filename().string();
+    EXPECT_EQ(name.size(), std::string("Velmora.ini.damaged-YYYYMMDD-HHMMSS").size()) << name;
+
+    EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "50");
+    EXPECT_EQ(store.Read("Velmora", "Other", "K", ""), " v");
+    EXPECT_EQ(store.Read("Velmora", "Game", "Bet", ""), "5");
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[Game]\nCredits=50\nBet=5\n[Other]\nK= v\n");
+
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "6"));
+    EXPECT_EQ(FilesIn(folder, ".damaged-").size(), 1u) << "the rewritten file is sound: no second copy";
+
+    // Damaged again within the same second: the copy gets a name of its own.
+    Spit(store.FileFor("Velmora"), damaged);
+    ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "7"));
+    EXPECT_EQ(FilesIn(folder, ".damaged-").size(), 2u);
+}
+
+TEST_F(SettingsStoreTest, WriterKilledHalfWayLeavesTheOldOrTheNewFile)
+{
+    SettingsStore store(folder);
+    // Large values, so that a kill often lands in the middle of a write. A write with its two
+    // fsyncs takes tens of milliseconds on a disk, so the kills are spread over that much.
+    auto valueFor = [](int k) { return std::string(300'000, char('a' + k % 26)); };
+    ASSERT_TRUE(store.Write("Velmora", "Big", "Value", valueFor(0)));
+    std::mt19937 random(20240607);
+    std::uniform_int_distribution<int> delayUs(0, 90'000);
+    int changed = 0;
+    std::string previous = valueFor(0);
+    for (int round = 0; round < 30; ++round) {
+        // The writer reports every finished write through a pipe. In every other round the kill
+        // waits for one finished write first, so the new file is seen however slow the machine is.
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(done[0]);
+            SettingsStore writer(folder);
+            for (int k = round * 1000 + 1;; ++k) {
+                writer.Write("Velmora", "Big", "Value", valueFor(k));
+                const char mark = 'w';
+                (void)!::write(done[1], &mark, 1);
+            }
+        }
+        ::close(done[1]);
+        if (round % 2 == 1) {
+            char mark = 0;
+            ASSERT_EQ(::read(done[0], &mark, 1), 1);
+        }
+        ::usleep(useconds_t(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(done[0]);
+
+        const std::string file = Slurp(store.FileFor("Velmora"));
+        ASSERT_EQ(file.size(), std::string("[Big]\nValue=\n").size() + 300'000) << "torn file in round " << round;
+        const std::string value = store.Read("Velmora", "Big", "Value", "missing");
+        ASSERT_EQ(value.size(), 300'000u);
+        ASSERT_EQ(value.find_first_not_of(value[0]), std::string::npos) << "mixed file in round " << round;
+        ASSERT_EQ(file, "[Big]\nValue=" + value + "\n");
+        changed += value != previous;
+        previous = value;
+    }
+    EXPECT_GT(changed, 0) << "the writer never finished a write: the test proves nothing";
+    EXPECT_TRUE(FilesIn(folder, ".damaged-").empty());
+
+    // Temporary files of killed writers are cleared by the next write.
+    ASSERT_TRUE(store.Write("Velmora", "Big", "Value", "done"));
+    EXPECT_TRUE(FilesIn(folder, ".tmp-").empty());
+    EXPECT_EQ(store.Read("Velmora", "Big", "Value", ""), "done");
+}
+
+TEST_F(SettingsStoreTest, DefaultFolderFollowsTheEnvironment)
+{
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    const std::string savedHome = oldHome ? oldHome : "";
+
+    ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/somewhere/config/velmora"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
+
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+using InstanceLockTest = ScratchFolder;
+
+// Whether another process can take the lock in `folder`.
+bool OtherProcessAcquires(const fs::path& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(InstanceLock::Acquire(folder) ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(InstanceLockTest, SecondInstanceIsRefusedWhileTheFirstHoldsTheLock)
+{
+    const fs::path runtime = root / "run" / "user";
+    auto first = InstanceLock::Acquire(runtime);
+    ASSERT_TRUE(first) << "the folder is created when missing";
+    EXPECT_TRUE(fs::exists(runtime / "velmora.lock"));
+    EXPECT_FALSE(OtherProcessAcquires(runtime));
+    EXPECT_FALSE(InstanceLock::Acquire(runtime)) << "a second open in the same process is refused too";
+
+    std::optional<InstanceLock> moved(std::move(*first));
+    first.reset();
+    EXPECT_FALSE(OtherProcessAcquires(runtime)) << "a moved lock is still held";
+    moved.reset();
+    EXPECT_TRUE(OtherProcessAcquires(runtime));
+}
+
+// Sets an environment variable (or unsets it, given nothing) until the end of the scope.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        Set(value);
+    }
+    ~EnvironmentVariable() { Set(m_old ? m_old->c_str() : nullptr); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    void Set(const char* value)
+    {
+        if (value)
+            ::setenv(m_name, value, 1);
+        else
+            ::unsetenv(m_name);
+    }
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(InstanceLockTest, ACopyWithAnotherRuntimeFolderIsRefusedOnTheSameSettings)
+{
+    const std::string config = (root / "config").string();
+    const std::string runtime = (root / "run1").string();
+    EnvironmentVariable configHome("XDG_CONFIG_HOME", config.c_str());
+    EnvironmentVariable runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
+    auto first = InstanceLock::Acquire(InstanceLock::DefaultFolder());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(fs::exists(root / "config" / "velmora" / "velmora.lock")) << "held on the settings folder";
+
+    const std::string otherRuntime = (root / "run2").string();
+    const char* runtimes[] = { otherRuntime.c_str(), nullptr, runtime.c_str() };
+    for (const char* other : runtimes) {
+        SCOPED_TRACE(other ? other : "(no runtime folder)");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (other)
+                ::setenv("XDG_RUNTIME_DIR", other, 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+            ::_exit(InstanceLock::Acquire(InstanceLock::DefaultFolder()) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "a second copy got the lock";
+    }
+
+    // Another settings folder is another machine's set of meters: that copy may run.
+    const std::string elsewhere = (root / "elsewhere").string();
+    EnvironmentVariable otherConfig("XDG_CONFIG_HOME", elsewhere.c_str());
+    EXPECT_TRUE(OtherProcessAcquires(InstanceLock::DefaultFolder()));
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Every #include "folder/File.h" in src/ and tools/velmora-math points down the layers:
+#
+#   app  ->  doubleup, operator  ->  game  ->  reels, scoring  ->  paymath, platform  ->  assets
+#
+# A folder may include itself and the folders listed for it in MAY_INCLUDE below; anything else
+# fails, unless the exact line is one of the CURRENT_EXCEPTIONS (upward includes the game still
+# has, to be removed as the cycles are taken apart). An exception whose include is gone also fails,
+# so the list only ever shrinks. Includes in <angle brackets> (system, SDL, GoogleTest) and
+# includes without a folder (beside the file) are not layer includes and are not checked here.
+# Usage: layer_includes.sh <source dir> [<build dir>]
+set -euo pipefail
+
+src=${1:?usage: layer_includes.sh <source dir> [<build dir>]}
+
+# Folder -> the folders (or single headers) it may include besides itself. "paymath" is the pure
+# pay math in src/scoring/PayMath*, a layer of its own below scoring.
+declare -A MAY_INCLUDE=(
+    [assets]=""
+    [paymath]=""
+    [platform]="assets"
+    [reels]="platform assets paymath"
+    [scoring]="platform assets paymath"
+    [game]="reels scoring paymath platform assets"
+    [doubleup]="game reels scoring paymath platform assets"
+    [operator]="game reels scoring paymath platform assets"
+    [app]="doubleup operator game reels scoring paymath platform assets"
+    # The analysis tool uses the pure pay math and the game's header-only random generator.
+    [velmora-math]="paymath platform/Random.h"
+)
+
+# Upward includes the game has today: "file | included header | why it is still there".
+# Delete a line when its include goes; add none.
+CURRENT_EXCEPTIONS=(
+    "src/game/Form1FreeGames.cpp | app/Form1.h | the free-games handlers are still member functions of the main window"
+    "src/game/Form1PlayCycle.cpp | app/Form1.h | the play cycle is still member functions of the main window"
+    "src/game/Form1SideButtons.cpp | app/Form1.h | the side-button handlers are still member functions of the main window"
+    "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
+    "src/game/Form1SideButtons.cpp | operator/frmScoreCard.h | the score-card button opens the operator's score-card window"
+    "src/reels/RollClass.cpp | game/GameState.h | a reel reads the row order from the machine's state"
+    "src/reels/RollClass.cpp | game/ProgramEnd.h | a reel asked for a cell that does not exist ends the program the game's way"
+    "src/reels/SpinLoop.h | game/GameState.h | the spin loop holds the machine's state by reference"
+    "src/scoring/Scoring.h | game/GameState.h | scoring writes the win into the machine's state"
+    "src/scoring/WinLines.h | game/GameState.h | the win lines read the wager from the machine's state"
+    "src/reels/SpinLoop.h | scoring/Scoring.h | the spin loop owns the scoring of the game it spins (reels <-> scoring cycle)"
+    "src/reels/SpinLoop.h | scoring/WinLines.h | the spin loop owns the win-line display (reels <-> scoring cycle)"
+    "src/scoring/Scoring.h | reels/RollClass.h | scoring reads the symbols off the reels (reels <-> scoring cycle)"
+    "src/scoring/WinLines.h | reels/RollClass.h | the win lines read the symbols off the reels (reels <-> scoring cycle)"
+)
+
+# Sets `layer` to the layer a source file belongs to, from its path under the source root;
+# empty if none.
+layer_of_file() {
+    local path=$1
+    case $path in
+    src/scoring/PayMath*) layer=paymath ;;
+    tools/velmora-math/*) layer=velmora-math ;;
+    src/*/*)
+        path=${path#src/}
+        layer=${path%%/*}
+        ;;
+    *) layer="" ;;
+    esac
+}
+
+# Sets `layer` to the layer an included "folder/File.h" belongs to; "local" for a bare "File.h".
+layer_of_include() {
+    case $1 in
+    scoring/PayMath*) layer=paymath ;;
+    */*) layer=${1%%/*} ;;
+    *) layer=local ;;
+    esac
+}
+
+# Removes the blanks around a field of an exception line.
+trim() {
+    local text=$1
+    text=${text#"${text%%[![:space:]]*}"}
+    trimmed=${text%"${text##*[![:space:]]}"}
+}
+
+# check_tree <root> <exceptions: yes|no>
+# Prints one line per include against the layers and returns 1 if there was any.
+check_tree() {
+    local root=$1 use_exceptions=$2
+    local -A excepted=() seen=()
+    local entry file header
+    if [[ $use_exceptions == yes ]]; then
+        for entry in "${CURRENT_EXCEPTIONS[@]}"; do
+            IFS='|' read -r file header _ <<<"$entry"
+            trim "$file"
+            file=$trimmed
+            trim "$header"
+            header=$trimmed
+            excepted["$file|$header"]=1
+        done
+    fi
+
+    local bad=0 checked=0 path line number text from to allowed ok layer trimmed
+    local include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
+    while IFS= read -r -d '' path; do
+        layer_of_file "$path"
+        from=$layer
+        checked=$((checked + 1))
+        if [[ -z $from || ! -v MAY_INCLUDE[$from] ]]; then
+            echo "$path: the folder is not in the layer table of layer_includes.sh; add it with the folders it may include"
+            bad=1
+            continue
+        fi
+        while IFS= read -r line; do
+            number=${line%%:*}
+            text=${line#*:}
+            [[ $text =~ $include_line ]] || continue
+            header=${BASH_REMATCH[1]}
+            layer_of_include "$header"
+            to=$layer
+            [[ $to == local || $to == "$from" ]] && continue
+            ok=0
+            for allowed in ${MAY_INCLUDE[$from]}; do
+                if [[ $allowed == "$to" || $allowed == "$header" ]]; then
+                    ok=1
+                    break
+                fi
+            done
+            if ((!ok)) && [[ -v excepted["$path|$header"] ]]; then
+                ok=1
+                seen["$path|$header"]=1
+            fi
+            if ((!ok)); then
+                if [[ ! -v MAY_INCLUDE[$to] ]]; then
+                    echo "$path:$number: $header is in no known folder"
+                else
+                    echo "$path:$number: $from may not include $header ($to is not below $from)"
+                fi
+                bad=1
+            fi
+        done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$path" || true)
+    done < <(cd "$root" && find src tools/velmora-math -type f \
+        \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.inl' \) -print0 2>/dev/null | sort -z)
+
+    if [[ $use_exceptions == yes ]]; then
+        for entry in "${!excepted[@]}"; do
+            if [[ ! -v seen[$entry] ]]; then
+                echo "${entry%%|*}: no longer includes ${entry#*|}; delete it from CURRENT_EXCEPTIONS"
+                bad=1
+            fi
+        done
+    fi
+    if ((checked == 0)); then
+        echo "no source files under $root"
+        bad=1
+    fi
+    return $bad
+}
+
+# The check must be able to fail: a small tree with one include against the layers, and the
+# same tree without it.
+sample=$(mktemp -d)
+trap 'rm -rf "$sample"' EXIT
+mkdir -p "$sample/src/platform" "$sample/src/game" "$sample/src/scoring" "$sample/src/assets"
+printf '#include "assets/AssetNames.h"\n#include "platform/Surface.h"\n#include <vector>\n' >"$sample/src/game/Machine.cpp"
+printf '#include "scoring/PayMath.h"\n#include "Local.h"\n' >"$sample/src/scoring/Scoring.cpp"
+printf '#pragma once\n' >"$sample/src/scoring/PayMath.h"
+printf '#pragma once\n' >"$sample/src/assets/AssetNames.h"
+printf '#include "platform/Surface.h"\n// #include "game/Machine.h" in a comment\n' >"$sample/src/platform/Surface.cpp"
+if ! out=$(check_tree "$sample" no); then
+    echo "layer_includes: a tree that keeps to the layers was refused:" >&2
+    echo "$out" >&2
+    exit 1
+fi
+printf '  #  include "game/Machine.h"\n' >>"$sample/src/platform/Surface.cpp"
+printf '#include "scoring/Scoring.h"\n' >"$sample/src/scoring/PayMath.cpp"
+if out=$(check_tree "$sample" no); then
+    echo "layer_includes: the check accepts platform -> game and paymath -> scoring in a sample tree" >&2
+    exit 1
+fi
+for expected in "src/platform/Surface.cpp:3: platform may not include game/Machine.h" \
+    "src/scoring/PayMath.cpp:1: paymath may not include scoring/Scoring.h"; do
+    if ! grep -qF "$expected" <<<"$out"; then
+        echo "layer_includes: the sample's bad include was not named as expected ($expected):" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+done
+
+if ! out=$(check_tree "$src" yes); then
+    echo "layer_includes: includes against the layers (see the table in tests/scripts/layer_includes.sh):" >&2
+    echo "$out" >&2
+    exit 1
+fi
+echo "layer_includes: every include in src and tools/velmora-math keeps to the layers" \
+    "(${#CURRENT_EXCEPTIONS[@]} known exceptions left)"
