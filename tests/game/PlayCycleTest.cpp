@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -162,6 +163,26 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
     EXPECT_TRUE(probed);
     EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 7) << "only the banked pending win";
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
+}
+
+TEST(PlayGame, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)
+{
+    // Credits put on up to the 64-bit limit through the menu: the banked win cannot push them
+    // past it, and the stake is then taken from what is held.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().credits = kMax - 5;
+    rig.S().lastWin = 10;
+    f.cmdBet(1).PerformClick();
+
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "the game started";
+    EXPECT_EQ(rig.S().credits, kMax - 1);
+    EXPECT_EQ(f.played.Caption(), "9223372036854775806");
+    EXPECT_EQ(rig.S().lastWin, 0);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 10);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), 1);
+    rig.Settle();
 }
 
 TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
