@@ -375,26 +375,26 @@ void Form1::ActivateMainWindow()
 
 void Form1::ReportProblem(const std::string& text) { m_loop.ShowMessageBox("Velmora", text, MessageBoxButtons::Ok); }
 
-void Form1::SetFigureLabel(Label& label, double value)
+void Form1::SetFigureLabel(Label& label, std::string text)
 {
-    std::string text = FormatFigure(value);
     if (label.Caption() != text)
         label.SetCaption(std::move(text));
 }
 
 void Form1::RefreshFigures()
 {
-    SetFigureLabel(played, m_state.played);
-    SetFigureLabel(scored, m_state.scored);
-    SetFigureLabel(percent, m_state.percent);
-    SetFigureLabel(lblWonValue, m_state.wonValue);
-    SetFigureLabel(lblBetValue, m_state.betValue);
-    SetFigureLabel(lblCreditValue, m_state.creditValue);
+    // One label, two figures: the player's credits, or in the Percent type the credits staked.
+    SetFigureLabel(played, FormatFigure(m_state.PercentMode ? m_state.playedTotal : m_state.credits));
+    SetFigureLabel(scored, FormatFigure(m_state.returnedTotal));
+    SetFigureLabel(percent, FormatFigure(m_state.percent));
+    SetFigureLabel(lblWonValue, FormatFigure(m_state.lastWin));
+    SetFigureLabel(lblBetValue, FormatFigure(m_state.currentStake));
+    SetFigureLabel(lblCreditValue, FormatFigure(m_state.machineCredit));
 }
 
 void Form1::ShowDebugStats()
 {
-    dbgScoredVal.SetCaption(FormatFigure(double(m_state.DbgScored)));
+    dbgScoredVal.SetCaption(FormatFigure(m_state.DbgScored));
     dbgPlayedVal.SetCaption("0");
 }
 

@@ -150,7 +150,7 @@ private:
     void ShowMenu();
     void ReportProblem(const std::string& text);
     void OnReelsStopped();
-    void SetFigureLabel(Label& label, double value);
+    void SetFigureLabel(Label& label, std::string text);
     void UnloadEveryWindow();
 
     // Control arrays, made in painting order by the member initialisers below.

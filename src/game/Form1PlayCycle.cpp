@@ -16,17 +16,17 @@ void Form1::PlayGame()
         return;
 
     const int stake = m_state.Stake();
-    if (!(m_state.creditValue > stake))
-        m_state.creditValue = 5000;
+    if (!(m_state.machineCredit > stake))
+        m_state.machineCredit = 5000;
 
     if (!m_state.PercentMode) {
         // Once banked, the win is the player's credits and no longer a win to gamble.
-        if (m_state.wonValue != 0)
+        if (m_state.lastWin != 0)
             WithdrawDoubleUpOffer();
-        m_state.played += m_state.wonValue;
-        m_meter.AddToCreditsWon(std::int64_t(std::llround(m_state.wonValue)));
-        m_state.wonValue = 0;
-        if (m_state.played < stake) {
+        m_state.credits = SaturatingAdd(m_state.credits, m_state.lastWin);
+        m_meter.AddToCreditsWon(m_state.lastWin);
+        m_state.lastWin = 0;
+        if (m_state.credits < stake) {
             RefreshFigures();
             ShowMenu();
             m_state.AutoPlayOn = false;
@@ -35,7 +35,7 @@ void Form1::PlayGame()
         }
     }
 
-    if (!(m_state.creditValue >= stake && !Spinning() && m_state.CountUpRemaining == 0 && m_state.GameIdle)) {
+    if (!(m_state.machineCredit >= stake && !Spinning() && m_state.CountUpRemaining == 0 && m_state.GameIdle)) {
         RefreshFigures();
         return;
     }
@@ -46,12 +46,12 @@ void Form1::PlayGame()
         FreeGamesDisplay("reset");
     m_state.GameIdle = false;
     lblWonValue.SetVisible(false);
-    m_state.betValue = stake;
+    m_state.currentStake = stake;
     if (m_state.FreeGamesToGo <= 0) {
         if (m_state.PercentMode) {
-            m_state.played += stake;
+            m_state.playedTotal += stake;
         } else {
-            m_state.played -= stake;
+            m_state.credits -= stake;
             m_meter.AddToCreditsPlayed(stake);
         }
     }
@@ -78,7 +78,7 @@ void Form1::PlayGame()
 
 bool Form1::CanPlay() const
 {
-    return m_state.creditValue >= m_state.Stake() && m_state.CountUpRemaining == 0 && !m_spin->Spinning()
+    return m_state.machineCredit >= m_state.Stake() && m_state.CountUpRemaining == 0 && !m_spin->Spinning()
         && m_state.GameIdle;
 }
 
@@ -128,7 +128,7 @@ void Form1::DoOnEndOfGameAfterDelay()
     if (win > 0) {
         m_loop.GetHost().PlaySound(kWinSound, MissingSound::Silent);
         CountUpWins(win);
-        m_state.wonValue = double(win);
+        m_state.lastWin = win;
         lblWonValue.SetVisible(true);
     }
 
@@ -150,8 +150,8 @@ void Form1::CountUpWins(std::int64_t Credits)
     // A count-up still running (the double-up came back before the won game's count-up had
     // finished) is completed at once, so none of its credits are lost.
     if (m_state.CountUpRemaining > 0) {
-        m_state.creditValue += double(m_state.CountUpRemaining);
-        m_state.scored += double(m_state.CountUpRemaining);
+        m_state.machineCredit += m_state.CountUpRemaining;
+        m_state.returnedTotal += m_state.CountUpRemaining;
         m_state.CountUpRemaining = 0;
     }
 
@@ -174,8 +174,8 @@ void Form1::tmrCountUpWins_Timer()
     }
     if (m_state.CountUpRemaining < m_state.CountUpStep)
         m_state.CountUpStep = m_state.CountUpRemaining;
-    m_state.creditValue += double(m_state.CountUpStep);
-    m_state.scored += double(m_state.CountUpStep);
+    m_state.machineCredit += m_state.CountUpStep;
+    m_state.returnedTotal += m_state.CountUpStep;
     m_state.CountUpRemaining -= m_state.CountUpStep;
     RefreshFigures();
 }
@@ -184,9 +184,9 @@ void Form1::ShowPercent()
 {
     // With nothing played yet (a win counted up right after switching to Percent) there is no
     // percentage to show: the figure stays as it is.
-    if (!m_state.PercentMode || m_state.scored == 0 || m_state.played == 0)
+    if (!m_state.PercentMode || m_state.returnedTotal == 0 || m_state.playedTotal == 0)
         return;
-    m_state.percent = m_state.scored / m_state.played * 100;
+    m_state.percent = double(m_state.returnedTotal) / double(m_state.playedTotal) * 100;
     RefreshFigures();
 }
 
@@ -196,10 +196,11 @@ void Form1::SetGameType(bool percentType)
 {
     // A win of one type is never gambled in the other: a Percent win would become credits.
     WithdrawDoubleUpOffer();
-    m_state.betValue = 0;
-    m_state.wonValue = 0;
-    m_state.played = 0;
-    m_state.scored = 0;
+    m_state.currentStake = 0;
+    m_state.lastWin = 0;
+    m_state.credits = 0;
+    m_state.playedTotal = 0;
+    m_state.returnedTotal = 0;
     m_state.percent = 0;
     RefreshFigures();
 

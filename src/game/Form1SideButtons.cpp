@@ -93,8 +93,8 @@ void Form1::cmdDoubleUp_Click()
         m_doubleUp = std::move(made.Value());
     }
     const std::int64_t stake = m_state.DoubUpStake;
-    m_state.scored -= double(stake);
-    m_state.wonValue = double(stake);
+    m_state.returnedTotal -= stake;
+    m_state.lastWin = stake;
     m_doubleUp->SetAmountBet(stake);
     m_doubleUp->Show();
     cmdDoubleUp.SetVisible(false);
@@ -116,7 +116,7 @@ void Form1::WithdrawDoubleUpOffer()
 
 void Form1::SetWonValue(std::int64_t credits)
 {
-    m_state.wonValue = double(credits);
+    m_state.lastWin = credits;
     RefreshFigures();
 }
 

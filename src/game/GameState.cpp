@@ -29,6 +29,8 @@ std::string FormatFigure(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+std::string FormatFigure(std::int64_t value) { return std::to_string(value); }
+
 double ReadFigure(std::string_view caption)
 {
     std::size_t i = 0;

@@ -30,13 +30,14 @@ struct GameState {
     bool FreeGamesReleased = false;
     std::int64_t PrevFreeGamesToGo = 0;
 
-    // Money figures shown as label captions (see FormatFigure). Whole numbers except `percent`.
-    double played = 0;       // the player's credits (Credits type) or credits staked (Percent type)
-    double scored = 0;       // credits returned (Percent type)
-    double percent = 0;      // scored / played x 100
-    double wonValue = 0;     // lblWonValue: the last game's win; in the Credits type the pending win
-    double betValue = 0;     // lblBetValue: the stake of the current game
-    double creditValue = 0;  // lblCreditValue: the machine credit, never shown
+    // Money figures shown as label captions (see FormatFigure), in whole credits except `percent`.
+    std::int64_t credits = 0;        // the player's credits (Credits type only)
+    std::int64_t playedTotal = 0;    // credits staked since the Percent type was chosen (Percent type only)
+    std::int64_t returnedTotal = 0;  // credits returned (Percent type)
+    double percent = 0;              // returnedTotal / playedTotal x 100
+    std::int64_t lastWin = 0;        // lblWonValue: the last game's win; in the Credits type the pending win
+    std::int64_t currentStake = 0;   // lblBetValue: the stake shown for the current game
+    std::int64_t machineCredit = 0;  // lblCreditValue: the machine credit, never shown
 
     int Stake() const { return LinesPlayed * BetPerLine; }
 };
@@ -44,6 +45,8 @@ struct GameState {
 // The text a figure is shown as: "0"; whole numbers without a decimal point; fractions with up
 // to 15 significant digits and no trailing zeros. Never a leading blank, never "inf" or "nan".
 std::string FormatFigure(double value);
+// A whole figure in credits: its decimal digits, with a minus sign when below 0.
+std::string FormatFigure(std::int64_t value);
 
 // Reads the decimal number at the start of a caption after any leading blanks; a caption without
 // a number reads 0.

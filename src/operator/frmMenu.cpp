@@ -8,9 +8,7 @@
 #include "platform/Picture.h"
 #include "operator/PersistentSettings.h"
 
-#include <cmath>
 #include <iostream>
-#include <limits>
 #include <string>
 
 namespace velmora {
@@ -18,19 +16,6 @@ namespace velmora {
 namespace {
 
 enum class Pointing { Up, Down };
-
-// The figures are doubles holding whole numbers; read them as exact 64-bit integers, held at the
-// 64-bit limits (llround of a value beyond them is undefined).
-std::int64_t ToCredits(double figure)
-{
-    if (std::isnan(figure))
-        return 0;
-    if (figure >= 9223372036854775807.0)
-        return std::numeric_limits<std::int64_t>::max();
-    if (figure <= -9223372036854775808.0)
-        return std::numeric_limits<std::int64_t>::min();
-    return std::llround(figure);
-}
 
 // Stands in for a missing arrow picture: a blue triangle on the button colour, 30 x 15.
 Picture DrawArrow(Pointing pointing)
@@ -168,8 +153,8 @@ CommandButton& frmMenu::picAdd() { return m_controls->picAdd; }
 CommandButton& frmMenu::picSub() { return m_controls->picSub; }
 CommandButton& frmMenu::cmdExit() { return m_controls->cmdExit; }
 
-std::int64_t frmMenu::Credits() { return ToCredits(m_client.State().played); }
-std::int64_t frmMenu::PendingWin() { return ToCredits(m_client.State().wonValue); }
+std::int64_t frmMenu::Credits() { return m_client.State().credits; }
+std::int64_t frmMenu::PendingWin() { return m_client.State().lastWin; }
 
 void frmMenu::SetAmount(std::int64_t amount)
 {
@@ -208,7 +193,7 @@ void frmMenu::AddCredits()
 {
     if (!m_controls->cmdSet.EnabledOnScreen())
         return;
-    m_client.State().played = double(SaturatingAdd(Credits(), m_amount));
+    m_client.State().credits = SaturatingAdd(Credits(), m_amount);
     m_meters.AddToCreditsIn(m_amount);
     m_client.RefreshFigures();
 }
@@ -231,8 +216,8 @@ void frmMenu::PayOut()
     m_meters.AddToCreditsOut(SaturatingAdd(PendingWin(), Credits()));
     m_meters.AddToCreditsWon(PendingWin());
     GameState& state = m_client.State();
-    state.played = 0;
-    state.wonValue = 0;
+    state.credits = 0;
+    state.lastWin = 0;
     m_client.WithdrawDoubleUpOffer();
     m_client.RefreshFigures();
 }

@@ -184,8 +184,8 @@ TEST(Form1StartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge)
 
     // A long percentage is cut before its "%" sign instead of running over it and the menu.
     f.SetGameType(true);
-    f.State().played = 3;
-    f.State().scored = 1;
+    f.State().playedTotal = 3;
+    f.State().returnedTotal = 1;
     f.ShowPercent();
     EXPECT_EQ(f.percent.Caption(), "33.3333333333333");
     EXPECT_EQ(f.percent.Left() + f.percent.Width(), f.Label1.Left());
@@ -264,12 +264,14 @@ TEST(Form1GameType, SwitchesTheDisplayAndResetsTheFigures)
     Form1& f = *rig.form;
     GameState& s = f.State();
     for (bool again : { false, true }) {
-        s.played = 120;
-        s.scored = 30;
+        // The first round switches from the Credits type, the second selects Percent again.
+        s.credits = again ? 0 : 120;
+        s.playedTotal = again ? 120 : 0;
+        s.returnedTotal = 30;
         s.percent = 25;
-        s.wonValue = 40;
-        s.betValue = 9;
-        s.creditValue = 5010;
+        s.lastWin = 40;
+        s.currentStake = 9;
+        s.machineCredit = 5010;
         f.RefreshFigures();
         f.SetGameType(true);
         EXPECT_TRUE(s.PercentMode) << again;
@@ -279,8 +281,13 @@ TEST(Form1GameType, SwitchesTheDisplayAndResetsTheFigures)
         for (const Label* figure : { &f.played, &f.scored, &f.percent, &f.lblWonValue, &f.lblBetValue })
             EXPECT_EQ(figure->Caption(), "0");
         EXPECT_EQ(f.lblCreditValue.Caption(), "5010") << "the machine credit is not a shown figure";
+        EXPECT_EQ(s.credits, 0);
+        EXPECT_EQ(s.playedTotal, 0);
+        EXPECT_EQ(s.returnedTotal, 0);
+        EXPECT_EQ(s.lastWin, 0);
+        EXPECT_EQ(s.currentStake, 0);
     }
-    s.played = 7;
+    s.playedTotal = 7;
     f.RefreshFigures();
     f.SetGameType(false);
     EXPECT_FALSE(s.PercentMode);
@@ -288,6 +295,30 @@ TEST(Form1GameType, SwitchesTheDisplayAndResetsTheFigures)
     EXPECT_EQ(f.played.Caption(), "0");
     for (const Label* hidden : { &f.label8, &f.scored, &f.Label9, &f.percent, &f.Label1 })
         EXPECT_FALSE(hidden->Visible());
+    EXPECT_EQ(s.playedTotal, 0);
+}
+
+TEST(Form1GameType, ThePlayedFigureShowsTheCreditsOrTheCreditsStakedByType)
+{
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    GameState& s = f.State();
+    s.credits = 250;
+    s.playedTotal = 90;
+    f.RefreshFigures();
+    EXPECT_EQ(f.played.Caption(), "250");
+
+    f.SetGameType(true);
+    s.credits = 250; // never the case in play, set here only to tell the two figures apart
+    s.playedTotal = 90;
+    f.RefreshFigures();
+    EXPECT_EQ(f.played.Caption(), "90");
+
+    f.SetGameType(false);
+    s.credits = 1234567890123;
+    s.playedTotal = 90;
+    f.RefreshFigures();
+    EXPECT_EQ(f.played.Caption(), "1234567890123");
 }
 
 } // namespace

@@ -112,12 +112,12 @@ protected:
     {
         test::MoneyShown shown;
         if (m_type == test::GameType::Credits) {
-            shown.credits = std::llround(State().played);
+            shown.credits = State().credits;
             doubleUp* window = Form().DoubleUpWindow();
             if (window && window->Visible())
                 shown.gambled = window->AmountBet();
             else
-                shown.pending = std::llround(State().wonValue);
+                shown.pending = State().lastWin;
         }
         EXPECT_EQ(m_account.Check(Reading(), m_type, shown), "") << when;
     }
@@ -149,7 +149,7 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanksTheWin)
     // 9 lines at 20 credits: 180, more than the credits and the pending win together.
     Click(Form().cmdBet(5));
     EXPECT_FALSE(Form().Spinning());
-    EXPECT_EQ(State().played, double(99 + Win())) << "the pending win was banked";
+    EXPECT_EQ(State().credits, 99 + Win()) << "the pending win was banked";
     EXPECT_FALSE(Form().cmdDoubleUp.Visible()) << "the banked win is no longer offered";
     EXPECT_EQ(State().DoubUpStake, 0);
     ExpectAccountHolds("after the refused start");
@@ -159,7 +159,7 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanksTheWin)
     m_rig.Settle();
     ExpectAccountHolds("after trying the double-up");
     EXPECT_EQ(m_rig.Meter(frmMeter::kCredWon), Win()) << "the win is recorded once";
-    EXPECT_EQ(State().wonValue, 0);
+    EXPECT_EQ(State().lastWin, 0);
 }
 
 TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheWin)
@@ -170,7 +170,7 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheW
 
     Click(Form().AutoPlay); // on: the start banks the win and is refused by the count-up
     EXPECT_FALSE(Form().Spinning());
-    EXPECT_EQ(State().played, double(99 + Win()));
+    EXPECT_EQ(State().credits, 99 + Win());
     EXPECT_FALSE(Form().cmdDoubleUp.Visible());
     Click(Form().AutoPlay); // and off again before the count-up ends
     ASSERT_FALSE(State().AutoPlayOn);
@@ -181,8 +181,8 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheW
     EXPECT_FALSE(Form().Spinning());
     ExpectAccountHolds("after trying the double-up");
     EXPECT_EQ(m_rig.Meter(frmMeter::kCredWon), Win());
-    EXPECT_EQ(State().played, double(99 + Win()));
-    EXPECT_EQ(State().wonValue, 0);
+    EXPECT_EQ(State().credits, 99 + Win());
+    EXPECT_EQ(State().lastWin, 0);
 }
 
 TEST_F(DoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)
@@ -200,8 +200,8 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)
     TryToGambleAndTakeTheWin();
     m_rig.Settle();
     ExpectAccountHolds("after trying the double-up");
-    EXPECT_EQ(State().played, 0);
-    EXPECT_EQ(State().wonValue, 0);
+    EXPECT_EQ(State().credits, 0);
+    EXPECT_EQ(State().lastWin, 0);
 }
 
 TEST_F(DoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBecomesCredits)
@@ -216,12 +216,12 @@ TEST_F(DoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBecomesCre
 
     TryToGambleAndTakeTheWin();
     m_rig.Settle();
-    EXPECT_EQ(State().wonValue, 0);
+    EXPECT_EQ(State().lastWin, 0);
     ExpectAccountHolds("after trying the double-up");
     // The next start finds no credits: nothing to bank, the menu opens, no meter moves.
     Click(Form().cmdBet(1));
     EXPECT_FALSE(Form().Spinning());
-    EXPECT_EQ(State().played, 0);
+    EXPECT_EQ(State().credits, 0);
     EXPECT_EQ(Reading(), meters);
     ExpectAccountHolds("after the next start");
 }
@@ -245,7 +245,7 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
         ASSERT_EQ(m_rig.host.MessageBoxes().size(), 1u);
         EXPECT_EQ(m_rig.host.MessageBoxes().back().request.text, "taking out Credits to the amount of 99");
         EXPECT_EQ(m_rig.Meter(frmMeter::kCredOut), 99);
-        EXPECT_EQ(State().played, 0);
+        EXPECT_EQ(State().credits, 0);
         EXPECT_FALSE(State().GameIdle) << "the game goes on";
     };
     if (whileSpinning) {
@@ -261,7 +261,7 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
         FinishWinningGame(takeOut);
     }
 
-    EXPECT_EQ(State().wonValue, double(Win())) << "the game's win is the next pending win";
+    EXPECT_EQ(State().lastWin, Win()) << "the game's win is the next pending win";
     EXPECT_TRUE(Form().cmdDoubleUp.Visible()) << "and is offered for the double-up";
     EXPECT_EQ(State().DoubUpStake, Win());
     ExpectAccountHolds("after the game");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace velmora {
@@ -34,6 +35,27 @@ TEST(FormatFigure, WholeNumbersFractionsAndValuesThatCannotBeShown)
         { std::numeric_limits<double>::infinity(), "0" },
         { -std::numeric_limits<double>::infinity(), "0" },
         { std::numeric_limits<double>::quiet_NaN(), "0" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFigure(c.value), c.text) << c.value;
+}
+
+TEST(FormatFigure, WholeCreditsShowEveryDigit)
+{
+    struct Case {
+        std::int64_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, "0" },
+        { 5, "5" },
+        { 180, "180" },
+        { -40, "-40" },
+        { 5050 * 20, "101000" },
+        { 1'000'000'000'000'000, "1000000000000000" },
+        { 9'007'199'254'740'993, "9007199254740993" }, // one past what a double holds exactly
+        { std::numeric_limits<std::int64_t>::max(), "9223372036854775807" },
+        { std::numeric_limits<std::int64_t>::min(), "-9223372036854775808" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFigure(c.value), c.text) << c.value;

@@ -160,7 +160,7 @@ public:
             if (!RunUntil([&] { return GameOver(); }, 10'000 * kMs))
                 throw std::runtime_error("the game did not end");
             if (form->cmdDoubleUp.Visible())
-                return std::int64_t(State().wonValue);
+                return State().lastWin;
         }
         return 0;
     }

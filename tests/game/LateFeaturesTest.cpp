@@ -52,8 +52,8 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         const std::int64_t win = s.PlayUntilDoubleUpOffered();
         ASSERT_GT(win, 0);
         ASSERT_TRUE(s.RunUntil([&] { return s.Settled(); }, 10'000 * kMs));
-        const double credits = s.State().played;
-        const double scored = s.State().scored;
+        const std::int64_t credits = s.State().credits;
+        const std::int64_t returnedTotal = s.State().returnedTotal;
         const Meters meters = s.ReadMeters();
 
         s.Click(s.form->cmdDoubleUp);
@@ -63,8 +63,8 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         EXPECT_EQ(window->AmountBet(), win);
         EXPECT_FALSE(s.form->cmdDoubleUp.Visible());
         EXPECT_EQ(s.State().DoubUpStake, 0);
-        EXPECT_EQ(s.State().wonValue, double(win));
-        EXPECT_EQ(s.State().scored, scored - double(win));
+        EXPECT_EQ(s.State().lastWin, win);
+        EXPECT_EQ(s.State().returnedTotal, returnedTotal - win);
 
         std::int64_t returned = win;
         if (c.outcome == Outcome::Take) {
@@ -86,8 +86,8 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         EXPECT_FALSE(window->Visible());
         ASSERT_TRUE(s.RunUntil([&] { return s.Settled(); }, 10'000 * kMs));
         // In Percent the won label keeps the stake the double-up button put there.
-        EXPECT_EQ(s.State().wonValue, double(c.percent ? win : returned));
-        EXPECT_EQ(s.State().scored, scored - double(win) + double(returned));
+        EXPECT_EQ(s.State().lastWin, c.percent ? win : returned);
+        EXPECT_EQ(s.State().returnedTotal, returnedTotal - win + returned);
         EXPECT_EQ(s.ReadMeters(), meters) << "nothing is recorded until the next game starts";
 
         // The next game start banks the pending win (Credits) and takes the stake.
@@ -97,7 +97,7 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         if (c.percent) {
             EXPECT_EQ(s.ReadMeters(), meters);
         } else {
-            EXPECT_EQ(s.State().played, credits + double(returned) - stake);
+            EXPECT_EQ(s.State().credits, credits + returned - stake);
             EXPECT_EQ(s.ReadMeters().won, meters.won + returned);
             EXPECT_EQ(s.ReadMeters().played, meters.played + stake);
         }
@@ -114,18 +114,18 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
     // Autoplay runs until a game wins; its win is then being counted up.
     ASSERT_TRUE(s.RunUntil([&] { return s.form->cmdDoubleUp.Visible(); }, 600'000 * kMs));
     ASSERT_GT(s.State().CountUpRemaining, 0);
-    const std::int64_t win = std::int64_t(s.State().wonValue);
+    const std::int64_t win = s.State().lastWin;
     s.Click(s.form->cmdDoubleUp);
     doubleUp* window = s.form->DoubleUpWindow();
     ASSERT_TRUE(window && window->Visible());
 
-    const double credits = s.State().played;
+    const std::int64_t credits = s.State().credits;
     const std::int64_t games = ReadGamesPlayed(s.store);
     bool started = false;
     Watcher watch(s.loop, 5, [&] { started = started || s.form->Spinning() || !s.State().GameIdle; });
     s.RunFor(10'000 * kMs);
     EXPECT_FALSE(started) << "a game started while the win was being gambled";
-    EXPECT_EQ(s.State().played, credits) << "the pending win was banked while being gambled";
+    EXPECT_EQ(s.State().credits, credits) << "the pending win was banked while being gambled";
     EXPECT_EQ(ReadGamesPlayed(s.store), games);
     EXPECT_EQ(s.State().CountUpRemaining, 0);
     EXPECT_TRUE(window->Visible());
@@ -133,7 +133,7 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
     // Taken back, the amount is counted up and the next autoplay game banks it.
     s.Click(window->back);
     ASSERT_TRUE(s.RunUntil([&] { return s.form->Spinning(); }, 5'000 * kMs));
-    EXPECT_EQ(s.State().played, credits + double(win) - s.State().Stake());
+    EXPECT_EQ(s.State().credits, credits + win - s.State().Stake());
     EXPECT_EQ(ReadGamesPlayed(s.store), games + 1);
 }
 
@@ -149,15 +149,15 @@ TEST(LateFeatures, TakingTheWinDuringTheCountUpAddsTheRestAtOnceThenCountsTheRet
         ASSERT_GT(win, 0);
     }
     // Right after the end-of-game step: the whole win is still to be counted.
-    const double machineCredit = s.State().creditValue;
+    const std::int64_t machineCredit = s.State().machineCredit;
     const std::int64_t remaining = s.State().CountUpRemaining;
     ASSERT_GT(remaining, 0);
     s.Click(s.form->cmdDoubleUp);
     s.Click(s.form->DoubleUpWindow()->back);
-    EXPECT_EQ(s.State().creditValue, machineCredit + double(remaining)) << "the rest of the running count-up was lost";
+    EXPECT_EQ(s.State().machineCredit, machineCredit + remaining) << "the rest of the running count-up was lost";
     EXPECT_EQ(s.State().CountUpRemaining, win);
     ASSERT_TRUE(s.RunUntil([&] { return s.State().CountUpRemaining == 0; }, 5'000 * kMs));
-    EXPECT_EQ(s.State().creditValue, machineCredit + double(remaining + win));
+    EXPECT_EQ(s.State().machineCredit, machineCredit + remaining + win);
 }
 
 // What the watcher sees of a series, game by game.
@@ -165,7 +165,7 @@ struct FreeGameStart {
     Nanoseconds at;
     int toGo;
     std::string info;
-    double credits;
+    std::int64_t credits;
     std::int64_t creditsPlayed;
 };
 
@@ -199,14 +199,14 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
 
     std::vector<FreeGameStart> starts;
     std::vector<Nanoseconds> timerEnabled;
-    std::vector<double> gameWins;
+    std::vector<std::int64_t> gameWins;
     bool wasSpinning = false;
     bool timerWasOn = false;
     bool wasOver = true;
     Watcher watch(s.loop, 1, [&] {
         const bool spinning = s.form->Spinning();
         if (spinning && !wasSpinning)
-            starts.push_back({ s.host.Now(), s.State().FreeGamesToGo, s.form->lblFreeInfo.Caption(), s.State().played,
+            starts.push_back({ s.host.Now(), s.State().FreeGamesToGo, s.form->lblFreeInfo.Caption(), s.State().credits,
                 s.ReadMeters().played });
         wasSpinning = spinning;
         const bool timerOn = s.form->tmrFreeGames.Enabled();
@@ -215,16 +215,16 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
         timerWasOn = timerOn;
         const bool over = s.GameOver();
         if (over && !wasOver)
-            gameWins.push_back(s.form->lblWonValue.Visible() ? s.State().wonValue : 0);
+            gameWins.push_back(s.form->lblWonValue.Visible() ? s.State().lastWin : 0);
         wasOver = over;
     });
 
     // Not released: nothing starts.
     s.RunFor(5'000 * kMs);
     EXPECT_TRUE(starts.empty());
-    const double credits = s.State().played;
+    const std::int64_t credits = s.State().credits;
     const Meters meters = s.ReadMeters();
-    const double pending = s.State().wonValue;
+    const std::int64_t pending = s.State().lastWin;
 
     s.Click(s.form->cmdGoPlayFree);
     EXPECT_FALSE(s.form->cmdGoPlayFree.Visible());
@@ -248,10 +248,10 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
             info += " - " + std::to_string(wonInSeries) + " won in free games";
         EXPECT_EQ(start.info, info);
         // No stake: the credits change only by the win banked at the start; no meter records a stake.
-        const double banked = game == 0 ? pending : gameWins[std::size_t(game - 1)];
+        const std::int64_t banked = game == 0 ? pending : gameWins[std::size_t(game - 1)];
         EXPECT_EQ(start.credits, (game == 0 ? credits : starts[std::size_t(game - 1)].credits) + banked);
         EXPECT_EQ(start.creditsPlayed, meters.played);
-        wonInSeries += std::int64_t(gameWins[std::size_t(game)]);
+        wonInSeries += gameWins[std::size_t(game)];
     }
     EXPECT_EQ(s.State().FreeGamesWon, wonInSeries);
 
@@ -323,7 +323,7 @@ TEST(LateFeatures, AutoplayStopsAndOpensTheMenuWhenTheCreditsNoLongerCoverTheSta
     ASSERT_EQ(menu.Amount(), 100);
     s.Click(menu.cmdSet());
     s.Click(menu.cmdExit());
-    ASSERT_EQ(s.State().played, 100);
+    ASSERT_EQ(s.State().credits, 100);
 
     s.Click(s.form->cmdPlayLines(5)); // 9 lines
     s.Click(s.form->cmdBet(3));        // 5 per line: this starts a game at 45
@@ -331,9 +331,9 @@ TEST(LateFeatures, AutoplayStopsAndOpensTheMenuWhenTheCreditsNoLongerCoverTheSta
     s.Click(s.form->AutoPlay);
     ASSERT_TRUE(s.RunUntil([&] { return !s.State().AutoPlayOn; }, 600'000 * kMs));
     EXPECT_FALSE(s.form->Spinning());
-    EXPECT_LT(s.State().played, 45);
-    EXPECT_GE(s.State().played, 0);
-    EXPECT_EQ(s.State().wonValue, 0) << "the last win was banked before the credits were checked";
+    EXPECT_LT(s.State().credits, 45);
+    EXPECT_GE(s.State().credits, 0);
+    EXPECT_EQ(s.State().lastWin, 0) << "the last win was banked before the credits were checked";
     EXPECT_TRUE(menu.Visible());
     EXPECT_TRUE(s.form->AutoPlay.GetPicture().SameAs(s.form->Pictures().autoPlay));
     // And it stays stopped.

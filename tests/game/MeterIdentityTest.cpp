@@ -105,9 +105,9 @@ public:
         m_percentMeters.reset();
         const std::int64_t accounted
             = (now.in - m_start.in) + (now.won - m_start.won) - (now.played - m_start.played) - (now.out - m_start.out);
-        EXPECT_EQ(double(accounted), s.played) << history;
-        EXPECT_GE(s.played, 0) << history;
-        EXPECT_EQ(m_rig.form->played.Caption(), FormatFigure(s.played)) << history;
+        EXPECT_EQ(accounted, s.credits) << history;
+        EXPECT_GE(s.credits, 0) << history;
+        EXPECT_EQ(m_rig.form->played.Caption(), FormatFigure(s.credits)) << history;
     }
 
     int Games() { return int(ReadGamesPlayed(m_rig.store)); }
@@ -135,7 +135,7 @@ private:
             gamble.back.PerformClick();
         EXPECT_FALSE(f.DoubleUpOpen());
         m_rig.Settle();
-        return what + ", back with " + FormatFigure(m_rig.S().wonValue);
+        return what + ", back with " + FormatFigure(m_rig.S().lastWin);
     }
 
     int Pick(int n) { return int(m_choices.Next() * n); }

@@ -17,7 +17,6 @@
 #include "operator/PersistentSettings.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -124,8 +123,11 @@ private:
         m_wasSpinning = spinning;
         if (spinning && state.GameIdle)
             Fail("the reels spin while the game is idle");
-        if (state.played < 0 || state.wonValue < 0)
-            Fail("negative credits: played " + FormatFigure(state.played) + ", won " + FormatFigure(state.wonValue));
+        if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
+            Fail("negative figures: credits " + FormatFigure(state.credits) + ", won " + FormatFigure(state.lastWin)
+                + ", played " + FormatFigure(state.playedTotal));
+        if (state.PercentMode && state.credits != 0)
+            Fail("credits held in the Percent type: " + FormatFigure(state.credits));
 
         doubleUp* gamble = form.DoubleUpWindow();
         if (gamble && !m_choicesWatched)
@@ -159,12 +161,10 @@ private:
         if (m_wasPercent) {
             m_wasPercent = false;
             m_baseline = meters;
-            m_creditsAtBaseline = state.played;
+            m_creditsAtBaseline = state.credits;
             return;
         }
-        if (state.played != std::floor(state.played))
-            Fail("credits not whole: " + FormatFigure(state.played));
-        const std::int64_t shown = std::llround(state.played - m_creditsAtBaseline);
+        const std::int64_t shown = state.credits - m_creditsAtBaseline;
         if (meters.CreditsSince(m_baseline) != shown)
             Fail("meters account for " + std::to_string(meters.CreditsSince(m_baseline)) + " credits, "
                 + std::to_string(shown) + " shown");
@@ -230,11 +230,11 @@ private:
         const bool gambling = gamble && gamble->Visible();
         test::MoneyShown shown;
         if (!state.PercentMode) {
-            shown.credits = std::llround(state.played);
+            shown.credits = state.credits;
             if (gambling)
                 shown.gambled = gamble->AmountBet();
             else
-                shown.pending = std::llround(state.wonValue);
+                shown.pending = state.lastWin;
         }
         ++m_accountChecks;
         const std::string problem = m_account.Check(ReadReading(m_s), TypeNow(), shown);
@@ -314,7 +314,7 @@ private:
     bool m_choicesWatched = false;
     std::int64_t m_accountChecks = 0;
     Meters m_baseline;
-    double m_creditsAtBaseline = 0;
+    std::int64_t m_creditsAtBaseline = 0;
     bool m_wasPercent = false;
     std::int64_t m_gamesCounted = 0;
     std::size_t m_soundsSeen = 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -24,12 +25,12 @@ std::int64_t Credits(const PredictedGame& game, int lines, int bet) { return Spi
 
 struct StartCase {
     const char* name;
-    double pending; // lblWonValue before the start
-    double credits; // played before the start
-    int linesIndex; // lines button 1..5
-    int betIndex;   // bet button 1..5
+    std::int64_t pending; // lblWonValue before the start
+    std::int64_t credits; // the player's credits before the start
+    int linesIndex;       // lines button 1..5
+    int betIndex;         // bet button 1..5
     bool starts;
-    double creditsAfter;
+    std::int64_t creditsAfter;
     std::int64_t wonMeter;
     std::int64_t playedMeter;
 };
@@ -42,15 +43,15 @@ TEST_P(PlayGameStart, BanksThePendingWinBeforeTakingTheStake)
     Form1Rig rig;
     Form1& f = *rig.form;
     f.cmdPlayLines(c.linesIndex).PerformClick();
-    rig.S().played = c.credits;
-    rig.S().wonValue = c.pending;
+    rig.S().credits = c.credits;
+    rig.S().lastWin = c.pending;
     f.RefreshFigures();
 
     f.cmdBet(c.betIndex).PerformClick();
 
-    EXPECT_EQ(rig.S().played, c.creditsAfter);
+    EXPECT_EQ(rig.S().credits, c.creditsAfter);
     EXPECT_EQ(f.played.Caption(), FormatFigure(c.creditsAfter));
-    EXPECT_EQ(rig.S().wonValue, 0);
+    EXPECT_EQ(rig.S().lastWin, 0);
     EXPECT_EQ(rig.Meter(frmMeter::kCredWon), c.wonMeter);
     EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), c.playedMeter);
     EXPECT_EQ(ReadGamesPlayed(rig.store), c.starts ? 1 : 0);
@@ -59,12 +60,12 @@ TEST_P(PlayGameStart, BanksThePendingWinBeforeTakingTheStake)
     const bool menuOpen = f.Menu() && f.Menu()->Visible();
     EXPECT_EQ(menuOpen, !c.starts) << "the menu opens when the credits do not cover the stake";
     if (c.starts) {
-        EXPECT_EQ(f.lblBetValue.Caption(), FormatFigure(rig.S().Stake()));
+        EXPECT_EQ(f.lblBetValue.Caption(), FormatFigure(std::int64_t(rig.S().Stake())));
         EXPECT_FALSE(f.lblWonValue.Visible());
         EXPECT_EQ(f.Command1.Caption(), "Playing...");
         EXPECT_GE(rig.S().RowOrder, 1);
         EXPECT_LE(rig.S().RowOrder, 6);
-        EXPECT_EQ(rig.S().creditValue, 5000) << "the machine credit is topped up at the first start";
+        EXPECT_EQ(rig.S().machineCredit, 5000) << "the machine credit is topped up at the first start";
     }
 }
 
@@ -78,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayGameStart,
 
 TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
 {
-    // In the Percent game type `played` totals what the player has staked: a paid game adds its
+    // In the Percent game type `playedTotal` totals what the player has staked: a paid game adds its
     // stake (nine lines at 2 here), a free game adds nothing; the pending win is not banked and
     // the credit meters record nothing.
     struct Case {
         const char* name;
         int freeGamesToGo;
-        double playedAfter;
+        std::int64_t playedAfter;
     };
     const Case cases[] = {
         { "paid game", -1, 30 + 18 },
@@ -97,9 +98,9 @@ TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
         Form1& f = *rig.form;
         f.SetGameType(true);
         f.cmdPlayLines(5).PerformClick();
-        rig.S().played = 30;
-        rig.S().scored = 24;
-        rig.S().wonValue = 6;
+        rig.S().playedTotal = 30;
+        rig.S().returnedTotal = 24;
+        rig.S().lastWin = 6;
         rig.S().FreeGamesToGo = c.freeGamesToGo;
         f.RefreshFigures();
 
@@ -107,10 +108,11 @@ TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
 
         ASSERT_EQ(ReadGamesPlayed(rig.store), 1) << "the game started";
         EXPECT_EQ(rig.S().Stake(), 18);
-        EXPECT_EQ(rig.S().played, c.playedAfter);
+        EXPECT_EQ(rig.S().playedTotal, c.playedAfter);
         EXPECT_EQ(f.played.Caption(), FormatFigure(c.playedAfter));
-        EXPECT_EQ(rig.S().percent, 24 / c.playedAfter * 100);
-        EXPECT_EQ(rig.S().wonValue, 6);
+        EXPECT_EQ(rig.S().percent, 24.0 / double(c.playedAfter) * 100);
+        EXPECT_EQ(rig.S().credits, 0) << "the Percent type stakes no credits";
+        EXPECT_EQ(rig.S().lastWin, 6);
         EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), 0);
         EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
         rig.Settle();
@@ -134,7 +136,7 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
 {
     Form1Rig rig;
     Form1& f = *rig.form;
-    rig.S().played = 100;
+    rig.S().credits = 100;
     f.cmdBet(1).PerformClick();
     ASSERT_TRUE(f.Spinning() || !rig.S().GameIdle);
 
@@ -142,11 +144,11 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
     rig.probe.When([&] { return f.Spinning(); },
         [&] {
             probed = true;
-            rig.S().wonValue = 7;
-            const double before = rig.S().played;
+            rig.S().lastWin = 7;
+            const std::int64_t before = rig.S().credits;
             f.PlayGame();
-            EXPECT_EQ(rig.S().played, before + 7);
-            EXPECT_EQ(rig.S().wonValue, 0);
+            EXPECT_EQ(rig.S().credits, before + 7);
+            EXPECT_EQ(rig.S().lastWin, 0);
             EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
             // A bet click at this moment changes neither the bet nor the pictures.
             f.cmdBet(3).PerformClick();
@@ -163,20 +165,40 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
 }
 
+TEST(PlayGame, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)
+{
+    // Credits put on up to the 64-bit limit through the menu: the banked win cannot push them
+    // past it, and the stake is then taken from what is held.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    Form1Rig rig;
+    Form1& f = *rig.form;
+    rig.S().credits = kMax - 5;
+    rig.S().lastWin = 10;
+    f.cmdBet(1).PerformClick();
+
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "the game started";
+    EXPECT_EQ(rig.S().credits, kMax - 1);
+    EXPECT_EQ(f.played.Caption(), "9223372036854775806");
+    EXPECT_EQ(rig.S().lastWin, 0);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 10);
+    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), 1);
+    rig.Settle();
+}
+
 TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
 {
     Form1Rig rig;
     Form1& f = *rig.form;
-    rig.S().played = 100;
-    rig.S().wonValue = 50;
+    rig.S().credits = 100;
+    rig.S().lastWin = 50;
     f.CountUpWins(50);
     rig.S().DoubUpStake = 50;
     f.cmdDoubleUp.SetVisible(true);
     ASSERT_TRUE(rig.S().GameIdle);
 
     f.PlayGame();
-    EXPECT_EQ(rig.S().played, 150);
-    EXPECT_EQ(rig.S().wonValue, 0);
+    EXPECT_EQ(rig.S().credits, 150);
+    EXPECT_EQ(rig.S().lastWin, 0);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
     EXPECT_FALSE(f.Spinning());
     EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "a banked win is no longer offered for the double-up";
@@ -200,7 +222,7 @@ TEST(PlayGame, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
     const std::uint64_t seed = 12345;
     const PredictedGame predicted = PredictFirstGame(seed);
     Form1Rig rig(seed);
-    rig.S().played = 10;
+    rig.S().credits = 10;
     EXPECT_EQ(rig.S().RowOrder, 0);
     ASSERT_TRUE(rig.PlayWholeGame(1));
     EXPECT_EQ(rig.S().RowOrder, predicted.rowOrder);
@@ -215,13 +237,13 @@ TEST(PlayGame, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
 TEST(GamesCounter, StartsAtOneAndReadsAValueWithoutItsBlank)
 {
     Form1Rig rig;
-    rig.S().played = 10;
+    rig.S().credits = 10;
     ASSERT_TRUE(rig.PlayWholeGame(1));
     EXPECT_EQ(rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 1");
 
     rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, "41");
-    rig.S().played = 10;
-    rig.S().wonValue = 0;
+    rig.S().credits = 10;
+    rig.S().lastWin = 0;
     ASSERT_TRUE(rig.PlayWholeGame(1));
     EXPECT_EQ(rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 42");
 }
@@ -235,7 +257,7 @@ TEST(EndOfGame, AWinIsShownSoundedCountedAndOfferedForTheDoubleUp)
     const std::int64_t win = Credits(PredictFirstGame(seed), 9, 1);
     Form1Rig rig(seed);
     Form1& f = *rig.form;
-    rig.S().played = 100;
+    rig.S().credits = 100;
     f.cmdPlayLines(5).PerformClick();
     f.cmdBet(1).PerformClick();
 
@@ -258,10 +280,10 @@ TEST(EndOfGame, AWinIsShownSoundedCountedAndOfferedForTheDoubleUp)
     }
 
     rig.Settle();
-    EXPECT_EQ(rig.S().scored, double(win));
-    EXPECT_EQ(rig.S().creditValue, 5000 + double(win));
-    EXPECT_EQ(rig.S().played, 91) << "the win stays pending until the next start";
-    EXPECT_EQ(rig.S().wonValue, double(win));
+    EXPECT_EQ(rig.S().returnedTotal, win);
+    EXPECT_EQ(rig.S().machineCredit, 5000 + win);
+    EXPECT_EQ(rig.S().credits, 91) << "the win stays pending until the next start";
+    EXPECT_EQ(rig.S().lastWin, win);
 }
 
 TEST(EndOfGame, NoWinNoSoundNoCountUp)
@@ -269,7 +291,7 @@ TEST(EndOfGame, NoWinNoSoundNoCountUp)
     const std::uint64_t seed = FindSeed([](const PredictedGame& g) { return Credits(g, 1, 1) == 0; });
     Form1Rig rig(seed);
     Form1& f = *rig.form;
-    rig.S().played = 10;
+    rig.S().credits = 10;
     ASSERT_TRUE(rig.PlayWholeGame(1));
     EXPECT_FALSE(f.lblWonValue.Visible());
     EXPECT_FALSE(f.cmdDoubleUp.Visible());
@@ -294,12 +316,12 @@ TEST_P(CountUpSteps, TenthsAndOneLastPartialStep)
     EXPECT_TRUE(f.tmrCountUpWins.Enabled());
     std::vector<std::int64_t> steps;
     for (int tick = 0; tick < 100 && rig.S().CountUpRemaining > 0; ++tick) {
-        const double before = rig.S().creditValue;
+        const std::int64_t before = rig.S().machineCredit;
         f.tmrCountUpWins_Timer();
-        steps.push_back(std::int64_t(rig.S().creditValue - before));
+        steps.push_back(rig.S().machineCredit - before);
     }
     EXPECT_EQ(steps, c.steps);
-    EXPECT_EQ(rig.S().scored, double(c.win));
+    EXPECT_EQ(rig.S().returnedTotal, c.win);
     EXPECT_TRUE(f.tmrCountUpWins.Enabled()) << "the timer stops one tick after the last credit";
     f.tmrCountUpWins_Timer();
     EXPECT_FALSE(f.tmrCountUpWins.Enabled());
@@ -328,7 +350,7 @@ TEST(CountUp, RunsOnTheHundredMillisecondTimer)
     EXPECT_GE(rig.Now() - start, Form1Rig::Ms(1000));
     EXPECT_LT(rig.Now() - start, Form1Rig::Ms(1100));
     ASSERT_TRUE(rig.RunUntil([&] { return !f.tmrCountUpWins.Enabled(); }));
-    EXPECT_EQ(rig.S().scored, 100);
+    EXPECT_EQ(rig.S().returnedTotal, 100);
 }
 
 TEST(CountUp, ZeroStopsOneTickLaterAndRefreshesThePercentage)
@@ -336,14 +358,14 @@ TEST(CountUp, ZeroStopsOneTickLaterAndRefreshesThePercentage)
     Form1Rig rig;
     Form1& f = *rig.form;
     f.SetGameType(true);
-    rig.S().played = 30;
-    rig.S().scored = 27;
+    rig.S().playedTotal = 30;
+    rig.S().returnedTotal = 27;
     f.RefreshFigures();
     f.CountUpWins(0);
     EXPECT_EQ(rig.S().CountUpStep, 1);
     f.tmrCountUpWins_Timer();
     EXPECT_FALSE(f.tmrCountUpWins.Enabled());
-    EXPECT_EQ(rig.S().scored, 27);
+    EXPECT_EQ(rig.S().returnedTotal, 27);
     EXPECT_EQ(f.percent.Caption(), "90");
 }
 
@@ -354,21 +376,21 @@ TEST(CountUp, ASecondCountUpFirstAddsWhatTheFirstHadNotYet)
     f.CountUpWins(100);
     for (int tick = 0; tick < 3; ++tick)
         f.tmrCountUpWins_Timer();
-    EXPECT_EQ(rig.S().scored, 30);
+    EXPECT_EQ(rig.S().returnedTotal, 30);
     f.CountUpWins(80);
-    EXPECT_EQ(rig.S().scored, 100) << "the rest of the first count-up is added at once";
+    EXPECT_EQ(rig.S().returnedTotal, 100) << "the rest of the first count-up is added at once";
     EXPECT_EQ(rig.S().CountUpRemaining, 80);
     EXPECT_EQ(rig.S().CountUpStep, 8);
     while (rig.S().CountUpRemaining > 0)
         f.tmrCountUpWins_Timer();
-    EXPECT_EQ(rig.S().scored, 180);
-    EXPECT_EQ(rig.S().creditValue, 180);
+    EXPECT_EQ(rig.S().returnedTotal, 180);
+    EXPECT_EQ(rig.S().machineCredit, 180);
 }
 
 struct PercentCase {
     bool percentType;
-    double played;
-    double scored;
+    std::int64_t playedTotal;
+    std::int64_t returnedTotal;
     const char* shown;
 };
 
@@ -381,8 +403,8 @@ TEST_P(ShowPercentCases, ShowsTheReturnOrLeavesItAlone)
     Form1& f = *rig.form;
     f.SetGameType(c.percentType);
     rig.S().percent = 12;
-    rig.S().played = c.played;
-    rig.S().scored = c.scored;
+    rig.S().playedTotal = c.playedTotal;
+    rig.S().returnedTotal = c.returnedTotal;
     f.ShowPercent();
     f.RefreshFigures();
     EXPECT_EQ(f.percent.Caption(), c.shown);
@@ -401,7 +423,7 @@ TEST(CountUp, APercentTypeWinWithNothingPlayedShowsNoBrokenPercentage)
     f.SetGameType(true);
     f.CountUpWins(20);
     rig.RunFor(3000);
-    EXPECT_EQ(rig.S().scored, 20);
+    EXPECT_EQ(rig.S().returnedTotal, 20);
     EXPECT_EQ(f.percent.Caption(), "0");
 }
 
@@ -411,7 +433,7 @@ TEST(Quit, RefusedWhileSpinningAndDuringTheEndOfGameDelay)
 {
     Form1Rig rig;
     Form1& f = *rig.form;
-    rig.S().played = 10;
+    rig.S().credits = 10;
     f.cmdBet(1).PerformClick();
     int refusals = 0;
     rig.probe.When([&] { return f.Spinning(); },
@@ -447,7 +469,7 @@ TEST(Quit, TheWindowSystemClosingTheWindowStopsASpinAtOnce)
 {
     Form1Rig rig;
     Form1& f = *rig.form;
-    rig.S().played = 10;
+    rig.S().credits = 10;
     f.cmdBet(1).PerformClick();
     Nanoseconds closedAt = 0;
     rig.probe.At(rig.Now() + Form1Rig::Ms(300), [&] {
@@ -509,7 +531,7 @@ TEST(FreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGame)
 {
     Form1Rig rig(TriggeringSeed());
     Form1& f = *rig.form;
-    rig.S().played = 20;
+    rig.S().credits = 20;
     // A game first, so that the previous count is -1 as in any game after the first of a run.
     rig.S().PrevFreeGamesToGo = -1;
     ASSERT_TRUE(rig.PlayWholeGame(1));
@@ -535,7 +557,7 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
     Form1Rig rig(TriggeringSeed());
     Form1& f = *rig.form;
     f.SetFreeGamesAwarded(3);
-    rig.S().played = 20;
+    rig.S().credits = 20;
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_EQ(rig.S().FreeGamesToGo, 3);
 
@@ -552,7 +574,7 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "no free game before the button is pressed";
 
     const std::int64_t playedMeter = rig.Meter(frmMeter::kCredPlayed);
-    const double credits = rig.S().played + rig.S().wonValue;
+    const std::int64_t credits = rig.S().credits + rig.S().lastWin;
     f.cmdGoPlayFree.PerformClick();
     EXPECT_FALSE(f.cmdGoPlayFree.Visible());
     EXPECT_TRUE(rig.S().FreeGamesReleased);
@@ -571,7 +593,7 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
     EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter) << "free games take no stake";
     EXPECT_EQ(rig.S().FreeGamesToGo, 0);
     EXPECT_EQ(rig.S().FreeGamesWon, freeWins);
-    EXPECT_EQ(rig.S().played + rig.S().wonValue, credits + double(freeWins)) << "free games take nothing";
+    EXPECT_EQ(rig.S().credits + rig.S().lastWin, credits + freeWins) << "free games take nothing";
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(f.cmdBet(i).Visible());
     EXPECT_TRUE(f.lblFreeInfo.Visible());
@@ -612,7 +634,7 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
             if (auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal()))
                 card->Command2.PerformClick();
         });
-    rig.S().played = 10;
+    rig.S().credits = 10;
     f.cmdBet(1).PerformClick();
     bool tried = false;
     rig.probe.When([&] { return f.Spinning(); },
@@ -631,7 +653,7 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
 {
     Form1Rig rig;
     Form1& f = *rig.form;
-    rig.S().played = 3;
+    rig.S().credits = 3;
     f.AutoPlay.PerformClick();
     EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlayStop));
     // Watches every millisecond, inside the spin loop too, that no game spins while a win is
@@ -647,7 +669,7 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.S().AutoPlayOn; }, 120'000));
     EXPECT_EQ(spinsDuringCountUp, 0);
     EXPECT_GE(ReadGamesPlayed(rig.store), 3);
-    EXPECT_LT(rig.S().played, 1);
+    EXPECT_LT(rig.S().credits, 1);
     ASSERT_NE(f.Menu(), nullptr);
     EXPECT_TRUE(f.Menu()->Visible());
     EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlay));
@@ -659,7 +681,7 @@ TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
         = FindSeed([](const PredictedGame& g) { return Credits(g, 1, 1) >= 10 && g.score.scatterCount < 3; });
     Form1Rig rig(seed);
     Form1& f = *rig.form;
-    rig.S().played = 50;
+    rig.S().credits = 50;
     f.AutoPlay.PerformClick();
     ASSERT_TRUE(rig.RunUntil([&] { return f.cmdDoubleUp.Visible(); }, 5000));
     const std::int64_t stake = rig.S().DoubUpStake;
@@ -675,20 +697,20 @@ TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
 
     // The count-up ends and the autoplay poll keeps running, but no game starts and the
     // gambled stake is not banked into the credits.
-    const double credits = rig.S().played;
+    const std::int64_t credits = rig.S().credits;
     rig.RunFor(4000);
     EXPECT_EQ(rig.S().CountUpRemaining, 0);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
-    EXPECT_EQ(rig.S().played, credits);
+    EXPECT_EQ(rig.S().credits, credits);
     EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
 
     // Taking the win hands it back as the pending win; then autoplay goes on and banks it.
     f.DoubleUpWindow()->back.PerformClick();
     EXPECT_FALSE(f.DoubleUpOpen());
-    EXPECT_EQ(rig.S().wonValue, double(stake));
+    EXPECT_EQ(rig.S().lastWin, stake);
     ASSERT_TRUE(rig.RunUntil([&] { return ReadGamesPlayed(rig.store) == 2; }, 5000));
     EXPECT_EQ(rig.Meter(frmMeter::kCredWon), stake);
-    EXPECT_EQ(rig.S().played, credits + double(stake) - 1);
+    EXPECT_EQ(rig.S().credits, credits + stake - 1);
     f.AutoPlay.PerformClick();
     rig.Settle();
 }
@@ -698,16 +720,16 @@ TEST(DoubleUp, APercentTypeGambleTakesTheStakeFromTheReturnedTotal)
     Form1Rig rig;
     Form1& f = *rig.form;
     f.SetGameType(true);
-    rig.S().scored = 100;
+    rig.S().returnedTotal = 100;
     rig.S().DoubUpStake = 40;
     f.UpdateDoubleUpButton();
     ASSERT_TRUE(f.cmdDoubleUp.Visible());
     f.cmdDoubleUp.PerformClick();
-    EXPECT_EQ(rig.S().scored, 60);
+    EXPECT_EQ(rig.S().returnedTotal, 60);
     EXPECT_EQ(f.lblWonValue.Caption(), "40");
     f.CountUpWins(80); // as a gamble that doubled the stake hands it back
     rig.RunFor(1500);
-    EXPECT_EQ(rig.S().scored, 140);
+    EXPECT_EQ(rig.S().returnedTotal, 140);
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -83,8 +82,11 @@ public:
         const GameState& state = m_client.state;
         const MeterValues now = ReadMeters(m_meters);
         std::ostringstream problem;
-        if (state.played < 0 || state.wonValue < 0 || std::floor(state.played) != state.played)
-            problem << "figures played " << state.played << " won " << state.wonValue << "; ";
+        if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
+            problem << "figures credits " << state.credits << " won " << state.lastWin << " played "
+                    << state.playedTotal << "; ";
+        if (state.PercentMode && state.credits != 0)
+            problem << "the player holds " << state.credits << " credits in the Percent type; ";
         const std::int64_t accounted = now.in + now.won - now.played - now.out;
         if (state.PercentMode && !m_wasPercent) {
             // The switch itself took every credit out: the meters now account for none.
@@ -94,16 +96,16 @@ public:
         } else if (state.PercentMode) {
             if (now != m_metersOnEnteringPercent)
                 problem << "a meter moved in the Percent type; ";
-        } else if (accounted != std::int64_t(state.played)) {
+        } else if (accounted != state.credits) {
             problem << "in " << now.in << " + won " << now.won << " - played " << now.played << " - out " << now.out
-                    << " = " << accounted << " but the credits are " << state.played << "; ";
+                    << " = " << accounted << " but the credits are " << state.credits << "; ";
         }
         m_wasPercent = state.PercentMode;
 
         test::MoneyShown shown;
         if (!state.PercentMode) {
-            shown.credits = std::llround(state.played);
-            shown.pending = std::llround(state.wonValue);
+            shown.credits = state.credits;
+            shown.pending = state.lastWin;
         }
         problem << m_account.Check({ now.in, now.out, now.played, now.won }, Type(), shown);
         return problem.str();
@@ -147,16 +149,16 @@ private:
         const std::int64_t stake = state.Stake();
         m_log += "game(" + std::to_string(stake) + ") ";
         if (!state.PercentMode) {
-            const std::int64_t pending = std::llround(state.wonValue);
-            state.played += double(pending);
+            const std::int64_t pending = state.lastWin;
+            state.credits += pending;
             m_meters.AddToCreditsWon(pending);
-            state.wonValue = 0;
-            if (state.played < double(stake))
+            state.lastWin = 0;
+            if (state.credits < stake)
                 return; // the play cycle opens the menu instead
-            state.played -= double(stake);
+            state.credits -= stake;
             m_meters.AddToCreditsPlayed(stake);
         } else {
-            state.played += double(stake);
+            state.playedTotal += stake;
         }
         ++m_games;
         m_account.GameStarted(Type(), stake);
@@ -175,9 +177,9 @@ private:
             win = right ? 2 * win : 0;
             m_log += "gamble ";
         }
-        state.wonValue = double(win);
+        state.lastWin = win;
         if (state.PercentMode)
-            state.scored += state.wonValue;
+            state.returnedTotal += state.lastWin;
     }
 
     // The menu used while a game runs: switching the type is refused, taking out is not.

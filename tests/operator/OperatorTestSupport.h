@@ -113,10 +113,11 @@ public:
     GameState& State() override { return state; }
     void SetGameType(bool percent) override
     {
-        state.betValue = 0;
-        state.wonValue = 0;
-        state.played = 0;
-        state.scored = 0;
+        state.currentStake = 0;
+        state.lastWin = 0;
+        state.credits = 0;
+        state.playedTotal = 0;
+        state.returnedTotal = 0;
         state.percent = 0;
         state.PercentMode = percent;
         gameTypes.push_back(percent);

@@ -159,7 +159,7 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         EXPECT_EQ(menu->Amount(), c.amount);
         EXPECT_EQ(menu->txtCredits().Caption(), std::to_string(c.amount));
         // Stepping the amount moves no credits.
-        EXPECT_EQ(client.state.played, 0);
+        EXPECT_EQ(client.state.credits, 0);
         EXPECT_FALSE(std::filesystem::exists(store.FileFor(kMeterApplication)));
     }
 }
@@ -177,44 +177,44 @@ TEST_F(MenuTest, ClicksOnScreenReachTheArrowsAndTheIncrement)
 
 TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
 {
-    m_client.state.played = 50;
+    m_client.state.credits = 50;
     m_menu->cmdSet().PerformClick();
-    EXPECT_EQ(m_client.state.played, 1050);
+    EXPECT_EQ(m_client.state.credits, 1050);
     EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
     EXPECT_EQ(m_menu->txtCredits().Caption(), "1000");
     EXPECT_GE(m_client.refreshCalls, 1);
 
     ClickOnScreen(m_menu->cmdSet());
-    EXPECT_EQ(m_client.state.played, 2050);
+    EXPECT_EQ(m_client.state.credits, 2050);
     EXPECT_EQ(Meter(frmMeter::kCredIn), 2000);
-    EXPECT_EQ(m_client.state.wonValue, 0);
+    EXPECT_EQ(m_client.state.lastWin, 0);
 }
 
 TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
 {
     m_meters.AddToCreditsIn(0);
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredIn, "0070"));
-    m_client.state.played = 30;
+    m_client.state.credits = 30;
     m_menu->picSub().PerformClick();
     ASSERT_EQ(m_menu->Amount(), 0);
     m_menu->cmdSet().PerformClick();
-    EXPECT_EQ(m_client.state.played, 30);
+    EXPECT_EQ(m_client.state.credits, 30);
     EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "70");
 }
 
 TEST_F(MenuTest, AddCreditsBeyondTheOld32BitRangeStaysExact)
 {
-    m_client.state.played = 2147483000;
+    m_client.state.credits = 2147483000;
     m_menu->cmdSet().PerformClick();
-    EXPECT_EQ(m_client.state.played, 2147484000.0);
+    EXPECT_EQ(m_client.state.credits, 2147484000);
     m_meters.AddToCreditsIn(2147483647);
     EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "2147484647");
 }
 
 TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
 {
-    m_client.state.played = 300;
-    m_client.state.wonValue = 20;
+    m_client.state.credits = 300;
+    m_client.state.lastWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::No);
     m_menu->cmdClear().PerformClick();
 
@@ -223,8 +223,8 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
     EXPECT_EQ(asked.title, "Velmora");
     EXPECT_EQ(asked.text, "taking out Credits to the amount of 320");
     EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
-    EXPECT_EQ(m_client.state.played, 300);
-    EXPECT_EQ(m_client.state.wonValue, 20);
+    EXPECT_EQ(m_client.state.credits, 300);
+    EXPECT_EQ(m_client.state.lastWin, 20);
     EXPECT_EQ(m_client.withdrawDoubleUpCalls, 0);
     EXPECT_FALSE(MetersFileExists());
 }
@@ -247,8 +247,8 @@ TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
 
 TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
 {
-    m_client.state.played = 300;
-    m_client.state.wonValue = 20;
+    m_client.state.credits = 300;
+    m_client.state.lastWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::Yes);
     ClickOnScreen(m_menu->cmdClear());
 
@@ -257,8 +257,8 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
     EXPECT_EQ(Meter(frmMeter::kCredWon), 20);
     EXPECT_EQ(Meter(frmMeter::kCredIn), 0);
     EXPECT_EQ(Meter(frmMeter::kCredPlayed), 0);
-    EXPECT_EQ(m_client.state.played, 0);
-    EXPECT_EQ(m_client.state.wonValue, 0);
+    EXPECT_EQ(m_client.state.credits, 0);
+    EXPECT_EQ(m_client.state.lastWin, 0);
     EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
     EXPECT_GE(m_client.refreshCalls, 1);
     EXPECT_TRUE(m_client.gameTypes.empty());
@@ -273,7 +273,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_FALSE(m_menu->fraInc().Enabled());
     EXPECT_TRUE(m_menu->optGType(1).Value());
 
-    m_client.state.played = 180; // credits staked in the Percent type
+    m_client.state.playedTotal = 180; // credits staked in the Percent type
     for (Control* control : std::vector<Control*> { &m_menu->picAdd(), &m_menu->picSub(), &m_menu->optInc(1),
              &m_menu->cmdSet(), &m_menu->cmdClear() }) {
         ClickOnScreen(*control);
@@ -285,7 +285,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_EQ(m_menu->GetCreditIncrement(), 1000);
     EXPECT_TRUE(m_menu->optInc(2).Value());
     EXPECT_FALSE(m_menu->optInc(1).Value());
-    EXPECT_EQ(m_client.state.played, 180);
+    EXPECT_EQ(m_client.state.playedTotal, 180);
     EXPECT_FALSE(MetersFileExists());
 
     ClickOnScreen(m_menu->optGType(0));
@@ -298,8 +298,8 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 
 TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
 {
-    m_client.state.played = 500;
-    m_client.state.wonValue = 40;
+    m_client.state.credits = 500;
+    m_client.state.lastWin = 40;
     m_menu->optGType(1).PerformClick();
 
     EXPECT_TRUE(m_host.MessageBoxes().empty()); // recorded without asking
@@ -311,7 +311,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
 
     // Back in the Credits type the player starts from nothing; the meters keep the payout.
     m_menu->optGType(0).PerformClick();
-    EXPECT_EQ(m_client.state.played, 0);
+    EXPECT_EQ(m_client.state.credits, 0);
     EXPECT_EQ(Meter(frmMeter::kCredOut), 540);
 }
 
@@ -325,23 +325,23 @@ TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 
 TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
 {
-    m_client.state.played = 500;
-    m_client.state.wonValue = 40;
+    m_client.state.credits = 500;
+    m_client.state.lastWin = 40;
     ClickOnScreen(m_menu->optGType(0));
-    EXPECT_EQ(m_client.state.played, 500);
-    EXPECT_EQ(m_client.state.wonValue, 40);
+    EXPECT_EQ(m_client.state.credits, 500);
+    EXPECT_EQ(m_client.state.lastWin, 40);
     EXPECT_TRUE(m_client.gameTypes.empty());
 
     m_menu->optGType(1).PerformClick();
-    m_client.state.played = 90; // staked while measuring
+    m_client.state.playedTotal = 90; // staked while measuring
     m_menu->optGType(1).PerformClick();
-    EXPECT_EQ(m_client.state.played, 90);
+    EXPECT_EQ(m_client.state.playedTotal, 90);
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
 }
 
 TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
 {
-    m_client.state.played = 500;
+    m_client.state.credits = 500;
     m_client.state.GameIdle = false; // the reels spin: the game's win is still to come
 
     m_menu->optGType(1).PerformClick();
@@ -353,25 +353,25 @@ TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
 
     // Putting credits on is allowed, and so is taking them out.
     m_menu->cmdSet().PerformClick();
-    EXPECT_EQ(m_client.state.played, 1500);
+    EXPECT_EQ(m_client.state.credits, 1500);
     EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
     m_host.ScriptAnswer(MessageBoxResult::Yes);
     m_menu->cmdClear().PerformClick();
     ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(m_client.state.played, 0);
+    EXPECT_EQ(m_client.state.credits, 0);
     EXPECT_EQ(Meter(frmMeter::kCredOut), 1500);
 }
 
 TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
 {
-    m_client.state.played = 500;
+    m_client.state.credits = 500;
     m_client.gambling = true;
 
     m_menu->cmdClear().PerformClick();
     m_menu->optGType(1).PerformClick();
 
     EXPECT_TRUE(m_host.MessageBoxes().empty());
-    EXPECT_EQ(m_client.state.played, 500);
+    EXPECT_EQ(m_client.state.credits, 500);
     EXPECT_FALSE(m_client.state.PercentMode);
     EXPECT_FALSE(MetersFileExists());
 }
