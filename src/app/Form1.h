@@ -45,20 +45,15 @@ class Form1 : public Window, public DoubleUpClient, public MenuClient {
     };
 
 public:
-    static constexpr int kGameWidth = 800;
-    static constexpr int kGameHeight = 600;
+    static constexpr int kGameWidth = kGameAreaWidth;
+    static constexpr int kGameHeight = kGameAreaHeight;
     static constexpr Pixel kBackColor = Rgb(64, 64, 64);
     static constexpr Pixel kForeColor = FromBgr(0x00FFC0C0);
     static constexpr Pixel kFigureColor = Rgb(255, 255, 0);
     static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);
     static constexpr Pixel kGoPlayFreeColor = Rgb(255, 128, 128);
-    static constexpr std::array<int, 5> kBetPerLine { 1, 2, 5, 10, 20 };
-    static constexpr std::array<int, 5> kLinesChoice { 1, 3, 5, 7, 9 };
     // The imgPay image that marks pay line 1..9 (at [0..8]).
     static constexpr std::array<int, 9> MarkerOrder { 4, 2, 18, 6, 10, 12, 8, 14, 16 };
-    // Whole symbols each reel runs in a spin: they stop one after another from left to right.
-    static constexpr std::array<int, 5> kSymbolsToAnimate { 18, 26, 34, 42, 50 };
-    static constexpr const char* kWinSound = "QL-Win.wav";
 
     // Loads the pictures, builds and lays out the window and runs its load handler; the window
     // is shown when this returns. `random` must already be seeded (from the OS entropy in the

@@ -2,10 +2,14 @@
 // Every picture, sound and font file the game loads, as paths relative to the assets folder,
 // with each picture's size in pixels. tools/assets/generate.py writes these files: when a
 // picture is added, renamed or resized there, change it here too (AssetsTest checks both agree).
-// No dependencies, so any layer can name an asset.
+// It depends only on the pure pay math (the wager's bets and lines name the button pictures), so
+// any layer can name an asset.
+
+#include "scoring/PayMath.h"
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace velmora::assets {
 
@@ -20,9 +24,9 @@ struct PictureAsset {
 inline constexpr PictureAsset kNoPicture { "", 0, 0 };
 
 inline constexpr int kSymbolCount = 13;
-inline constexpr int kLineCount = 9;
-inline constexpr std::array<int, 5> kBetsPerLine { 1, 2, 5, 10, 20 };
-inline constexpr std::array<int, 5> kLineChoices { 1, 3, 5, 7, 9 };
+using velmora::kBetsPerLine;
+using velmora::kLineChoices;
+using velmora::kLineCount;
 
 // ---- Reel symbols (opaque, 128 x 128) ---------------------------------------------------
 
@@ -209,6 +213,12 @@ inline constexpr const char* kDefaultSound = "sounds/default.wav";
 inline constexpr std::array<const char*, 5> kAllSounds {
     kReelStopSound, kWinSound, kGambleWonSound, kGambleLostSound, kDefaultSound,
 };
+
+// The bare file name a sound is played by: the host looks it up in the game's sound folder.
+constexpr std::string_view SoundName(std::string_view assetPath)
+{
+    return assetPath.substr(assetPath.rfind('/') + 1);
+}
 
 // ---- Fonts ----------------------------------------------------------------------------------
 

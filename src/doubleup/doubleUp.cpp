@@ -36,12 +36,6 @@ std::array<ImageControl, sizeof...(I)> MakeImages(Control* parent, std::index_se
     return { ((void)I, ImageControl(parent))... };
 }
 
-// The bare file name the sound layer looks up in the game's sound folder.
-std::string SoundName(const char* assetPath)
-{
-    return std::filesystem::path(assetPath).filename().string();
-}
-
 void StyleLabel(Label& label, int left, int top, int width, int height, FontSpec font, Alignment alignment)
 {
     label.Move(left, top, width, height);
@@ -282,7 +276,7 @@ void doubleUp::SettleGamble(bool won, int factor)
         WriteAmount(0);
         sound = assets::kGambleLostSound;
     }
-    GetLoop().GetHost().PlaySound(SoundName(sound), MissingSound::PlayDefault);
+    GetLoop().GetHost().PlaySound(std::string(assets::SoundName(sound)), MissingSound::PlayDefault);
     cardTimer.SetEnabled(true);
 }
 

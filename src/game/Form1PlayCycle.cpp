@@ -2,6 +2,7 @@
 // count-up of the win, the return percentage.
 
 #include "app/Form1.h"
+#include "assets/AssetNames.h"
 #include "operator/PersistentSettings.h"
 
 #include <cmath>
@@ -126,7 +127,7 @@ void Form1::DoOnEndOfGameAfterDelay()
     }
 
     if (win > 0) {
-        m_loop.GetHost().PlaySound(kWinSound, MissingSound::Silent);
+        m_loop.GetHost().PlaySound(std::string(assets::SoundName(assets::kWinSound)), MissingSound::Silent);
         CountUpWins(win);
         m_state.lastWin = win;
         lblWonValue.SetVisible(true);

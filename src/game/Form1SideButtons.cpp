@@ -14,7 +14,7 @@ void Form1::cmdBet_Click(int Index)
         const std::size_t at = std::size_t(i - 1);
         cmdBet(i).SetPicture(i == Index ? m_pictures.betSelected[at] : m_pictures.bet[at]);
     }
-    m_state.BetPerLine = kBetPerLine.at(std::size_t(Index - 1));
+    m_state.BetPerLine = kBetsPerLine.at(std::size_t(Index - 1));
     PlayGame();
 }
 
@@ -27,7 +27,7 @@ void Form1::cmdPlayLines_Click(int Index)
         cmdPlayLines(i).SetEnabled(i != Index);
     for (int i = 1; i <= 5; ++i)
         picLineNumbers(i).SetVisible(false);
-    m_state.LinesPlayed = kLinesChoice.at(std::size_t(Index - 1));
+    m_state.LinesPlayed = kLineChoices.at(std::size_t(Index - 1));
     m_payLines.Show(m_state.LinesPlayed);
 }
 

@@ -5,6 +5,7 @@
 // texts it drew, with where and how, so that a test can check the picture against the table.
 
 #include "platform/Font.h"
+#include "platform/Host.h"
 #include "platform/Picture.h"
 #include "platform/Surface.h"
 #include "scoring/PayMath.h"
@@ -17,8 +18,8 @@ namespace velmora {
 
 class ScoreCardPainter {
 public:
-    static constexpr int kWidth = 800;
-    static constexpr int kHeight = 600;
+    static constexpr int kWidth = kGameAreaWidth;
+    static constexpr int kHeight = kGameAreaHeight;
     static constexpr int kSymbolSide = 64;
     // The symbols that pay on a line in play (those on the reel strips, less the scatter),
     // highest pays first. Symbols 6 and 12 are in the pay table but on no strip.

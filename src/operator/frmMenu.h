@@ -31,8 +31,6 @@ public:
     // window adds its title bar and frame around it.
     static constexpr int kClientWidth = 252;
     static constexpr int kClientHeight = 194;
-    static constexpr int kGameAreaWidth = 800;
-    static constexpr int kGameAreaHeight = 600;
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden.

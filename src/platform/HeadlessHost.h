@@ -25,7 +25,7 @@ struct ShownMessageBox {
 
 class HeadlessHost : public Host {
 public:
-    explicit HeadlessHost(int screenWidth = 800, int screenHeight = 600);
+    explicit HeadlessHost(int screenWidth = kGameAreaWidth, int screenHeight = kGameAreaHeight);
 
     Nanoseconds Now() override { return m_now; }
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;

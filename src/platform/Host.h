@@ -11,6 +11,10 @@
 
 namespace velmora {
 
+// The game area every window of the game is laid out in; a host shows it scaled to its screen.
+inline constexpr int kGameAreaWidth = 800;
+inline constexpr int kGameAreaHeight = 600;
+
 using Nanoseconds = std::int64_t;
 inline constexpr Nanoseconds kNever = INT64_MAX;
 inline constexpr Nanoseconds kMillisecond = 1'000'000;

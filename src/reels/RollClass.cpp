@@ -3,6 +3,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Random.h"
 #include "game/GameState.h"
+#include "assets/AssetNames.h"
 #include "game/ProgramEnd.h"
 #include "scoring/PayMath.h"
 
@@ -204,7 +205,7 @@ int RollClass::RowOrder() const { return m_state ? m_state->RowOrder : 0; }
 void RollClass::PlayStopSound()
 {
     if (m_loop)
-        m_loop->GetHost().PlaySound("QL-QuietClonk.wav", MissingSound::PlayDefault);
+        m_loop->GetHost().PlaySound(std::string(assets::SoundName(assets::kReelStopSound)), MissingSound::PlayDefault);
 }
 
 } // namespace velmora

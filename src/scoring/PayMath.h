@@ -20,6 +20,14 @@ inline constexpr Symbol kWild = 11;        // substitutes on a line, and also co
 inline constexpr Symbol kScatter = 9;      // pays only as a scatter
 inline constexpr int kSymbolIds = 14;      // pay table rows 0..13
 
+// The wager: the bet per line and the number of lines played, in the order of their buttons.
+inline constexpr std::array<int, 5> kBetsPerLine { 1, 2, 5, 10, 20 };
+inline constexpr std::array<int, 5> kLineChoices { 1, 3, 5, 7, 9 };
+
+// Whole symbols each reel runs past its start stop in a spin: they come to rest one after
+// another from left to right.
+inline constexpr std::array<int, kReelCount> kSymbolsToAnimate { 18, 26, 34, 42, 50 };
+
 // How many free games three or more scatters award. The game's rule is none: the trigger only
 // arms a series (FreeGamesToGo goes from -1 to 0).
 inline constexpr int kFreeGamesAwarded = 0;

@@ -112,7 +112,7 @@ inline PredictedGame PredictFirstGame(std::uint64_t seed)
     PredictedGame game;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int start = random.Choose(kStopsPerReel);
-        game.currentSymbols[std::size_t(reel)] = WrapStop(start + Form1::kSymbolsToAnimate[std::size_t(reel)]);
+        game.currentSymbols[std::size_t(reel)] = WrapStop(start + kSymbolsToAnimate[std::size_t(reel)]);
     }
     game.rowOrder = random.Choose(kRowOrderCount);
     game.cells = WindowFromStops(game.currentSymbols, game.rowOrder);

@@ -79,12 +79,12 @@ public:
         case 4: {
             const int index = 1 + Pick(5);
             f.cmdPlayLines(index).PerformClick();
-            return "lines " + std::to_string(Form1::kLinesChoice[std::size_t(index - 1)]);
+            return "lines " + std::to_string(kLineChoices[std::size_t(index - 1)]);
         }
         default: {
             const int index = 1 + Pick(Pick(2) ? 2 : 5); // mostly small bets, so credits last
             const bool started = m_rig.PlayWholeGame(index);
-            return "game at bet " + std::to_string(Form1::kBetPerLine[std::size_t(index - 1)]) + " x "
+            return "game at bet " + std::to_string(kBetsPerLine[std::size_t(index - 1)]) + " x "
                 + std::to_string(m_rig.S().LinesPlayed)
                 + (started ? ", won " + std::to_string(m_rig.S().DoubUpStake) : ", refused");
         }

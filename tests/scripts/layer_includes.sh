@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every #include "folder/File.h" in src/ and tools/velmora-math points down the layers:
 #
-#   app  ->  doubleup, operator  ->  game  ->  reels, scoring  ->  paymath, platform  ->  assets
+#   app  ->  doubleup, operator  ->  game  ->  reels, scoring  ->  platform  ->  assets  ->  paymath
 #
 # A folder may include itself and the folders listed for it in MAY_INCLUDE below; anything else
 # fails, unless the exact line is one of the CURRENT_EXCEPTIONS (upward includes the game still
@@ -16,7 +16,7 @@ src=${1:?usage: layer_includes.sh <source dir> [<build dir>]}
 # Folder -> the folders (or single headers) it may include besides itself. "paymath" is the pure
 # pay math in src/scoring/PayMath*, a layer of its own below scoring.
 declare -A MAY_INCLUDE=(
-    [assets]=""
+    [assets]="paymath"
     [paymath]=""
     [platform]="assets"
     [reels]="platform assets paymath"

@@ -17,10 +17,9 @@ GameModel GameModel::Velmora()
     }
     for (int line = 1; line <= kLineCount; ++line)
         model.lines.push_back(LinePattern(line));
-    model.lineCounts = { 1, 3, 5, 7, 9 };
+    model.lineCounts.assign(kLineChoices.begin(), kLineChoices.end());
     model.rowOrderCount = kRowOrderCount;
-    // The reels run 18, 26, 34, 42 and 50 symbols from their start stops.
-    model.spinSteps = { 18, 26, 34, 42, 50 };
+    model.spinSteps = kSymbolsToAnimate;
     model.mapRow = MapRow;
     model.describeLine = DescribeLineWin;
     model.isScatter = IsScatterSymbol;
