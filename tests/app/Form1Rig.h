@@ -4,6 +4,7 @@
 // the loop in virtual time, play whole games and run a probe at a given moment inside the loop
 // (for looking at the game while the reels spin, when the 50 ms poll holds the loop).
 
+#include "support/TempFolder.h"
 #include "app/Form1.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
@@ -30,27 +31,7 @@ namespace velmora::testing {
 
 inline const std::filesystem::path kAssetFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-form1-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using ScratchFolder = test::TempFolder;
 
 // Runs `action` once, at a given virtual time, from inside whatever loop is running then.
 class Probe {

@@ -3,6 +3,7 @@
 // main window, free games, autoplay, score card) and the monkey test: the real main window in
 // virtual time, with a settings folder of its own.
 
+#include "support/TempFolder.h"
 #include "app/Form1.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
@@ -24,33 +25,7 @@ namespace velmora::latefeatures {
 inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 inline constexpr Nanoseconds kMs = kMillisecond;
 
-// A settings folder of its own, in memory where the machine offers it (every store write syncs).
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::error_code error;
-        const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
-            ? shm
-            : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "velmora-game-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using ScratchFolder = test::TempFolder;
 
 struct Meters {
     std::int64_t in = 0;

@@ -122,8 +122,13 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
     const std::int64_t credits = s.State().credits;
     const std::int64_t games = ReadGamesPlayed(s.store);
     bool started = false;
-    Watcher watch(s.loop, 5, [&] { started = started || s.form->Spinning() || !s.State().GameIdle; });
+    int looks = 0;
+    Watcher watch(s.loop, 5, [&] {
+        ++looks;
+        started = started || s.form->Spinning() || !s.State().GameIdle;
+    });
     s.RunFor(10'000 * kMs);
+    EXPECT_GE(looks, 1'000) << "the watcher looked every 5 ms of the 10 s";
     EXPECT_FALSE(started) << "a game started while the win was being gambled";
     EXPECT_EQ(s.State().credits, credits) << "the pending win was banked while being gambled";
     EXPECT_EQ(ReadGamesPlayed(s.store), games);

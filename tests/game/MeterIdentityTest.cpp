@@ -165,7 +165,8 @@ TEST_P(MeterIdentity, TheMetersAccountForEveryCreditShown)
     EXPECT_GT(session.Games(), 0) << "a session should play some games\n" << history.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MeterIdentity, ::testing::Values(1u, 3u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MeterIdentity, ::testing::Values(1u, 3u, 5u),
+    [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace
 } // namespace velmora

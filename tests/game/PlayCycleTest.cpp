@@ -338,7 +338,8 @@ std::vector<std::int64_t> Repeat(std::int64_t step, int times, std::int64_t last
 INSTANTIATE_TEST_SUITE_P(Wins, CountUpSteps,
     ::testing::Values(CountUpCase { 100, Repeat(10, 10) }, CountUpCase { 25, Repeat(2, 12, 1) },
         CountUpCase { 35, Repeat(4, 8, 3) }, CountUpCase { 2, Repeat(1, 2) }, CountUpCase { 15, Repeat(2, 7, 1) },
-        CountUpCase { 5, Repeat(1, 5) }));
+        CountUpCase { 5, Repeat(1, 5) }),
+    [](const auto& info) { return "Win" + std::to_string(info.param.win); });
 
 TEST(CountUp, RunsOnTheHundredMillisecondTimer)
 {
@@ -414,7 +415,11 @@ TEST_P(ShowPercentCases, ShowsTheReturnOrLeavesItAlone)
 INSTANTIATE_TEST_SUITE_P(Cases, ShowPercentCases,
     ::testing::Values(PercentCase { true, 30, 27, "90" }, PercentCase { true, 0, 25, "12" },
         PercentCase { true, 40, 0, "12" }, PercentCase { true, 3, 1, "33.3333333333333" },
-        PercentCase { false, 30, 27, "12" }));
+        PercentCase { false, 30, 27, "12" }),
+    [](const auto& info) {
+        return std::string(info.param.percentType ? "Percent" : "Credits") + "Played"
+            + std::to_string(info.param.playedTotal) + "Returned" + std::to_string(info.param.returnedTotal);
+    });
 
 TEST(CountUp, APercentTypeWinWithNothingPlayedShowsNoBrokenPercentage)
 {
@@ -659,15 +664,21 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
     // Watches every millisecond, inside the spin loop too, that no game spins while a win is
     // still being counted up.
     int spinsDuringCountUp = 0;
+    int looksDuringSpins = 0;
+    int looksDuringCountUps = 0;
     rig.probe.When(
         [&] {
             spinsDuringCountUp += f.Spinning() && rig.S().CountUpRemaining > 0;
+            looksDuringSpins += f.Spinning();
+            looksDuringCountUps += rig.S().CountUpRemaining > 0;
             return false;
         },
         [] {});
     // Three credits at one a game: autoplay plays until the credits run out, then opens the menu.
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.S().AutoPlayOn; }, 120'000));
     EXPECT_EQ(spinsDuringCountUp, 0);
+    EXPECT_GT(looksDuringSpins, 0) << "the watcher looked inside the spins";
+    EXPECT_GT(looksDuringCountUps, 0) << "and during count-ups, or the run had no win to count";
     EXPECT_GE(ReadGamesPlayed(rig.store), 3);
     EXPECT_LT(rig.S().credits, 1);
     ASSERT_NE(f.Menu(), nullptr);

@@ -2,6 +2,7 @@
 // Shared pieces of the operator tests: a settings folder of its own per test, a stand-in for the
 // main window as the menu sees it, and readers for what the store holds.
 
+#include "support/TempFolder.h"
 #include "platform/SettingsStore.h"
 #include "game/GameState.h"
 #include "operator/MenuClient.h"
@@ -24,34 +25,6 @@
 
 namespace velmora::test {
 
-class TempFolder {
-public:
-    // In memory where the machine offers it: every store write syncs to disk, and a session of
-    // hundreds of writes should not wait for the disk.
-    TempFolder()
-    {
-        std::error_code error;
-        const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
-            ? shm
-            : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "velmora-operator-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline std::string FileText(const std::filesystem::path& file)
 {

@@ -61,7 +61,17 @@ TEST_P(FontSize, PointsAreAt96DotsPerInch)
 INSTANTIATE_TEST_SUITE_P(Sizes, FontSize,
     ::testing::Values(CapCase { 8.25, 8 }, // 11 px
         CapCase { 13.5, 13 },              // 18 px
-        CapCase { 24.0, 23 }));            // 32 px
+        CapCase { 24.0, 23 }),             // 32 px
+    [](const auto& info) {
+        // 8.25 pt -> "Points8_25"
+        std::string name = "Points" + std::to_string(info.param.points);
+        name.erase(name.find_last_not_of('0') + 1);
+        if (name.back() == '.')
+            name.pop_back();
+        for (char& c : name)
+            c = c == '.' ? '_' : c;
+        return name;
+    });
 
 TEST(SdlFont, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
 {

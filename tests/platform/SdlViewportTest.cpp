@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, ViewportFit,
         FitCase { 1920, 1080, { 240, 0, 1440, 1080 }, false },        // wide: bars left and right
         FitCase { 1280, 1024, { 0, 32, 1280, 960 }, false },          // 5:4: bars above and below
         FitCase { 1700, 1200, { 50, 0, 1600, 1200 }, true },          // twice, with a border
-        FitCase { 640, 480, { 0, 0, 640, 480 }, false }));            // smaller than the game
+        FitCase { 640, 480, { 0, 0, 640, 480 }, false }),             // smaller than the game
+    [](const auto& info) {
+        return "Screen" + std::to_string(info.param.outputWidth) + "x" + std::to_string(info.param.outputHeight);
+    });
 
 struct MapCase {
     int windowX;
@@ -63,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(WideScreen, ViewportMapping,
         MapCase { 1680, 500, { 800, 278 } },        // just right of it
         MapCase { 960, 540, { 400, 300 } },         // centre
         MapCase { 241, 1, { 0, 0 } },               // the second screen pixel of game pixel 0
-        MapCase { 242, 2, { 1, 1 } }));             // the first of game pixel 1
+        MapCase { 242, 2, { 1, 1 } }),              // the first of game pixel 1
+    [](const auto& info) {
+        return "At" + std::to_string(info.param.windowX) + "x" + std::to_string(info.param.windowY);
+    });
 
 TEST(SdlViewport, HighDpiWindowCoordinatesAreScaledToOutputPixels)
 {

@@ -1,5 +1,6 @@
 // The settings store and the single-instance lock, on real files in a scratch folder.
 
+#include "support/TempFolder.h"
 #include "platform/SettingsStore.h"
 
 #include "platform/InstanceLock.h"
@@ -45,27 +46,13 @@ std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& containing
     return found;
 }
 
-// A folder of its own under the temporary folder, removed with everything in it.
+// A folder of its own; the settings folder under it does not exist yet: the first write creates it.
 class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-settings-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("no scratch folder");
-        root = pattern;
-        folder = root / "config" / "velmora"; // not there yet: the first write creates it
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
+    test::TempFolder m_folder; // first: the paths below are made from it
 
-    fs::path root;
-    fs::path folder;
+public:
+    fs::path root = m_folder.Path();
+    fs::path folder = root / "config" / "velmora";
 };
 
 class ScratchFolder : public ::testing::Test, protected Scratch { };
