@@ -1,10 +1,10 @@
 #include "reels/RollClass.h"
 
 #include "platform/EventLoop.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Random.h"
 #include "game/GameState.h"
 #include "assets/AssetNames.h"
-#include "game/ProgramEnd.h"
 #include "scoring/PayMath.h"
 
 #include <cmath>
