@@ -23,7 +23,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random
     , m_winLines(m_target, m_reels, m_scoring, m_state)
 {
     for (RollClass& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_state, m_random);
+        reel.Attach(m_loop, m_target, m_state.RowOrder, m_random);
     m_timer.HighResTimerInit(kTickMilliseconds);
 }
 

@@ -37,7 +37,6 @@ CURRENT_EXCEPTIONS=(
     "src/game/Form1SideButtons.cpp | app/Form1.h | the side-button handlers are still member functions of the main window"
     "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
     "src/game/Form1SideButtons.cpp | operator/frmScoreCard.h | the score-card button opens the operator's score-card window"
-    "src/reels/RollClass.cpp | game/GameState.h | a reel reads the row order from the machine's state"
     "src/reels/SpinLoop.h | game/GameState.h | the spin loop holds the machine's state by reference"
     "src/scoring/Scoring.h | game/GameState.h | scoring writes the win into the machine's state"
     "src/scoring/WinLines.h | game/GameState.h | the win lines read the wager from the machine's state"
