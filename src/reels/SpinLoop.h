@@ -53,6 +53,12 @@ public:
     // One animation tick (called by the high-resolution timer).
     void OnTimer();
 
+    // Scores the stopped reels under the state's row order and wager and writes the outcome into
+    // the state: three or more scatters arm the free games when no series runs (FreeGamesToGo goes
+    // from -1 to kFreeGamesAwarded), and the win becomes the double-up stake. Called when the
+    // last reel stops.
+    SpinOutcome ScoreSpin();
+
     // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
     // reels spin: their window is not the one on the screen then).
     void Repaint();

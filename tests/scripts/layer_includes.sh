@@ -38,8 +38,6 @@ CURRENT_EXCEPTIONS=(
     "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
     "src/game/Form1SideButtons.cpp | operator/frmScoreCard.h | the score-card button opens the operator's score-card window"
     "src/reels/SpinLoop.h | game/GameState.h | the spin loop holds the machine's state by reference"
-    "src/scoring/Scoring.h | game/GameState.h | scoring writes the win into the machine's state"
-    "src/scoring/WinLines.h | game/GameState.h | the win lines read the wager from the machine's state"
     "src/reels/SpinLoop.h | scoring/Scoring.h | the spin loop owns the scoring of the game it spins (reels <-> scoring cycle)"
     "src/reels/SpinLoop.h | scoring/WinLines.h | the spin loop owns the win-line display (reels <-> scoring cycle)"
     "src/scoring/Scoring.h | reels/RollClass.h | scoring reads the symbols off the reels (reels <-> scoring cycle)"
