@@ -2,7 +2,8 @@
 // The reels in time: five RollClass reels on the reel box `Target`, the 10 ms high-resolution
 // tick that animates them, the scoring when the last reel stops, and the repaint of reels, win
 // lines and scatter frames after the window was painted. The main window owns one and calls it
-// from its 50 ms poll, its repaint timer and its play cycle.
+// from its 50 ms poll, its repaint timer and its play cycle. It ties the reels, their scoring
+// and the game's state together, so it belongs to the game, above both.
 
 #include "platform/EventLoop.h"
 #include "platform/PerformanceCounter.h"

@@ -1,4 +1,4 @@
-#include "reels/SpinLoop.h"
+#include "game/SpinLoop.h"
 
 #include "scoring/PayMath.h"
 
