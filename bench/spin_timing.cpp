@@ -21,7 +21,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "game/GameState.h"
-#include "reels/SpinLoop.h"
+#include "game/SpinLoop.h"
 
 #include <sys/resource.h>
 #include <time.h>

@@ -16,7 +16,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "game/GameState.h"
-#include "reels/SpinLoop.h"
+#include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
 
 #include <cstdio>

@@ -26,7 +26,7 @@
 #include "operator/MenuClient.h"
 #include "operator/frmMenu.h"
 #include "operator/frmMeter.h"
-#include "reels/SpinLoop.h"
+#include "game/SpinLoop.h"
 #include "scoring/clsPayLines.h"
 
 #include <array>

@@ -16,7 +16,7 @@
 #include "platform/Random.h"
 #include "platform/SdlHost.h"
 #include "platform/SettingsStore.h"
-#include "game/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // free-games button, the information line, the release button and the restart timer.
 
 #include "app/Form1.h"
-#include "game/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 
 namespace velmora {
 

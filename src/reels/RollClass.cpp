@@ -1,10 +1,9 @@
 #include "reels/RollClass.h"
 
 #include "platform/EventLoop.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Random.h"
-#include "game/GameState.h"
 #include "assets/AssetNames.h"
-#include "game/ProgramEnd.h"
 #include "scoring/PayMath.h"
 
 #include <cmath>
@@ -20,11 +19,11 @@ constexpr Pixel kBlankSymbolColour = Rgb(64, 64, 64);
 
 } // namespace
 
-void RollClass::Attach(EventLoop& loop, PictureBox& target, const GameState& state, Random& random)
+void RollClass::Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random)
 {
     m_loop = &loop;
     m_target = &target;
-    m_state = &state;
+    m_rowOrder = &rowOrder;
     m_random = &random;
 }
 
@@ -200,7 +199,7 @@ const RollClass::QuarterRect& RollClass::QuarterOf(int symbol, int quarter) cons
     return m_symbols[std::size_t(symbol - 1)].Quarters[std::size_t(quarter - 1)];
 }
 
-int RollClass::RowOrder() const { return m_state ? m_state->RowOrder : 0; }
+int RollClass::RowOrder() const { return m_rowOrder ? *m_rowOrder : 0; }
 
 void RollClass::PlayStopSound()
 {

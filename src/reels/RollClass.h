@@ -15,17 +15,17 @@ namespace velmora {
 
 class EventLoop;
 class Random;
-struct GameState;
 
 class RollClass {
 public:
     static constexpr int kCapacity = 30;
 
     // A reel is created empty and then connected to the running game: the loop (stop sound,
-    // the message of a bad offset), the reel box it repaints, the shared state (RowOrder) and
-    // the game's random generator.
+    // the message of a bad offset), the reel box it repaints, the row order of the game that
+    // spins it (read at every step, 0 until the first game, then 1..6) and the game's random
+    // generator.
     RollClass() = default;
-    void Attach(EventLoop& loop, PictureBox& target, const GameState& state, Random& random);
+    void Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random);
 
     void SetLeft(std::int32_t left) { m_left = left; }
     void SetTop(std::int32_t top) { m_top = top; }
@@ -88,7 +88,7 @@ private:
 
     EventLoop* m_loop = nullptr;
     PictureBox* m_target = nullptr;
-    const GameState* m_state = nullptr;
+    const int* m_rowOrder = nullptr;
     Random* m_random = nullptr;
 
     std::int32_t m_left = 0;

@@ -2,19 +2,18 @@
 
 namespace velmora {
 
-Scoring::Scoring(std::array<RollClass, kReelCount>& reels, GameState& state)
+Scoring::Scoring(std::array<RollClass, kReelCount>& reels)
     : m_reels(reels)
-    , m_state(state)
 {
 }
 
-void Scoring::FillWindowSymbols()
+void Scoring::FillWindowSymbols(int rowOrder)
 {
     // Each cell is read once under the row order; a row order the game never sets (0 before the
     // first game) makes the reel report the bad offset and end the program.
     for (int reel = 1; reel <= kReelCount; ++reel) {
         for (int row = 1; row <= kRowCount; ++row) {
-            const int offset = MapRow(row, m_state.RowOrder);
+            const int offset = MapRow(row, rowOrder);
             m_cells[std::size_t(reel - 1)][std::size_t(row - 1)]
                 = Symbol(m_reels[std::size_t(reel - 1)].GetResult(offset));
         }
@@ -23,15 +22,11 @@ void Scoring::FillWindowSymbols()
         m_windowSymbols[std::size_t(line - 1)] = LineSymbolsOf(m_cells, line);
 }
 
-void Scoring::ScoreSpin()
+SpinOutcome Scoring::ScoreSpin(const ScoringTerms& terms)
 {
-    FillWindowSymbols();
+    FillWindowSymbols(terms.rowOrder);
     m_score = ScoreWindow(m_cells);
-
-    if (m_score.scatterCount >= 3 && m_state.FreeGamesToGo == -1)
-        m_state.FreeGamesToGo = kFreeGamesAwarded;
-
-    m_state.DoubUpStake = SpinWin();
+    return { SpinCredits(m_score, terms.linesPlayed, terms.betPerLine), m_score.scatterCount };
 }
 
 int Scoring::CountInWindow(Symbol symbol) const
@@ -50,11 +45,6 @@ int Scoring::CountInWindow(Symbol symbol) const
 Symbol Scoring::WindowSymbols(int line, int reel) const
 {
     return m_windowSymbols.at(std::size_t(line - 1)).at(std::size_t(reel - 1));
-}
-
-std::int64_t Scoring::SpinWin() const
-{
-    return SpinCredits(m_score, m_state.LinesPlayed, m_state.BetPerLine);
 }
 
 } // namespace velmora

@@ -34,11 +34,11 @@ int Pixelled(float coordinate) { return int(std::lround(coordinate)); }
 } // namespace
 
 WinLines::WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
-    const GameState& state, Pixel eraseColour)
+    const int& rowOrder, Pixel eraseColour)
     : m_target(target)
     , m_reels(reels)
     , m_scoring(scoring)
-    , m_state(state)
+    , m_rowOrder(rowOrder)
     , m_eraseColour(eraseColour)
 {
 }
@@ -118,7 +118,7 @@ void WinLines::MarkScatters()
     Surface& canvas = m_target.Canvas();
     for (int reel = 1; reel <= kReelCount; ++reel) {
         for (int row = 1; row <= kRowCount; ++row) {
-            const int symbol = m_reels[std::size_t(reel - 1)].GetResult(MapRow(row, m_state.RowOrder));
+            const int symbol = m_reels[std::size_t(reel - 1)].GetResult(MapRow(row, m_rowOrder));
             if (IsScatterSymbol(Symbol(symbol))) {
                 canvas.RectOutline(150 * (reel - 1) + 10, 128 * (row - 1) + 10, kScatterSide, kScatterSide,
                     Rgb(255, 0, 0), kScatterPenWidth);

@@ -5,7 +5,6 @@
 // colour when the next game starts.
 
 #include "platform/PictureBox.h"
-#include "game/GameState.h"
 #include "reels/RollClass.h"
 #include "scoring/PayMath.h"
 #include "scoring/Scoring.h"
@@ -33,9 +32,10 @@ public:
         bool Drawn = false;
     };
 
-    // `eraseColour` is the main window's back colour, the same dark grey as Target's.
+    // `rowOrder` is the row order of the game that spins the reels, read whenever the scatters
+    // are framed; `eraseColour` is the main window's back colour, the same dark grey as Target's.
     WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
-        const GameState& state, Pixel eraseColour = Rgb(64, 64, 64));
+        const int& rowOrder, Pixel eraseColour = Rgb(64, 64, 64));
 
     void DrawWinLine(int line);
     void EraseWinLine(int line);
@@ -58,7 +58,7 @@ private:
     PictureBox& m_target;
     std::array<RollClass, kReelCount>& m_reels;
     const Scoring& m_scoring;
-    const GameState& m_state;
+    const int& m_rowOrder;
     Pixel m_eraseColour;
     std::array<WinLineShape, kLineCount> m_shapes {};
     bool m_shapesFilled = false;

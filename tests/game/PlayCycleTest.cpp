@@ -3,7 +3,7 @@
 // and the return percentage, and the phases in which clicks are refused.
 
 #include "app/Form1Rig.h"
-#include "game/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 #include "operator/frmScoreCard.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "reels/ReelRig.h"
 
-#include "game/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 #include "reels/RollClass.h"
 #include "scoring/PayMath.h"
 

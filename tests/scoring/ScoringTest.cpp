@@ -1,6 +1,6 @@
 #include "reels/ReelRig.h"
 
-#include "game/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 #include "scoring/PayMath.h"
 #include "scoring/Scoring.h"
 
@@ -14,6 +14,9 @@ using testing::ReelRig;
 
 int OwnWin(const SpinScore& score, int line) { return score.lineWins[std::size_t(line - 1)] - score.scatterPay; }
 
+// The terms the game scores a spin under: its row order and its wager.
+ScoringTerms TermsOf(const GameState& state) { return { state.RowOrder, state.LinesPlayed, state.BetPerLine }; }
+
 TEST(ScoreSpin, FiveWildsOnALineAtTwentyCreditsPayTheTopWinExactly)
 {
     ReelRig rig;
@@ -21,20 +24,21 @@ TEST(ScoreSpin, FiveWildsOnALineAtTwentyCreditsPayTheTopWinExactly)
     rig.state.LinesPlayed = 1;
     rig.state.BetPerLine = 20;
     Scoring& scoring = rig.spin->GetScoring();
-    scoring.ScoreSpin();
+    SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
     for (int reel = 1; reel <= 5; ++reel)
         EXPECT_EQ(scoring.WindowSymbols(1, reel), kWild);
     EXPECT_EQ(scoring.ScatterCount(), 5);
+    EXPECT_EQ(outcome.scatterCount, 5);
     EXPECT_EQ(scoring.LineWins(1), 5050);
     EXPECT_FALSE(scoring.BelowScatterPay(1));
-    EXPECT_EQ(rig.state.DoubUpStake, 101'000);
+    EXPECT_EQ(outcome.win, 101'000);
 
     rig.state.LinesPlayed = 9;
-    scoring.ScoreSpin();
+    outcome = scoring.ScoreSpin(TermsOf(rig.state));
     std::int64_t expected = 0;
     for (int line = 1; line <= 9; ++line)
         expected += std::int64_t(scoring.LineWins(line)) * 20;
-    EXPECT_EQ(rig.state.DoubUpStake, expected);
+    EXPECT_EQ(outcome.win, expected);
     EXPECT_GT(expected, 101'000);
 }
 
@@ -57,9 +61,9 @@ TEST(ScoreSpin, LinesAboveLinesPlayedAreEvaluatedButAddNothing)
     for (int lines : { 1, 3, 5, 7, 9 }) {
         SCOPED_TRACE(lines);
         rig.state.LinesPlayed = lines;
-        scoring.ScoreSpin();
+        const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
         ASSERT_GT(scoring.LineWins(9), 0);
-        EXPECT_EQ(rig.state.DoubUpStake, lines == 9 ? std::int64_t(scoring.LineWins(9)) * 5 : 0);
+        EXPECT_EQ(outcome.win, lines == 9 ? std::int64_t(scoring.LineWins(9)) * 5 : 0);
     }
 }
 
@@ -79,40 +83,29 @@ TEST(ScoreSpin, ThreeScattersWithoutALineWinOnNineLinesAtTwo)
     rig.state.LinesPlayed = 9;
     rig.state.BetPerLine = 2;
     Scoring& scoring = rig.spin->GetScoring();
-    scoring.ScoreSpin();
+    const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
     EXPECT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), 3);
+    EXPECT_EQ(outcome.scatterCount, 3);
+    EXPECT_TRUE(outcome.TriggersFreeGames());
     for (int line = 1; line <= 9; ++line) {
         EXPECT_EQ(scoring.LineWins(line), 2);
         EXPECT_TRUE(scoring.BelowScatterPay(line));
     }
-    EXPECT_EQ(rig.state.DoubUpStake, 36);
+    EXPECT_EQ(outcome.win, 36);
 }
 
-TEST(ScoreSpin, ThreeOrMoreScattersArmTheFreeGamesOnlyWhenNoSeriesRuns)
+TEST(ScoreSpin, ThreeOrMoreScattersTriggerTheFreeGames)
 {
-    const auto three = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 3; });
-    const auto two = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 2; });
-    ASSERT_NE(three[0], 0);
-    ASSERT_NE(two[0], 0);
-    struct Case {
-        std::array<int, kReelCount> stops;
-        int before;
-        int after;
-    };
-    const Case cases[] = {
-        { three, -1, kFreeGamesAwarded },
-        { three, 0, 0 },
-        { three, 4, 4 },
-        { two, -1, -1 },
-        { two, 3, 3 },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before);
+    for (int scatters : { 0, 1, 2, 3 }) {
+        SCOPED_TRACE(scatters);
+        const auto stops
+            = FindStops(2, [=](const WindowCells&, const SpinScore& s) { return s.scatterCount == scatters; });
+        ASSERT_NE(stops[0], 0);
         ReelRig rig;
-        rig.StandAt(c.stops, 2);
-        rig.state.FreeGamesToGo = c.before;
-        rig.spin->GetScoring().ScoreSpin();
-        EXPECT_EQ(rig.state.FreeGamesToGo, c.after);
+        rig.StandAt(stops, 2);
+        const SpinOutcome outcome = rig.spin->GetScoring().ScoreSpin(TermsOf(rig.state));
+        EXPECT_EQ(outcome.scatterCount, scatters);
+        EXPECT_EQ(outcome.TriggersFreeGames(), scatters >= 3);
     }
 }
 
@@ -129,7 +122,7 @@ TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
         rig.StandAt(stops, order);
         rig.state.LinesPlayed = 1 + 2 * (sample % 5);
         rig.state.BetPerLine = 20;
-        scoring.ScoreSpin();
+        const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
 
         const WindowCells cells = WindowFromStops(stops, order);
         const SpinScore expected = ScoreWindow(cells);
@@ -140,7 +133,8 @@ TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
             ASSERT_EQ(scoring.LineWins(line), expected.lineWins[std::size_t(line - 1)]);
             ASSERT_EQ(scoring.BelowScatterPay(line), expected.scatterDominated[std::size_t(line - 1)]);
         }
-        ASSERT_EQ(rig.state.DoubUpStake, SpinCredits(expected, rig.state.LinesPlayed, 20));
+        ASSERT_EQ(outcome.win, SpinCredits(expected, rig.state.LinesPlayed, 20));
+        ASSERT_EQ(outcome.scatterCount, expected.scatterCount);
 
         // The window holds the same fifteen symbols under every row order.
         const int scatters = scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild);
@@ -155,7 +149,7 @@ TEST(ScoreSpin, UnderRowOrderFiveTheTopLineReadsOffsetThree)
     ReelRig rig;
     rig.StandAt({ 10, 10, 10, 10, 10 }, 5);
     Scoring& scoring = rig.spin->GetScoring();
-    scoring.FillWindowSymbols();
+    scoring.FillWindowSymbols(rig.state.RowOrder);
     for (int reel = 1; reel <= 5; ++reel) {
         EXPECT_EQ(scoring.WindowSymbols(2, reel), rig.Reel(reel).GetResult(3));
         EXPECT_EQ(scoring.WindowSymbols(3, reel), rig.Reel(reel).GetResult(1));
@@ -168,7 +162,7 @@ TEST(ScoreSpin, ARowOrderTheGameNeverSetsEndsTheProgramAfterTheMessage)
     ReelRig rig;
     rig.StandAt({ 5, 6, 7, 8, 9 }, 0);
     rig.host.ScriptAnswer(MessageBoxResult::Ok);
-    EXPECT_THROW(rig.spin->GetScoring().ScoreSpin(), ProgramEnd);
+    EXPECT_THROW(rig.spin->GetScoring().ScoreSpin(TermsOf(rig.state)), ProgramEnd);
     ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
     EXPECT_EQ(rig.host.MessageBoxes()[0].request.text, "GetResult(offset): offset out of range (0->3)");
 }

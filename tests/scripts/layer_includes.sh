@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every #include "folder/File.h" in src/ and tools/velmora-math points down the layers:
 #
-#   app  ->  doubleup, operator  ->  game  ->  reels, scoring  ->  platform  ->  assets  ->  paymath
+#   app  ->  doubleup, operator  ->  game  ->  scoring  ->  reels  ->  platform  ->  assets  ->  paymath
 #
 # A folder may include itself and the folders listed for it in MAY_INCLUDE below; anything else
 # fails, unless the exact line is one of the CURRENT_EXCEPTIONS (upward includes the game still
@@ -20,7 +20,8 @@ declare -A MAY_INCLUDE=(
     [paymath]=""
     [platform]="assets"
     [reels]="platform assets paymath"
-    [scoring]="platform assets paymath"
+    # Scoring reads the symbols off the stopped reels; a reel knows nothing of its scoring.
+    [scoring]="reels platform assets paymath"
     [game]="reels scoring paymath platform assets"
     [doubleup]="game reels scoring paymath platform assets"
     [operator]="game reels scoring paymath platform assets"
@@ -37,15 +38,6 @@ CURRENT_EXCEPTIONS=(
     "src/game/Form1SideButtons.cpp | app/Form1.h | the side-button handlers are still member functions of the main window"
     "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
     "src/game/Form1SideButtons.cpp | operator/frmScoreCard.h | the score-card button opens the operator's score-card window"
-    "src/reels/RollClass.cpp | game/GameState.h | a reel reads the row order from the machine's state"
-    "src/reels/RollClass.cpp | game/ProgramEnd.h | a reel asked for a cell that does not exist ends the program the game's way"
-    "src/reels/SpinLoop.h | game/GameState.h | the spin loop holds the machine's state by reference"
-    "src/scoring/Scoring.h | game/GameState.h | scoring writes the win into the machine's state"
-    "src/scoring/WinLines.h | game/GameState.h | the win lines read the wager from the machine's state"
-    "src/reels/SpinLoop.h | scoring/Scoring.h | the spin loop owns the scoring of the game it spins (reels <-> scoring cycle)"
-    "src/reels/SpinLoop.h | scoring/WinLines.h | the spin loop owns the win-line display (reels <-> scoring cycle)"
-    "src/scoring/Scoring.h | reels/RollClass.h | scoring reads the symbols off the reels (reels <-> scoring cycle)"
-    "src/scoring/WinLines.h | reels/RollClass.h | the win lines read the symbols off the reels (reels <-> scoring cycle)"
 )
 
 # Sets `layer` to the layer a source file belongs to, from its path under the source root;

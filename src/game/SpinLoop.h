@@ -2,7 +2,8 @@
 // The reels in time: five RollClass reels on the reel box `Target`, the 10 ms high-resolution
 // tick that animates them, the scoring when the last reel stops, and the repaint of reels, win
 // lines and scatter frames after the window was painted. The main window owns one and calls it
-// from its 50 ms poll, its repaint timer and its play cycle.
+// from its 50 ms poll, its repaint timer and its play cycle. It ties the reels, their scoring
+// and the game's state together, so it belongs to the game, above both.
 
 #include "platform/EventLoop.h"
 #include "platform/PerformanceCounter.h"
@@ -52,6 +53,12 @@ public:
 
     // One animation tick (called by the high-resolution timer).
     void OnTimer();
+
+    // Scores the stopped reels under the state's row order and wager and writes the outcome into
+    // the state: three or more scatters arm the free games when no series runs (FreeGamesToGo goes
+    // from -1 to kFreeGamesAwarded), and the win becomes the double-up stake. Called when the
+    // last reel stops.
+    SpinOutcome ScoreSpin();
 
     // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
     // reels spin: their window is not the one on the screen then).

@@ -1,4 +1,4 @@
-#include "reels/SpinLoop.h"
+#include "game/SpinLoop.h"
 
 #include "scoring/PayMath.h"
 
@@ -19,11 +19,11 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random
     , m_hooks(std::move(hooks))
     , m_timer(
           counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
-    , m_scoring(m_reels, m_state)
-    , m_winLines(m_target, m_reels, m_scoring, m_state)
+    , m_scoring(m_reels)
+    , m_winLines(m_target, m_reels, m_scoring, m_state.RowOrder)
 {
     for (RollClass& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_state, m_random);
+        reel.Attach(m_loop, m_target, m_state.RowOrder, m_random);
     m_timer.HighResTimerInit(kTickMilliseconds);
 }
 
@@ -87,10 +87,20 @@ void SpinLoop::OnTimer()
         m_hooks.setCommand1Caption("Idle");
 }
 
+SpinOutcome SpinLoop::ScoreSpin()
+{
+    const SpinOutcome outcome
+        = m_scoring.ScoreSpin({ m_state.RowOrder, m_state.LinesPlayed, m_state.BetPerLine });
+    if (outcome.TriggersFreeGames() && m_state.FreeGamesToGo == -1)
+        m_state.FreeGamesToGo = kFreeGamesAwarded;
+    m_state.DoubUpStake = outcome.win;
+    return outcome;
+}
+
 void SpinLoop::OnReelsStopped()
 {
-    m_scoring.ScoreSpin();
-    m_state.DbgScored += m_scoring.SpinWin();
+    const SpinOutcome outcome = ScoreSpin();
+    m_state.DbgScored += outcome.win;
     if (m_hooks.showDebugStats)
         m_hooks.showDebugStats();
     if (m_hooks.onReelsStopped)

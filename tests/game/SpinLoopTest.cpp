@@ -1,5 +1,6 @@
 #include "reels/ReelRig.h"
 
+#include "platform/ProgramEnd.h"
 #include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace velmora {
 namespace {
 
+using testing::FindStops;
 using testing::ReelRig;
 
 std::vector<Nanoseconds> StopSoundTimes(const HeadlessHost& host)
@@ -145,6 +147,65 @@ TEST(SpinLoop, DbgScoredAddsEachSpinsWinOverThePlayedLines)
             SpinCredits(ScoreWindow(WindowFromStops(CurrentSymbols(rig), rig.state.RowOrder)), 9, 2));
     }
     EXPECT_EQ(rig.state.DbgScored, total);
+}
+
+TEST(SpinLoop, ScoringAStoppedSpinWritesItsWinAsTheDoubleUpStake)
+{
+    ReelRig rig;
+    rig.StandAt({ 3, 3, 3, 3, 3 }, 1); // stop 1 (the wild) on the middle row of every reel
+    rig.state.LinesPlayed = 1;
+    rig.state.BetPerLine = 20;
+    SpinOutcome outcome = rig.spin->ScoreSpin();
+    EXPECT_EQ(outcome.win, 101'000);
+    EXPECT_EQ(rig.state.DoubUpStake, 101'000);
+
+    rig.state.LinesPlayed = 9;
+    outcome = rig.spin->ScoreSpin();
+    std::int64_t expected = 0;
+    for (int line = 1; line <= 9; ++line)
+        expected += std::int64_t(rig.spin->GetScoring().LineWins(line)) * 20;
+    EXPECT_EQ(outcome.win, expected);
+    EXPECT_EQ(rig.state.DoubUpStake, expected);
+    EXPECT_GT(expected, 101'000);
+}
+
+TEST(SpinLoop, ThreeOrMoreScattersArmTheFreeGamesOnlyWhenNoSeriesRuns)
+{
+    const auto three = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 3; });
+    const auto two = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 2; });
+    ASSERT_NE(three[0], 0);
+    ASSERT_NE(two[0], 0);
+    struct Case {
+        std::array<int, kReelCount> stops;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        { three, -1, kFreeGamesAwarded },
+        { three, 0, 0 },
+        { three, 4, 4 },
+        { two, -1, -1 },
+        { two, 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ReelRig rig;
+        rig.StandAt(c.stops, 2);
+        rig.state.FreeGamesToGo = c.before;
+        rig.spin->ScoreSpin();
+        EXPECT_EQ(rig.state.FreeGamesToGo, c.after);
+    }
+}
+
+TEST(SpinLoop, ARowOrderTheGameNeverSetsEndsTheProgramBeforeTheStateIsWritten)
+{
+    ReelRig rig;
+    rig.StandAt({ 3, 3, 3, 3, 3 }, 0);
+    rig.state.DoubUpStake = 17;
+    rig.host.ScriptAnswer(MessageBoxResult::Ok);
+    EXPECT_THROW(rig.spin->ScoreSpin(), ProgramEnd);
+    EXPECT_EQ(rig.state.DoubUpStake, 17);
+    EXPECT_EQ(rig.state.FreeGamesToGo, -1);
 }
 
 TEST(SpinLoop, NoSpinWhileTheWindowIsNotRunning)

@@ -2,7 +2,8 @@
 // How the game ends itself on a condition it never produces in play (a reel asked for a window
 // cell that does not exist, an unknown free-games display request): the player sees a message
 // box, and once it is closed the program ends. The ending is an exception that main() catches,
-// so destructors still run and settings already written stay written.
+// so destructors still run and settings already written stay written. It needs nothing but the
+// event loop's message box, so it sits in the platform and every layer above can end the program.
 
 #include <stdexcept>
 #include <string>

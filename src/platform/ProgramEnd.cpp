@@ -1,4 +1,4 @@
-#include "game/ProgramEnd.h"
+#include "platform/ProgramEnd.h"
 
 #include "platform/EventLoop.h"
 
