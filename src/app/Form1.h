@@ -21,7 +21,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "doubleup/DoubleUpClient.h"
-#include "doubleup/doubleUp.h"
+#include "doubleup/DoubleUpWindow.h"
 #include "game/GameState.h"
 #include "operator/MenuClient.h"
 #include "operator/frmMenu.h"
@@ -120,7 +120,7 @@ public:
     const GamePictures& Pictures() const { return m_pictures; }
     // The operator menu and the double-up window; nullptr until first opened.
     frmMenu* Menu() { return m_menu.get(); }
-    doubleUp* DoubleUpWindow() { return m_doubleUp.get(); }
+    DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
     bool DoubleUpOpen() const;
     int SavedDesktopWidth() const { return m_savedDesktopWidth; }
     int SavedDesktopHeight() const { return m_savedDesktopHeight; }
@@ -219,7 +219,7 @@ private:
     std::unique_ptr<SpinLoop> m_spin;
     clsPayLines m_payLines;
     std::unique_ptr<frmMenu> m_menu;
-    std::unique_ptr<doubleUp> m_doubleUp;
+    std::unique_ptr<DoubleUpWindow> m_doubleUp;
     int m_savedDesktopWidth = 0;
     int m_savedDesktopHeight = 0;
     int m_freeGamesAwarded = kFreeGamesAwarded;

@@ -84,7 +84,7 @@ void Form1::cmdScoreCard_Click()
 void Form1::cmdDoubleUp_Click()
 {
     if (!m_doubleUp) {
-        auto made = doubleUp::Create(m_loop, *this, m_random, m_assetFolder);
+        auto made = DoubleUpWindow::Create(m_loop, *this, m_random, m_assetFolder);
         if (!made) {
             // The win stays where it is: nothing has been taken from it yet.
             ReportProblem(made.ErrorMessage());
@@ -95,7 +95,7 @@ void Form1::cmdDoubleUp_Click()
     const std::int64_t stake = m_state.DoubUpStake;
     m_state.returnedTotal -= stake;
     m_state.lastWin = stake;
-    m_doubleUp->SetAmountBet(stake);
+    m_doubleUp->SetGambleAmount(stake);
     m_doubleUp->Show();
     cmdDoubleUp.SetVisible(false);
     m_state.DoubUpStake = 0;

@@ -103,9 +103,9 @@ protected:
     void TryToGambleAndTakeTheWin()
     {
         Click(Form().cmdDoubleUp);
-        doubleUp* window = Form().DoubleUpWindow();
+        DoubleUpWindow* window = Form().DoubleUp();
         if (window && window->Visible())
-            Click(window->back);
+            Click(window->takeWinButton);
     }
 
     void ExpectAccountHolds(const char* when)
@@ -113,9 +113,9 @@ protected:
         test::MoneyShown shown;
         if (m_type == test::GameType::Credits) {
             shown.credits = State().credits;
-            doubleUp* window = Form().DoubleUpWindow();
+            DoubleUpWindow* window = Form().DoubleUp();
             if (window && window->Visible())
-                shown.gambled = window->AmountBet();
+                shown.gambled = window->GambleAmount();
             else
                 shown.pending = State().lastWin;
         }

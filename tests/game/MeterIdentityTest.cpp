@@ -123,16 +123,16 @@ private:
     {
         Form1& f = *m_rig.form;
         f.cmdDoubleUp.PerformClick();
-        doubleUp& gamble = *f.DoubleUpWindow();
-        std::string what = "double-up of " + std::to_string(gamble.AmountBet());
+        DoubleUpWindow& gamble = *f.DoubleUp();
+        std::string what = "double-up of " + std::to_string(gamble.GambleAmount());
         if (Pick(2) == 0) {
-            (Pick(2) ? gamble.red : gamble.black).PerformClick();
+            (Pick(2) ? gamble.redButton : gamble.blackButton).PerformClick();
             what += ", colour";
         }
         // A gamble still open after its card shows is taken.
         m_rig.RunUntil([&] { return !gamble.Gambling(); }, 10'000);
         if (f.DoubleUpOpen())
-            gamble.back.PerformClick();
+            gamble.takeWinButton.PerformClick();
         EXPECT_FALSE(f.DoubleUpOpen());
         m_rig.Settle();
         return what + ", back with " + FormatFigure(m_rig.S().lastWin);

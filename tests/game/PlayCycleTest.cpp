@@ -688,9 +688,9 @@ TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
     ASSERT_GT(rig.S().CountUpRemaining, 0);
 
     f.cmdDoubleUp.PerformClick();
-    ASSERT_NE(f.DoubleUpWindow(), nullptr);
+    ASSERT_NE(f.DoubleUp(), nullptr);
     ASSERT_TRUE(f.DoubleUpOpen());
-    EXPECT_EQ(f.DoubleUpWindow()->AmountBet(), stake);
+    EXPECT_EQ(f.DoubleUp()->GambleAmount(), stake);
     EXPECT_EQ(rig.S().DoubUpStake, 0);
     EXPECT_FALSE(f.cmdDoubleUp.Visible());
     EXPECT_FALSE(f.CreditsSettled());
@@ -705,7 +705,7 @@ TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
     EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
 
     // Taking the win hands it back as the pending win; then autoplay goes on and banks it.
-    f.DoubleUpWindow()->back.PerformClick();
+    f.DoubleUp()->takeWinButton.PerformClick();
     EXPECT_FALSE(f.DoubleUpOpen());
     EXPECT_EQ(rig.S().lastWin, stake);
     ASSERT_TRUE(rig.RunUntil([&] { return ReadGamesPlayed(rig.store) == 2; }, 5000));
