@@ -24,8 +24,8 @@
 #include "doubleup/DoubleUpWindow.h"
 #include "game/GameState.h"
 #include "operator/MenuClient.h"
-#include "operator/frmMenu.h"
-#include "operator/frmMeter.h"
+#include "operator/CreditMeters.h"
+#include "operator/OperatorMenu.h"
 #include "reels/SpinLoop.h"
 #include "scoring/clsPayLines.h"
 
@@ -116,10 +116,10 @@ public:
     bool Spinning() const { return m_spin->Spinning(); }
     SpinLoop& Spin() { return *m_spin; }
     clsPayLines& PayLines() { return m_payLines; }
-    frmMeter& Meters() { return m_meter; }
+    CreditMeters& Meters() { return m_meter; }
     const GamePictures& Pictures() const { return m_pictures; }
     // The operator menu and the double-up window; nullptr until first opened.
-    frmMenu* Menu() { return m_menu.get(); }
+    OperatorMenu* Menu() { return m_menu.get(); }
     DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
     bool DoubleUpOpen() const;
     int SavedDesktopWidth() const { return m_savedDesktopWidth; }
@@ -161,7 +161,7 @@ private:
     GamePictures m_pictures;
     std::optional<Surface> m_scoreCard; // drawn on the first opening of the score card
     GameState m_state;
-    frmMeter m_meter;
+    CreditMeters m_meter;
 
 public:
     // ---- Controls, in painting order (later ones on top) -----------------------------------
@@ -218,7 +218,7 @@ public:
 private:
     std::unique_ptr<SpinLoop> m_spin;
     clsPayLines m_payLines;
-    std::unique_ptr<frmMenu> m_menu;
+    std::unique_ptr<OperatorMenu> m_menu;
     std::unique_ptr<DoubleUpWindow> m_doubleUp;
     int m_savedDesktopWidth = 0;
     int m_savedDesktopHeight = 0;

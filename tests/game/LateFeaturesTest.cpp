@@ -42,8 +42,8 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         GameSession s(kSeed);
         if (c.percent) {
             s.Click(s.form->Command2);
-            s.Click(s.form->Menu()->optGType(1));
-            s.Click(s.form->Menu()->cmdExit());
+            s.Click(s.form->Menu()->GameTypeOption(1));
+            s.Click(s.form->Menu()->ExitButton());
             ASSERT_TRUE(s.State().PercentMode);
         } else {
             s.AddCreditsThroughMenu();
@@ -316,13 +316,13 @@ TEST(LateFeatures, AutoplayStopsAndOpensTheMenuWhenTheCreditsNoLongerCoverTheSta
     GameSession s(kSeed);
     // 100 credits through the menu: increment 100, the amount lowered from 1000 to 100.
     s.Click(s.form->Command2);
-    frmMenu& menu = *s.form->Menu();
-    s.Click(menu.optInc(1));
+    OperatorMenu& menu = *s.form->Menu();
+    s.Click(menu.IncrementOption(1));
     for (int i = 0; i < 9; ++i)
-        s.Click(menu.picSub());
+        s.Click(menu.AmountDownButton());
     ASSERT_EQ(menu.Amount(), 100);
-    s.Click(menu.cmdSet());
-    s.Click(menu.cmdExit());
+    s.Click(menu.AddCreditsButton());
+    s.Click(menu.ExitButton());
     ASSERT_EQ(s.State().credits, 100);
 
     s.Click(s.form->cmdPlayLines(5)); // 9 lines

@@ -36,7 +36,7 @@ CURRENT_EXCEPTIONS=(
     "src/game/Form1PlayCycle.cpp | app/Form1.h | the play cycle is still member functions of the main window"
     "src/game/Form1SideButtons.cpp | app/Form1.h | the side-button handlers are still member functions of the main window"
     "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
-    "src/game/Form1SideButtons.cpp | operator/frmScoreCard.h | the score-card button opens the operator's score-card window"
+    "src/game/Form1SideButtons.cpp | operator/ScoreCardWindow.h | the score-card button opens the operator's score-card window"
     "src/reels/RollClass.cpp | game/GameState.h | a reel reads the row order from the machine's state"
     "src/reels/RollClass.cpp | game/ProgramEnd.h | a reel asked for a cell that does not exist ends the program the game's way"
     "src/reels/SpinLoop.h | game/GameState.h | the spin loop holds the machine's state by reference"
