@@ -15,9 +15,9 @@ namespace {
 constexpr Pixel kBlackColour = Rgb(0, 0, 0);
 constexpr Pixel kWhite = Rgb(255, 255, 255);
 constexpr Pixel kLightOrange = Rgb(255, 192, 128);
-constexpr FontSpec kArialLarge { FontFamily::Arial, 15.75 };
-constexpr FontSpec kSansAmount { FontFamily::Sans, 24 };
-constexpr FontSpec kArialWin { FontFamily::Arial, 26.25, FontWeight::Bold };
+constexpr FontStyle kArialLarge { FontFamily::Arial, 15.75 };
+constexpr FontStyle kSansAmount { FontFamily::Sans, 24 };
+constexpr FontStyle kArialWin { FontFamily::Arial, 26.25, FontWeight::Bold };
 
 constexpr int kWindowLeft = -11;
 constexpr int kWindowTop = -5;
@@ -36,7 +36,7 @@ std::array<ImageControl, sizeof...(I)> MakeImages(Control* parent, std::index_se
     return { ((void)I, ImageControl(parent))... };
 }
 
-void StyleLabel(Label& label, int left, int top, int width, int height, FontSpec font, Alignment alignment)
+void StyleLabel(Label& label, int left, int top, int width, int height, FontStyle font, Alignment alignment)
 {
     label.Move(left, top, width, height);
     label.SetFont(font);

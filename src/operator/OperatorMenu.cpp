@@ -106,7 +106,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, MenuClient& client, Cr
     c.takeOutButton.Move(9, 39, 108, 24);
     c.amountLabel.Move(115, 24, 81, 25);
     c.amountLabel.SetAlignment(Alignment::Right);
-    c.amountLabel.SetFont(FontSpec { FontFamily::Sans, 13.5, FontWeight::Bold });
+    c.amountLabel.SetFont(FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold });
     c.amountUpButton.Move(208, 21, 27, 15);
     c.amountDownButton.Move(208, 41, 27, 15);
     c.exitButton.Move(115, 161, 106, 25);

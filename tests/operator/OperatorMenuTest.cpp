@@ -91,7 +91,7 @@ TEST_F(MenuTest, StartsWithCreditsAndAThousandSelected)
     EXPECT_EQ(menu.GetCreditIncrement(), 1000);
     EXPECT_EQ(menu.AmountLabel().Caption(), "1000");
     EXPECT_EQ(menu.AmountLabel().GetAlignment(), Alignment::Right);
-    EXPECT_EQ(menu.AmountLabel().GetFont(), (FontSpec { FontFamily::Sans, 13.5, FontWeight::Bold }));
+    EXPECT_EQ(menu.AmountLabel().GetFont(), (FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold }));
     EXPECT_TRUE(menu.CreditsFrame().Enabled());
     EXPECT_TRUE(menu.IncrementFrame().Enabled());
 
