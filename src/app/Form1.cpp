@@ -10,10 +10,10 @@ namespace {
 
 constexpr double kFigurePoints = 13.5; // the credit display
 constexpr double kWagerPoints = 18;    // the stake and win figures
-constexpr FontSpec kFigureFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
-constexpr FontSpec kWagerFont { FontFamily::Sans, kWagerPoints, FontWeight::Bold };
-constexpr FontSpec kFreeInfoFont { FontFamily::Sans, kFigurePoints, FontWeight::Normal };
-constexpr FontSpec kGoPlayFreeFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
+constexpr FontStyle kFigureFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
+constexpr FontStyle kWagerFont { FontFamily::Sans, kWagerPoints, FontWeight::Bold };
+constexpr FontStyle kFreeInfoFont { FontFamily::Sans, kFigurePoints, FontWeight::Normal };
+constexpr FontStyle kGoPlayFreeFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
 
 constexpr int kWagerRowWidth = 480; // five 80-pixel buttons 100 pixels apart
 constexpr int kWagerPitch = 100;
@@ -26,7 +26,7 @@ constexpr int kReelBoxHeight = 384;
 constexpr int kSideButtonInset = 82; // side buttons' left is the screen width less this
 
 // A transparent label in the given font and colour at (left, top), sized to its text.
-void StyleLabel(Label& label, const FontSpec& font, Pixel colour, int left, int top)
+void StyleLabel(Label& label, const FontStyle& font, Pixel colour, int left, int top)
 {
     label.SetFont(font);
     label.SetForeColor(colour);
@@ -37,7 +37,7 @@ void StyleLabel(Label& label, const FontSpec& font, Pixel colour, int left, int 
 
 // A right-aligned label whose right edge is where its design caption "0" ends when its left
 // edge is at `left`: it sizes itself to "0" left-aligned first, then keeps that right edge.
-void StyleRightAlignedFigure(Label& label, const FontSpec& font, Pixel colour, int left, int top)
+void StyleRightAlignedFigure(Label& label, const FontStyle& font, Pixel colour, int left, int top)
 {
     StyleLabel(label, font, colour, left, top);
     label.SetAlignment(Alignment::Right);

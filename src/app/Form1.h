@@ -21,12 +21,12 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "doubleup/DoubleUpClient.h"
-#include "doubleup/doubleUp.h"
+#include "doubleup/DoubleUpWindow.h"
 #include "game/GameState.h"
 #include "operator/MenuClient.h"
-#include "operator/frmMenu.h"
-#include "operator/frmMeter.h"
 #include "game/SpinLoop.h"
+#include "operator/CreditMeters.h"
+#include "operator/OperatorMenu.h"
 #include "scoring/clsPayLines.h"
 
 #include <array>
@@ -116,11 +116,11 @@ public:
     bool Spinning() const { return m_spin->Spinning(); }
     SpinLoop& Spin() { return *m_spin; }
     clsPayLines& PayLines() { return m_payLines; }
-    frmMeter& Meters() { return m_meter; }
+    CreditMeters& Meters() { return m_meter; }
     const GamePictures& Pictures() const { return m_pictures; }
     // The operator menu and the double-up window; nullptr until first opened.
-    frmMenu* Menu() { return m_menu.get(); }
-    doubleUp* DoubleUpWindow() { return m_doubleUp.get(); }
+    OperatorMenu* Menu() { return m_menu.get(); }
+    DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
     bool DoubleUpOpen() const;
     int SavedDesktopWidth() const { return m_savedDesktopWidth; }
     int SavedDesktopHeight() const { return m_savedDesktopHeight; }
@@ -161,7 +161,7 @@ private:
     GamePictures m_pictures;
     std::optional<Surface> m_scoreCard; // drawn on the first opening of the score card
     GameState m_state;
-    frmMeter m_meter;
+    CreditMeters m_meter;
 
 public:
     // ---- Controls, in painting order (later ones on top) -----------------------------------
@@ -218,8 +218,8 @@ public:
 private:
     std::unique_ptr<SpinLoop> m_spin;
     clsPayLines m_payLines;
-    std::unique_ptr<frmMenu> m_menu;
-    std::unique_ptr<doubleUp> m_doubleUp;
+    std::unique_ptr<OperatorMenu> m_menu;
+    std::unique_ptr<DoubleUpWindow> m_doubleUp;
     int m_savedDesktopWidth = 0;
     int m_savedDesktopHeight = 0;
     int m_freeGamesAwarded = kFreeGamesAwarded;

@@ -2,7 +2,7 @@
 // the score card and the double-up.
 
 #include "app/Form1.h"
-#include "operator/frmScoreCard.h"
+#include "operator/ScoreCardWindow.h"
 
 namespace velmora {
 
@@ -54,7 +54,7 @@ void Form1::Command2_Click()
 void Form1::ShowMenu()
 {
     if (!m_menu) {
-        auto made = frmMenu::Create(m_loop, *this, m_meter, m_assetFolder);
+        auto made = OperatorMenu::Create(m_loop, *this, m_meter, m_assetFolder);
         if (!made) {
             ReportProblem(made.ErrorMessage());
             return;
@@ -71,20 +71,20 @@ void Form1::cmdScoreCard_Click()
     // The card is drawn on the first opening and kept; each opening gets a fresh window,
     // unloaded again by its exit button.
     if (!m_scoreCard) {
-        Result<Surface> painted = frmScoreCard::PaintCard(m_loop, m_assetFolder);
+        Result<Surface> painted = ScoreCardWindow::PaintCard(m_loop, m_assetFolder);
         if (!painted) {
             ReportProblem(painted.ErrorMessage());
             return;
         }
         m_scoreCard = std::move(painted.Value());
     }
-    frmScoreCard::Create(m_loop, *m_scoreCard)->ShowModal();
+    ScoreCardWindow::Create(m_loop, *m_scoreCard)->ShowModal();
 }
 
 void Form1::cmdDoubleUp_Click()
 {
     if (!m_doubleUp) {
-        auto made = doubleUp::Create(m_loop, *this, m_random, m_assetFolder);
+        auto made = DoubleUpWindow::Create(m_loop, *this, m_random, m_assetFolder);
         if (!made) {
             // The win stays where it is: nothing has been taken from it yet.
             ReportProblem(made.ErrorMessage());
@@ -95,7 +95,7 @@ void Form1::cmdDoubleUp_Click()
     const std::int64_t stake = m_state.DoubUpStake;
     m_state.returnedTotal -= stake;
     m_state.lastWin = stake;
-    m_doubleUp->SetAmountBet(stake);
+    m_doubleUp->SetGambleAmount(stake);
     m_doubleUp->Show();
     cmdDoubleUp.SetVisible(false);
     m_state.DoubUpStake = 0;

@@ -22,13 +22,13 @@ constexpr Pixel kPanel = Rgb(30, 14, 50);
 constexpr Pixel kWildPanel = Rgb(52, 30, 14);
 constexpr Pixel kGridCell = Rgb(58, 48, 82);
 
-constexpr FontSpec kTitleFont { FontFamily::Arial, 26, FontWeight::Bold };
-constexpr FontSpec kHeadingFont { FontFamily::Arial, 13.5, FontWeight::Bold };
-constexpr FontSpec kRunFont { FontFamily::Arial, 10.5 };
-constexpr FontSpec kPayFont { FontFamily::Arial, 12, FontWeight::Bold };
-constexpr FontSpec kBodyFont { FontFamily::Arial, 10.5 };
-constexpr FontSpec kSmallFont { FontFamily::Arial, 9.75 };
-constexpr FontSpec kLineNumberFont { FontFamily::Arial, 9.75, FontWeight::Bold };
+constexpr FontStyle kTitleFont { FontFamily::Arial, 26, FontWeight::Bold };
+constexpr FontStyle kHeadingFont { FontFamily::Arial, 13.5, FontWeight::Bold };
+constexpr FontStyle kRunFont { FontFamily::Arial, 10.5 };
+constexpr FontStyle kPayFont { FontFamily::Arial, 12, FontWeight::Bold };
+constexpr FontStyle kBodyFont { FontFamily::Arial, 10.5 };
+constexpr FontStyle kSmallFont { FontFamily::Arial, 9.75 };
+constexpr FontStyle kLineNumberFont { FontFamily::Arial, 9.75, FontWeight::Bold };
 
 Pixel Mix(Pixel under, Pixel over, double amount)
 {
@@ -236,7 +236,7 @@ void ScoreCardPainter::PaintSymbol(Surface& card, Symbol symbol, int x, int y, i
     m_symbolPlaces[std::size_t(symbol)].push_back({ x, y, side, side });
 }
 
-std::size_t ScoreCardPainter::Text(Surface& card, const std::string& text, int x, int y, FontSpec font, Pixel colour,
+std::size_t ScoreCardPainter::Text(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
     Align align, Pixel background)
 {
     const Font* face = m_fonts.Get(font);
@@ -251,7 +251,7 @@ std::size_t ScoreCardPainter::Text(Surface& card, const std::string& text, int x
     return m_texts.size() - 1;
 }
 
-void ScoreCardPainter::ShadowText(Surface& card, const std::string& text, int x, int y, FontSpec font, Pixel colour,
+void ScoreCardPainter::ShadowText(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
     Align align)
 {
     const Font* face = m_fonts.Get(font);

@@ -31,7 +31,7 @@ public:
         std::string text;
         int x = 0;
         int y = 0;
-        FontSpec font;
+        FontStyle font;
         Pixel colour = 0;
         Pixel background = 0;
     };
@@ -66,9 +66,9 @@ private:
     void PaintLines(Surface& card, Rect band);
     void PaintSymbol(Surface& card, Symbol symbol, int x, int y, int side);
     // Draws and records a text; `x` is its left, centre or right edge by `align`. Returns its index.
-    std::size_t Text(Surface& card, const std::string& text, int x, int y, FontSpec font, Pixel colour,
+    std::size_t Text(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
         Align align = Align::Left, Pixel background = 0);
-    void ShadowText(Surface& card, const std::string& text, int x, int y, FontSpec font, Pixel colour,
+    void ShadowText(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
         Align align = Align::Left);
 
     FontCache& m_fonts;

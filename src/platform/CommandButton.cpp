@@ -58,7 +58,7 @@ void CommandButton::SetForeColor(Pixel colour)
     Invalidate();
 }
 
-void CommandButton::SetFont(FontSpec font)
+void CommandButton::SetFont(FontStyle font)
 {
     m_font = font;
     Invalidate();

@@ -28,8 +28,8 @@ public:
     void SetBackColor(Pixel colour);
     Pixel ForeColor() const { return m_foreColor; }
     void SetForeColor(Pixel colour);
-    const FontSpec& GetFont() const { return m_font; }
-    void SetFont(FontSpec font);
+    const FontStyle& GetFont() const { return m_font; }
+    void SetFont(FontStyle font);
     // Whether the picture button draws a 3D edge around its picture.
     void SetBorder(bool border);
 
@@ -44,7 +44,7 @@ private:
     Picture m_disabledPicture;
     Pixel m_backColor = Rgb(212, 208, 200);
     Pixel m_foreColor = Rgb(0, 0, 0);
-    FontSpec m_font;
+    FontStyle m_font;
     bool m_border = true;
     bool m_pressed = false;
 };

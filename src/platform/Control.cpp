@@ -189,10 +189,10 @@ void Control::Invalidate()
     loop->Invalidate(area);
 }
 
-const Font* Control::FontFor(const FontSpec& fontSpec)
+const Font* Control::FontFor(const FontStyle& fontStyle)
 {
     EventLoop* loop = Loop();
-    return loop ? loop->Fonts().Get(fontSpec) : nullptr;
+    return loop ? loop->Fonts().Get(fontStyle) : nullptr;
 }
 
 namespace {

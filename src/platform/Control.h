@@ -95,8 +95,8 @@ protected:
     static std::vector<std::string_view> SplitLines(std::string_view text);
     // The size of a caption of one or more lines (0 x 0 without a font).
     static TextSize MeasureText(const Font* font, std::string_view text);
-    // The font for `fontSpec` from the loop's cache, or nullptr when not in a loaded window or missing.
-    const Font* FontFor(const FontSpec& fontSpec);
+    // The font for `fontStyle` from the loop's cache, or nullptr when not in a loaded window or missing.
+    const Font* FontFor(const FontStyle& fontStyle);
 
 private:
     Control* m_parent = nullptr;

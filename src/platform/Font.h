@@ -19,11 +19,11 @@ enum class FontFamily {
 
 enum class FontWeight { Normal, Bold };
 
-struct FontSpec {
+struct FontStyle {
     FontFamily family = FontFamily::Sans;
     double pointSize = 8.25;
     FontWeight weight = FontWeight::Normal;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 struct TextSize {
@@ -57,7 +57,7 @@ public:
     ~FontCache();
     // Never fails: a font that cannot be loaded is reported once on stderr and text drawn with
     // it is skipped, so a missing font never stops a game in progress.
-    const Font* Get(const FontSpec& fontSpec);
+    const Font* Get(const FontStyle& fontStyle);
 
 private:
     struct Entry;

@@ -24,7 +24,7 @@ protected:
 private:
     std::string m_caption;
     Pixel m_backColor = Rgb(212, 208, 200);
-    FontSpec m_font;
+    FontStyle m_font;
 };
 
 } // namespace velmora

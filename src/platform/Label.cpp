@@ -13,7 +13,7 @@ void Label::SetCaption(std::string caption)
     Invalidate();
 }
 
-void Label::SetFont(FontSpec font)
+void Label::SetFont(FontStyle font)
 {
     m_font = font;
     FitToText();

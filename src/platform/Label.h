@@ -17,8 +17,8 @@ public:
 
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
-    const FontSpec& GetFont() const { return m_font; }
-    void SetFont(FontSpec font);
+    const FontStyle& GetFont() const { return m_font; }
+    void SetFont(FontStyle font);
     Pixel ForeColor() const { return m_foreColor; }
     void SetForeColor(Pixel colour);
     Pixel BackColor() const { return m_backColor; }
@@ -36,7 +36,7 @@ protected:
 private:
     void FitToText();
     std::string m_caption;
-    FontSpec m_font;
+    FontStyle m_font;
     Pixel m_foreColor = Rgb(0, 0, 0);
     Pixel m_backColor = Rgb(212, 208, 200);
     bool m_transparent = false;

@@ -15,7 +15,7 @@ constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMinimumClientWidth = 160;
 
-struct ButtonSpec {
+struct ButtonDesign {
     const char* caption;
     MessageBoxResult result;
 };
@@ -28,7 +28,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     SetBackColor(kFace);
     m_result = request.buttons == MessageBoxButtons::YesNo ? MessageBoxResult::No : MessageBoxResult::Ok;
 
-    const FontSpec textFont {};
+    const FontStyle textFont {};
     const Font* font = FontFor(textFont);
     const auto lines = SplitLines(request.text);
     // Without the font the box is still usable: its size is estimated from the text length.
@@ -38,12 +38,12 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
         textWidth = std::max(textWidth, font ? font->Measure(line).width : int(line.size()) * 6);
     const int textHeight = int(lines.size()) * lineHeight;
 
-    std::vector<ButtonSpec> specs;
+    std::vector<ButtonDesign> buttonDesigns;
     if (request.buttons == MessageBoxButtons::YesNo)
-        specs = { { "&Yes", MessageBoxResult::Yes }, { "&No", MessageBoxResult::No } };
+        buttonDesigns = { { "&Yes", MessageBoxResult::Yes }, { "&No", MessageBoxResult::No } };
     else
-        specs = { { "OK", MessageBoxResult::Ok } };
-    const int buttonsWidth = int(specs.size()) * kButtonWidth + (int(specs.size()) - 1) * kButtonGap;
+        buttonDesigns = { { "OK", MessageBoxResult::Ok } };
+    const int buttonsWidth = int(buttonDesigns.size()) * kButtonWidth + (int(buttonDesigns.size()) - 1) * kButtonGap;
 
     const Font* titleFont = FontFor({ FontFamily::Sans, 8.25, FontWeight::Bold });
     const int titleWidth = titleFont ? titleFont->Measure(request.title).width + 2 * kMargin : 0;
@@ -66,7 +66,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
 
     int x = (clientWidth - buttonsWidth) / 2;
     const int y = kMargin + textHeight + 14;
-    for (const ButtonSpec& buttonDesign : specs) {
+    for (const ButtonDesign& buttonDesign : buttonDesigns) {
         // "&Yes" marks the access key on the old desktop; the key letter is not underlined here.
         std::string caption = buttonDesign.caption;
         std::erase(caption, '&');

@@ -31,7 +31,7 @@ private:
     std::string m_caption;
     bool m_value = false;
     Pixel m_backColor = Rgb(212, 208, 200);
-    FontSpec m_font;
+    FontStyle m_font;
 };
 
 } // namespace velmora

@@ -130,22 +130,22 @@ void Font::Draw(Surface& target, int x, int y, std::string_view text, Pixel colo
 }
 
 struct FontCache::Entry {
-    FontSpec fontSpec;
+    FontStyle fontStyle;
     std::optional<Font> font; // empty when the file could not be loaded (reported once)
 };
 
 FontCache::FontCache(std::filesystem::path fontDir) : m_dir(std::move(fontDir)) { }
 FontCache::~FontCache() = default;
 
-const Font* FontCache::Get(const FontSpec& fontSpec)
+const Font* FontCache::Get(const FontStyle& fontStyle)
 {
     for (const auto& entry : m_entries) {
-        if (entry->fontSpec == fontSpec)
+        if (entry->fontStyle == fontStyle)
             return entry->font ? &*entry->font : nullptr;
     }
-    const bool bold = fontSpec.weight == FontWeight::Bold;
+    const bool bold = fontStyle.weight == FontWeight::Bold;
     const char* file = nullptr;
-    switch (fontSpec.family) {
+    switch (fontStyle.family) {
     case FontFamily::Sans:
         file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
         break;
@@ -154,9 +154,9 @@ const Font* FontCache::Get(const FontSpec& fontSpec)
         break;
     }
     auto entry = std::make_unique<Entry>();
-    entry->fontSpec = fontSpec;
+    entry->fontStyle = fontStyle;
     if (file) {
-        auto loaded = Font::Load(m_dir / file, fontSpec.pointSize);
+        auto loaded = Font::Load(m_dir / file, fontStyle.pointSize);
         if (loaded)
             entry->font.emplace(std::move(loaded.Value()));
         else

@@ -160,7 +160,7 @@ TEST(Form1StartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge)
     Form1& f = *rig.form;
     for (const Label* label : { &f.Label5, &f.played, &f.label8, &f.scored, &f.Label9, &f.percent, &f.Label1 }) {
         EXPECT_EQ(label->ForeColor(), Rgb(255, 255, 0));
-        EXPECT_EQ(label->GetFont(), (FontSpec { FontFamily::Sans, 13.5, FontWeight::Bold }));
+        EXPECT_EQ(label->GetFont(), (FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold }));
         EXPECT_TRUE(label->Transparent());
     }
     EXPECT_EQ(f.Label5.Left(), 449);
@@ -169,7 +169,7 @@ TEST(Form1StartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge)
     EXPECT_EQ(f.Label1.Left(), 600);
     EXPECT_EQ(f.Label1.Top(), 59);
 
-    EXPECT_EQ(f.lblBetValue.GetFont(), (FontSpec { FontFamily::Sans, 18, FontWeight::Bold }));
+    EXPECT_EQ(f.lblBetValue.GetFont(), (FontStyle { FontFamily::Sans, 18, FontWeight::Bold }));
     EXPECT_EQ(f.lblBetValue.Left(), 256);
     EXPECT_EQ(f.lblBetValue.Top(), 16);
     EXPECT_EQ(f.lblWonValue.Top(), 48);

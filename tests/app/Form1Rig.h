@@ -14,7 +14,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "operator/PersistentSettings.h"
-#include "operator/frmMeter.h"
+#include "operator/CreditMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -165,15 +165,15 @@ struct Form1Rig {
     void AddCredits(std::int64_t amount)
     {
         form->Command2_Click();
-        frmMenu* menu = form->Menu();
+        OperatorMenu* menu = form->Menu();
         ASSERT_NE(menu, nullptr);
         while (menu->Amount() < amount)
-            menu->picAdd().PerformClick();
+            menu->AmountUpButton().PerformClick();
         while (menu->Amount() > amount)
-            menu->picSub().PerformClick();
+            menu->AmountDownButton().PerformClick();
         ASSERT_EQ(menu->Amount(), amount) << "the menu adds in steps of its increment";
-        menu->cmdSet().PerformClick();
-        menu->cmdExit().PerformClick();
+        menu->AddCreditsButton().PerformClick();
+        menu->ExitButton().PerformClick();
     }
 
     // Plays one whole game with the bet button `betIndex` (1..5) and waits until it has ended

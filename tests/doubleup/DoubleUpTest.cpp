@@ -1,7 +1,7 @@
 // The double-up window on the headless host: gambles clicked through host input in virtual
 // time, the card draws read ahead from a copy of the game's generator.
 
-#include "doubleup/doubleUp.h"
+#include "doubleup/DoubleUpWindow.h"
 
 #include "assets/AssetNames.h"
 #include "platform/HeadlessHost.h"
@@ -57,13 +57,13 @@ public:
         bool backShown;
     };
 
-    Probe(EventLoop& loop, doubleUp& window)
+    Probe(EventLoop& loop, DoubleUpWindow& window)
         : m_window(loop, "probe")
         , m_timer(m_window, 10, [this, &loop, &window] {
-            bool enabled = window.red.Enabled() && window.black.Enabled();
-            for (int suit = doubleUp::kSpades; suit <= doubleUp::kDiamonds; ++suit)
+            bool enabled = window.redButton.Enabled() && window.blackButton.Enabled();
+            for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit)
                 enabled = enabled && window.SuitButton(suit).Enabled();
-            samples.push_back({ loop.Now(), enabled, window.back.Visible(), window.lblWin.Visible(),
+            samples.push_back({ loop.Now(), enabled, window.takeWinButton.Visible(), window.youWinCaption.Visible(),
                 window.backCard.Visible() });
         }, true)
     {
@@ -85,7 +85,7 @@ protected:
         // Away from counter value 0: the stopwatch counts a change of sign of the counter's low
         // half as time up, which would cut a wait that starts at 0 short.
         host.AdvanceClock(1000 * kMs);
-        auto made = doubleUp::Create(loop, client, random, kAssets);
+        auto made = DoubleUpWindow::Create(loop, client, random, kAssets);
         ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
         window = std::move(made.Value());
         loaded = host.Now();
@@ -94,7 +94,7 @@ protected:
     // What the main window does when its double-up button is clicked.
     void Open(std::int64_t stake)
     {
-        window->SetAmountBet(stake);
+        window->SetGambleAmount(stake);
         window->Show();
     }
 
@@ -119,7 +119,10 @@ protected:
     }
 
     void GambleOnSuit(int suit) { ClickOn(window->SuitButton(suit)); }
-    void GambleOnColour(int colour) { ClickOn(colour == doubleUp::kRed ? window->red : window->black); }
+    void GambleOnColour(int colour)
+    {
+        ClickOn(colour == DoubleUpWindow::kRed ? window->redButton : window->blackButton);
+    }
 
     // A suit gamble that wins or loses as asked; returns the card drawn.
     int GambleSuitTo(bool win)
@@ -131,7 +134,7 @@ protected:
     int GambleColourTo(bool win)
     {
         const int drawn = NextSuit();
-        const int colour = doubleUp::ColourOf(drawn);
+        const int colour = DoubleUpWindow::ColourOf(drawn);
         GambleOnColour(win ? colour : 1 - colour);
         return drawn;
     }
@@ -148,7 +151,7 @@ protected:
     EventLoop loop { host, kAssets / "fonts" };
     Random random;
     FakeClient client;
-    std::unique_ptr<doubleUp> window;
+    std::unique_ptr<DoubleUpWindow> window;
     Nanoseconds loaded = 0;
 };
 
@@ -160,14 +163,14 @@ TEST_F(DoubleUpTest, LoadsHiddenWithTheCardBackAndAnEmptyStrip)
     EXPECT_TRUE(window->backCard.Visible());
     for (int suit = 0; suit < 4; ++suit)
         EXPECT_FALSE(window->CardFace(suit).Visible());
-    for (const ImageControl& icon : window->Icons)
+    for (const ImageControl& icon : window->previousCards)
         EXPECT_FALSE(icon.Visible());
-    EXPECT_FALSE(window->lblWin.Visible());
-    EXPECT_TRUE(window->back.Visible());
-    EXPECT_EQ(window->lblFlash.Caption(), "0"); // twice the amount, "0" until the main window writes it
-    EXPECT_TRUE(window->lblSuit.Visible());
-    EXPECT_TRUE(window->lblRedBlack.Visible());
-    EXPECT_EQ(window->Image4.Bounds(), (Rect { 30, 113, 758, 24 }));
+    EXPECT_FALSE(window->youWinCaption.Visible());
+    EXPECT_TRUE(window->takeWinButton.Visible());
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "0"); // twice the amount, "0" until the main window writes it
+    EXPECT_TRUE(window->suitCaption.Visible());
+    EXPECT_TRUE(window->redBlackCaption.Visible());
+    EXPECT_EQ(window->previousCardsBar.Bounds(), (Rect { 30, 113, 758, 24 }));
     EXPECT_EQ(window->heartCard.Bounds(), (Rect { 344, 195, 141, 200 }));
 }
 
@@ -179,10 +182,10 @@ TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
     // Black all round, the card back in the middle, white choice buttons.
     EXPECT_EQ(frame.At(5, 5), Rgb(0, 0, 0));
     EXPECT_EQ(frame.At(795, 595), Rgb(0, 0, 0));
-    EXPECT_EQ(frame.At(window->red.Left() + 4, window->red.Top() + 4) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(frame.At(window->redButton.Left() + 4, window->redButton.Top() + 4) & 0xFFFFFF, 0xFFFFFFu);
     const Rect card = window->backCard.ScreenRect();
     EXPECT_NE(frame.At(card.x + card.w / 2, card.y + card.h / 2), Rgb(0, 0, 0));
-    EXPECT_EQ(window->amountBet.Caption(), "150");
+    EXPECT_EQ(window->gambleAmountLabel.Caption(), "150");
 
     // After two won colour gambles: a face up, the strip with two cards, the win text; saved
     // next to the build for a look.
@@ -191,7 +194,7 @@ TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
     GambleColourTo(true);
     RunFor(310 * kMs);
     const Surface after = loop.ComposeFrame();
-    EXPECT_TRUE(window->lblWin.Visible());
+    EXPECT_TRUE(window->youWinCaption.Visible());
     EXPECT_TRUE(SavePng(after, std::filesystem::path(VELMORA_BINARY_DIR) / "doubleup.png"));
 }
 
@@ -205,17 +208,17 @@ TEST_F(DoubleUpTest, ControlsSitOnScreenWhereTheLayoutPutsThem)
         Rect layout;
     };
     const Case cases[] = {
-        { "Label3", window->Label3, { 205, 26, 417, 25 } },
-        { "Image4", window->Image4, { 30, 113, 758, 24 } },
-        { "Icons(0)", window->Icons[0], { 359, 113, 29, 29 } },
-        { "Icons(9)", window->Icons[9], { 718, 113, 29, 29 } },
-        { "amountBet", window->amountBet, { 98, 320, 129, 33 } },
-        { "lblFlash", window->lblFlash, { 604, 320, 129, 33 } },
+        { "instructionsCaption", window->instructionsCaption, { 205, 26, 417, 25 } },
+        { "previousCardsBar", window->previousCardsBar, { 30, 113, 758, 24 } },
+        { "previousCards[0]", window->previousCards[0], { 359, 113, 29, 29 } },
+        { "previousCards[9]", window->previousCards[9], { 718, 113, 29, 29 } },
+        { "gambleAmountLabel", window->gambleAmountLabel, { 98, 320, 129, 33 } },
+        { "gambleToWinLabel", window->gambleToWinLabel, { 604, 320, 129, 33 } },
         { "backCard", window->backCard, { 344, 195, 141, 200 } },
-        { "lblWin", window->lblWin, { 320, 275, 185, 41 } },
-        { "red", window->red, { 92, 456, 142, 35 } },
-        { "club", window->club, { 677, 520, 63, 33 } },
-        { "back", window->back, { 324, 515, 185, 41 } },
+        { "youWinCaption", window->youWinCaption, { 320, 275, 185, 41 } },
+        { "redButton", window->redButton, { 92, 456, 142, 35 } },
+        { "clubButton", window->clubButton, { 677, 520, 63, 33 } },
+        { "takeWinButton", window->takeWinButton, { 324, 515, 185, 41 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,36 +254,36 @@ TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
     for (const Case& c : firstOpen) {
         SCOPED_TRACE(c.stake);
         Open(c.stake);
-        EXPECT_EQ(window->lblFlash.Caption(), c.flash);
-        EXPECT_TRUE(window->lblSuit.Visible());
-        EXPECT_TRUE(window->lblRedBlack.Visible());
+        EXPECT_EQ(window->gambleToWinLabel.Caption(), c.flash);
+        EXPECT_TRUE(window->suitCaption.Visible());
+        EXPECT_TRUE(window->redBlackCaption.Visible());
         window->Hide();
     }
     Open(25);
     RunFor(500 * kMs);
-    EXPECT_EQ(window->lblFlash.Caption(), "50");
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "50");
 
     // After its first tick the "Suit" half shows four times the amount. Taking the win now and
     // opening the next double-up at once shows the new stake's figure for that half.
     RunFor(loaded + 1010 * kMs - host.Now());
-    EXPECT_EQ(window->lblFlash.Caption(), "100");
-    ClickOn(window->back);
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "100");
+    ClickOn(window->takeWinButton);
     Open(40);
-    EXPECT_TRUE(window->lblSuit.Visible());
-    EXPECT_FALSE(window->lblRedBlack.Visible());
-    EXPECT_EQ(window->lblFlash.Caption(), "160");
+    EXPECT_TRUE(window->suitCaption.Visible());
+    EXPECT_FALSE(window->redBlackCaption.Visible());
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "160");
 
     // A lost gamble shows 0 until the window closes itself; the next double-up shows the
     // "Red/Black" half, which the display had reached, with twice its stake.
     GambleSuitTo(false);
     ASSERT_TRUE(loop.RunUntil([&] { return !window->Visible(); }, host.Now() + 3000 * kMs));
-    EXPECT_EQ(window->lblFlash.Caption(), "0");
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "0");
     RunFor(loaded + 5010 * kMs - host.Now()); // the "Suit" half at 5000 ms
     RunFor(1000 * kMs);                       // the "Red/Black" half at 6000 ms
     Open(7);
-    EXPECT_FALSE(window->lblSuit.Visible());
-    EXPECT_TRUE(window->lblRedBlack.Visible());
-    EXPECT_EQ(window->lblFlash.Caption(), "14");
+    EXPECT_FALSE(window->suitCaption.Visible());
+    EXPECT_TRUE(window->redBlackCaption.Visible());
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "14");
 }
 
 struct TakeWinCase {
@@ -299,7 +302,7 @@ TEST_F(DoubleUpTest, TakingTheWinBeforeAnyGambleReturnsTheStake)
         client = FakeClient {};
         client.percent = c.percent;
         Open(40);
-        ClickOn(window->back);
+        ClickOn(window->takeWinButton);
         EXPECT_EQ(client.calls, c.calls);
         EXPECT_FALSE(window->Visible());
         EXPECT_TRUE(window->Loaded()); // hidden, never unloaded
@@ -330,8 +333,8 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
         const Nanoseconds result = host.Now();
         EXPECT_GT(result - clicked, 500 * kMs);
         EXPECT_LT(result - clicked, 502 * kMs);
-        EXPECT_EQ(window->amountBet.Caption(), "0");
-        EXPECT_TRUE(window->returnFlag);
+        EXPECT_EQ(window->gambleAmountLabel.Caption(), "0");
+        EXPECT_TRUE(window->lastGambleLost);
         EXPECT_TRUE(window->CardFace(drawn).Visible());
         EXPECT_FALSE(window->backCard.Visible());
         ASSERT_EQ(host.Sounds().size(), soundsBefore + 1);
@@ -350,9 +353,9 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
             : std::vector<std::string> { "CountUpWins 0", "SetWonValue 0", "ActivateMainWindow" };
         EXPECT_EQ(client.calls, expected);
         // Ready for the next double-up: choices back, the take-win button shown.
-        EXPECT_TRUE(window->back.Visible());
-        EXPECT_TRUE(window->spade.Enabled());
-        EXPECT_EQ(window->fiveTimes, 0);
+        EXPECT_TRUE(window->takeWinButton.Visible());
+        EXPECT_TRUE(window->spadeButton.Enabled());
+        EXPECT_EQ(window->gamblesInARow, 0);
     }
 }
 
@@ -375,9 +378,9 @@ TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
             ASSERT_TRUE(window->Visible());
             c.onSuit ? GambleSuitTo(true) : GambleColourTo(true);
             expected *= c.onSuit ? 4 : 2;
-            EXPECT_EQ(window->AmountBet(), expected);
+            EXPECT_EQ(window->GambleAmount(), expected);
             EXPECT_EQ(host.Sounds().back().fileName, "DU-Ding.wav");
-            EXPECT_EQ(window->fiveTimes, gamble);
+            EXPECT_EQ(window->gamblesInARow, gamble);
             RunFor(2010 * kMs);
         }
         EXPECT_EQ(expected, 7 * c.factor);
@@ -395,7 +398,7 @@ TEST_F(DoubleUpTest, EachDoubleUpAllowsFiveGamblesAfterAnEarlierTake)
     RunFor(2010 * kMs);
     GambleColourTo(true);
     RunFor(2010 * kMs);
-    ClickOn(window->back);
+    ClickOn(window->takeWinButton);
     EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 40 }));
 
     Open(3);
@@ -421,11 +424,11 @@ TEST_F(DoubleUpTest, StripFillsLeftToRightThenNewCardsEnterAtTheLeft)
             RunFor(2010 * kMs);
             if (cards.size() <= 10) {
                 for (std::size_t i = 0; i < 10; ++i)
-                    EXPECT_EQ(window->Icons[i].Visible(), i < cards.size()) << "after card " << cards.size();
+                    EXPECT_EQ(window->previousCards[i].Visible(), i < cards.size()) << "after card " << cards.size();
             }
         }
         if (window->Visible())
-            ClickOn(window->back);
+            ClickOn(window->takeWinButton);
     }
     const std::vector<int> expected { cards[11], cards[10], cards[0], cards[1], cards[2], cards[3], cards[4], cards[5],
         cards[6], cards[7] };
@@ -433,8 +436,8 @@ TEST_F(DoubleUpTest, StripFillsLeftToRightThenNewCardsEnterAtTheLeft)
     ASSERT_NE(expected, firstTen) << "this seed cannot tell a shifted strip from an unshifted one";
     for (std::size_t i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(window->Icons[i].Visible());
-        EXPECT_TRUE(window->Icons[i].GetPicture().SameAs(window->imgsSuits(expected[i])));
+        EXPECT_TRUE(window->previousCards[i].Visible());
+        EXPECT_TRUE(window->previousCards[i].GetPicture().SameAs(window->SuitIcon(expected[i])));
     }
 }
 
@@ -446,8 +449,8 @@ TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
     const Nanoseconds clicked = host.Now();
     // Further clicks on every choice while the card is drawn and while the result shows.
     for (Nanoseconds at : { clicked + 200 * kMs, clicked + 900 * kMs, clicked + 2300 * kMs }) {
-        for (Control* control : std::vector<Control*> { &window->spade, &window->club, &window->heart,
-                 &window->diamond, &window->red, &window->black, &window->back }) {
+        for (Control* control : std::vector<Control*> { &window->spadeButton, &window->clubButton, &window->heartButton,
+                 &window->diamondButton, &window->redButton, &window->blackButton, &window->takeWinButton }) {
             const Rect r = control->ScreenRect();
             host.Click(at, r.x + r.w / 2, r.y + r.h / 2);
         }
@@ -456,7 +459,7 @@ TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
     GambleColourTo(true);
     RunFor(2600 * kMs);
 
-    EXPECT_EQ(window->fiveTimes, 1) << "a click during the gamble started another";
+    EXPECT_EQ(window->gamblesInARow, 1) << "a click during the gamble started another";
     Random afterOneCard = before;
     afterOneCard.Next();
     EXPECT_EQ(random.NextBits(), afterOneCard.NextBits()) << "more than one card was drawn";
@@ -502,7 +505,7 @@ TEST_F(DoubleUpTest, WinTextFlashesSixTimesOverEighteenHundredMilliseconds)
         EXPECT_EQ(toggles[i].second, i % 2 == 0);
         EXPECT_NEAR(double(toggles[i].first), double(Nanoseconds(i + 1) * 300 * kMs), 12.0 * kMs);
     }
-    EXPECT_FALSE(window->lblWin.Visible());
+    EXPECT_FALSE(window->youWinCaption.Visible());
 
     // A lost gamble does not flash.
     probe.samples.clear();
@@ -527,14 +530,14 @@ TEST_F(DoubleUpTest, GambleToWinDisplayAlternatesEverySecond)
     for (const Expected& step : steps) {
         SCOPED_TRACE(step.at);
         RunFor(loaded + step.at * kMs - host.Now());
-        EXPECT_EQ(window->lblSuit.Visible(), step.suit);
-        EXPECT_EQ(window->lblRedBlack.Visible(), !step.suit || step.at < 1000);
-        EXPECT_EQ(window->lblFlash.Caption(), step.flash);
+        EXPECT_EQ(window->suitCaption.Visible(), step.suit);
+        EXPECT_EQ(window->redBlackCaption.Visible(), !step.suit || step.at < 1000);
+        EXPECT_EQ(window->gambleToWinLabel.Caption(), step.flash);
     }
     // After a loss the display shows what is left to win: nothing.
     GambleSuitTo(false);
     RunFor(1010 * kMs);
-    EXPECT_EQ(window->lblFlash.Caption(), "0");
+    EXPECT_EQ(window->gambleToWinLabel.Caption(), "0");
 }
 
 TEST_F(DoubleUpTest, CardsComeFromTheGamesGeneratorOnePerGamble)
@@ -562,7 +565,7 @@ TEST(DoubleUpAssets, MissingPictureIsNamed)
     EventLoop loop(host, folder / "fonts");
     Random random(1);
     FakeClient client;
-    auto made = doubleUp::Create(loop, client, random, folder);
+    auto made = DoubleUpWindow::Create(loop, client, random, folder);
     std::filesystem::remove_all(folder);
     ASSERT_FALSE(made.Ok());
     EXPECT_NE(made.ErrorMessage().find("ace_diamonds.png"), std::string::npos) << made.ErrorMessage();

@@ -42,9 +42,9 @@ protected:
 
     test::MeterReading Reading()
     {
-        frmMeter& m = m_rig.form->Meters();
-        return { m.Read(frmMeter::kCredIn), m.Read(frmMeter::kCredOut), m.Read(frmMeter::kCredPlayed),
-            m.Read(frmMeter::kCredWon) };
+        CreditMeters& m = m_rig.form->Meters();
+        return { m.Read(CreditMeters::kCredIn), m.Read(CreditMeters::kCredOut), m.Read(CreditMeters::kCredPlayed),
+            m.Read(CreditMeters::kCredWon) };
     }
 
     // A click through the host's input at the middle of a control, as the player clicks.
@@ -60,8 +60,8 @@ protected:
     {
         Click(Form().Command2);
         ASSERT_TRUE(Form().Menu() && Form().Menu()->Visible());
-        Click(Form().Menu()->optInc(1));
-        Click(Form().Menu()->cmdExit());
+        Click(Form().Menu()->IncrementOption(1));
+        Click(Form().Menu()->ExitButton());
         m_rig.AddCredits(100);
     }
 
@@ -103,9 +103,9 @@ protected:
     void TryToGambleAndTakeTheWin()
     {
         Click(Form().cmdDoubleUp);
-        doubleUp* window = Form().DoubleUpWindow();
+        DoubleUpWindow* window = Form().DoubleUp();
         if (window && window->Visible())
-            Click(window->back);
+            Click(window->takeWinButton);
     }
 
     void ExpectAccountHolds(const char* when)
@@ -113,9 +113,9 @@ protected:
         test::MoneyShown shown;
         if (m_type == test::GameType::Credits) {
             shown.credits = State().credits;
-            doubleUp* window = Form().DoubleUpWindow();
+            DoubleUpWindow* window = Form().DoubleUp();
             if (window && window->Visible())
-                shown.gambled = window->AmountBet();
+                shown.gambled = window->GambleAmount();
             else
                 shown.pending = State().lastWin;
         }
@@ -126,8 +126,8 @@ protected:
     {
         Click(Form().Command2);
         ASSERT_TRUE(Form().Menu() && Form().Menu()->Visible());
-        Click(Form().Menu()->optGType(type == test::GameType::Percent ? 1 : 0));
-        Click(Form().Menu()->cmdExit());
+        Click(Form().Menu()->GameTypeOption(type == test::GameType::Percent ? 1 : 0));
+        Click(Form().Menu()->ExitButton());
         m_type = type;
     }
 
@@ -154,11 +154,11 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanksTheWin)
     EXPECT_EQ(State().DoubUpStake, 0);
     ExpectAccountHolds("after the refused start");
 
-    Click(Form().Menu()->cmdExit());
+    Click(Form().Menu()->ExitButton());
     TryToGambleAndTakeTheWin();
     m_rig.Settle();
     ExpectAccountHolds("after trying the double-up");
-    EXPECT_EQ(m_rig.Meter(frmMeter::kCredWon), Win()) << "the win is recorded once";
+    EXPECT_EQ(m_rig.Meter(CreditMeters::kCredWon), Win()) << "the win is recorded once";
     EXPECT_EQ(State().lastWin, 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheW
     m_rig.Settle();
     EXPECT_FALSE(Form().Spinning());
     ExpectAccountHolds("after trying the double-up");
-    EXPECT_EQ(m_rig.Meter(frmMeter::kCredWon), Win());
+    EXPECT_EQ(m_rig.Meter(CreditMeters::kCredWon), Win());
     EXPECT_EQ(State().credits, 99 + Win());
     EXPECT_EQ(State().lastWin, 0);
 }
@@ -191,9 +191,9 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)
     PlayWinningGame(test::GameType::Credits);
     Click(Form().Command2);
     m_rig.host.ScriptAnswer(MessageBoxResult::Yes);
-    Click(Form().Menu()->cmdClear());
-    Click(Form().Menu()->cmdExit());
-    EXPECT_EQ(m_rig.Meter(frmMeter::kCredOut), 99 + Win());
+    Click(Form().Menu()->TakeOutButton());
+    Click(Form().Menu()->ExitButton());
+    EXPECT_EQ(m_rig.Meter(CreditMeters::kCredOut), 99 + Win());
     EXPECT_FALSE(Form().cmdDoubleUp.Visible());
     EXPECT_EQ(State().DoubUpStake, 0);
 
@@ -241,10 +241,10 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
 
     const auto takeOut = [&] {
         m_rig.host.ScriptAnswer(MessageBoxResult::Yes);
-        Click(Form().Menu()->cmdClear());
+        Click(Form().Menu()->TakeOutButton());
         ASSERT_EQ(m_rig.host.MessageBoxes().size(), 1u);
         EXPECT_EQ(m_rig.host.MessageBoxes().back().request.text, "taking out Credits to the amount of 99");
-        EXPECT_EQ(m_rig.Meter(frmMeter::kCredOut), 99);
+        EXPECT_EQ(m_rig.Meter(CreditMeters::kCredOut), 99);
         EXPECT_EQ(State().credits, 0);
         EXPECT_FALSE(State().GameIdle) << "the game goes on";
     };

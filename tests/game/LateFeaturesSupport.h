@@ -7,7 +7,7 @@
 #include "app/Form1.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
-#include "operator/frmMeter.h"
+#include "operator/CreditMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +78,9 @@ public:
 
     Meters ReadMeters() const
     {
-        frmMeter& m = form->Meters();
-        return { m.Read(frmMeter::kCredIn), m.Read(frmMeter::kCredOut), m.Read(frmMeter::kCredPlayed),
-            m.Read(frmMeter::kCredWon) };
+        CreditMeters& m = form->Meters();
+        return { m.Read(CreditMeters::kCredIn), m.Read(CreditMeters::kCredOut), m.Read(CreditMeters::kCredPlayed),
+            m.Read(CreditMeters::kCredWon) };
     }
 
     void RunFor(Nanoseconds duration)
@@ -117,11 +117,11 @@ public:
     void AddCreditsThroughMenu()
     {
         Click(form->Command2);
-        frmMenu* menu = form->Menu();
+        OperatorMenu* menu = form->Menu();
         if (!menu || !menu->Visible())
             throw std::runtime_error("the menu did not open");
-        Click(menu->cmdSet());
-        Click(menu->cmdExit());
+        Click(menu->AddCreditsButton());
+        Click(menu->ExitButton());
     }
 
     // Plays paid games with the bet button until one ends with a win offered for the double-up.

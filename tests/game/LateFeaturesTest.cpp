@@ -4,7 +4,7 @@
 
 #include "LateFeaturesSupport.h"
 
-#include "doubleup/doubleUp.h"
+#include "doubleup/DoubleUpWindow.h"
 #include "operator/PersistentSettings.h"
 
 #include <vector>
@@ -42,8 +42,8 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         GameSession s(kSeed);
         if (c.percent) {
             s.Click(s.form->Command2);
-            s.Click(s.form->Menu()->optGType(1));
-            s.Click(s.form->Menu()->cmdExit());
+            s.Click(s.form->Menu()->GameTypeOption(1));
+            s.Click(s.form->Menu()->ExitButton());
             ASSERT_TRUE(s.State().PercentMode);
         } else {
             s.AddCreditsThroughMenu();
@@ -57,10 +57,10 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         const Meters meters = s.ReadMeters();
 
         s.Click(s.form->cmdDoubleUp);
-        doubleUp* window = s.form->DoubleUpWindow();
+        DoubleUpWindow* window = s.form->DoubleUp();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->Visible());
-        EXPECT_EQ(window->AmountBet(), win);
+        EXPECT_EQ(window->GambleAmount(), win);
         EXPECT_FALSE(s.form->cmdDoubleUp.Visible());
         EXPECT_EQ(s.State().DoubUpStake, 0);
         EXPECT_EQ(s.State().lastWin, win);
@@ -68,17 +68,17 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
 
         std::int64_t returned = win;
         if (c.outcome == Outcome::Take) {
-            s.Click(window->back);
+            s.Click(window->takeWinButton);
         } else {
-            const int colour = doubleUp::ColourOf(NextSuit(s.random));
+            const int colour = DoubleUpWindow::ColourOf(NextSuit(s.random));
             const bool right = c.outcome == Outcome::WinColour;
-            s.Click(right ? (colour == doubleUp::kRed ? window->red : window->black)
-                          : (colour == doubleUp::kRed ? window->black : window->red));
+            s.Click(right ? (colour == DoubleUpWindow::kRed ? window->redButton : window->blackButton)
+                          : (colour == DoubleUpWindow::kRed ? window->blackButton : window->redButton));
             returned = right ? 2 * win : 0;
-            EXPECT_EQ(window->AmountBet(), returned);
+            EXPECT_EQ(window->GambleAmount(), returned);
             if (right) {
                 s.RunFor(2100 * kMs);
-                s.Click(window->back);
+                s.Click(window->takeWinButton);
             } else {
                 ASSERT_TRUE(s.RunUntil([&] { return !window->Visible(); }, 2100 * kMs));
             }
@@ -116,7 +116,7 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
     ASSERT_GT(s.State().CountUpRemaining, 0);
     const std::int64_t win = s.State().lastWin;
     s.Click(s.form->cmdDoubleUp);
-    doubleUp* window = s.form->DoubleUpWindow();
+    DoubleUpWindow* window = s.form->DoubleUp();
     ASSERT_TRUE(window && window->Visible());
 
     const std::int64_t credits = s.State().credits;
@@ -136,7 +136,7 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
     EXPECT_TRUE(window->Visible());
 
     // Taken back, the amount is counted up and the next autoplay game banks it.
-    s.Click(window->back);
+    s.Click(window->takeWinButton);
     ASSERT_TRUE(s.RunUntil([&] { return s.form->Spinning(); }, 5'000 * kMs));
     EXPECT_EQ(s.State().credits, credits + win - s.State().Stake());
     EXPECT_EQ(ReadGamesPlayed(s.store), games + 1);
@@ -158,7 +158,7 @@ TEST(LateFeatures, TakingTheWinDuringTheCountUpAddsTheRestAtOnceThenCountsTheRet
     const std::int64_t remaining = s.State().CountUpRemaining;
     ASSERT_GT(remaining, 0);
     s.Click(s.form->cmdDoubleUp);
-    s.Click(s.form->DoubleUpWindow()->back);
+    s.Click(s.form->DoubleUp()->takeWinButton);
     EXPECT_EQ(s.State().machineCredit, machineCredit + remaining) << "the rest of the running count-up was lost";
     EXPECT_EQ(s.State().CountUpRemaining, win);
     ASSERT_TRUE(s.RunUntil([&] { return s.State().CountUpRemaining == 0; }, 5'000 * kMs));
@@ -321,13 +321,13 @@ TEST(LateFeatures, AutoplayStopsAndOpensTheMenuWhenTheCreditsNoLongerCoverTheSta
     GameSession s(kSeed);
     // 100 credits through the menu: increment 100, the amount lowered from 1000 to 100.
     s.Click(s.form->Command2);
-    frmMenu& menu = *s.form->Menu();
-    s.Click(menu.optInc(1));
+    OperatorMenu& menu = *s.form->Menu();
+    s.Click(menu.IncrementOption(1));
     for (int i = 0; i < 9; ++i)
-        s.Click(menu.picSub());
+        s.Click(menu.AmountDownButton());
     ASSERT_EQ(menu.Amount(), 100);
-    s.Click(menu.cmdSet());
-    s.Click(menu.cmdExit());
+    s.Click(menu.AddCreditsButton());
+    s.Click(menu.ExitButton());
     ASSERT_EQ(s.State().credits, 100);
 
     s.Click(s.form->cmdPlayLines(5)); // 9 lines

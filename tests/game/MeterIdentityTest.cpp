@@ -30,8 +30,8 @@ class Session {
 public:
     explicit Session(std::uint64_t seed) : m_rig(seed), m_choices(seed * 7919 + 1)
     {
-        m_rig.store.Write(kMeterApplication, kMeterSection, frmMeter::kCredIn, "1000");
-        m_rig.store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, "77");
+        m_rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "1000");
+        m_rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "77");
         m_start = Read();
     }
 
@@ -45,35 +45,35 @@ public:
         case 0:
         case 1: {
             OpenMenu();
-            frmMenu& menu = *f.Menu();
-            (Pick(2) ? menu.optInc(1) : menu.optInc(2)).PerformClick();
+            OperatorMenu& menu = *f.Menu();
+            (Pick(2) ? menu.IncrementOption(1) : menu.IncrementOption(2)).PerformClick();
             for (int n = Pick(4); n > 0; --n)
-                menu.picAdd().PerformClick();
+                menu.AmountUpButton().PerformClick();
             if (Pick(3) == 0)
-                menu.picSub().PerformClick();
+                menu.AmountDownButton().PerformClick();
             const std::int64_t amount = menu.Amount();
-            menu.cmdSet().PerformClick();
-            menu.cmdExit().PerformClick();
+            menu.AddCreditsButton().PerformClick();
+            menu.ExitButton().PerformClick();
             return "add " + std::to_string(amount);
         }
         case 2: {
             OpenMenu();
-            frmMenu& menu = *f.Menu();
+            OperatorMenu& menu = *f.Menu();
             const bool yes = Pick(2) == 0;
             const std::size_t boxes = m_rig.host.MessageBoxes().size();
-            if (menu.cmdClear().EnabledOnScreen()) {
+            if (menu.TakeOutButton().EnabledOnScreen()) {
                 m_rig.host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
-                menu.cmdClear().PerformClick();
+                menu.TakeOutButton().PerformClick();
                 EXPECT_EQ(m_rig.host.MessageBoxes().size(), boxes + 1) << "the take-out asks first";
             }
-            menu.cmdExit().PerformClick();
+            menu.ExitButton().PerformClick();
             return std::string("take out, answer ") + (yes ? "Yes" : "No");
         }
         case 3: {
             OpenMenu();
             const int type = Pick(4) == 0 ? 1 : 0; // mostly Credits, where the meters count
-            f.Menu()->optGType(type).PerformClick();
-            f.Menu()->cmdExit().PerformClick();
+            f.Menu()->GameTypeOption(type).PerformClick();
+            f.Menu()->ExitButton().PerformClick();
             return type ? "Percent type" : "Credits type";
         }
         case 4: {
@@ -123,16 +123,16 @@ private:
     {
         Form1& f = *m_rig.form;
         f.cmdDoubleUp.PerformClick();
-        doubleUp& gamble = *f.DoubleUpWindow();
-        std::string what = "double-up of " + std::to_string(gamble.AmountBet());
+        DoubleUpWindow& gamble = *f.DoubleUp();
+        std::string what = "double-up of " + std::to_string(gamble.GambleAmount());
         if (Pick(2) == 0) {
-            (Pick(2) ? gamble.red : gamble.black).PerformClick();
+            (Pick(2) ? gamble.redButton : gamble.blackButton).PerformClick();
             what += ", colour";
         }
         // A gamble still open after its card shows is taken.
         m_rig.RunUntil([&] { return !gamble.Gambling(); }, 10'000);
         if (f.DoubleUpOpen())
-            gamble.back.PerformClick();
+            gamble.takeWinButton.PerformClick();
         EXPECT_FALSE(f.DoubleUpOpen());
         m_rig.Settle();
         return what + ", back with " + FormatFigure(m_rig.S().lastWin);
@@ -142,8 +142,8 @@ private:
 
     Meters Read()
     {
-        return { m_rig.Meter(frmMeter::kCredIn), m_rig.Meter(frmMeter::kCredOut), m_rig.Meter(frmMeter::kCredPlayed),
-            m_rig.Meter(frmMeter::kCredWon) };
+        return { m_rig.Meter(CreditMeters::kCredIn), m_rig.Meter(CreditMeters::kCredOut),
+            m_rig.Meter(CreditMeters::kCredPlayed), m_rig.Meter(CreditMeters::kCredWon) };
     }
 
     Form1Rig m_rig;

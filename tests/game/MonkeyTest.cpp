@@ -13,7 +13,7 @@
 #include "LateFeaturesSupport.h"
 #include "MoneyAccount.h"
 
-#include "doubleup/doubleUp.h"
+#include "doubleup/DoubleUpWindow.h"
 #include "operator/PersistentSettings.h"
 
 #include <chrono>
@@ -129,7 +129,7 @@ private:
         if (state.PercentMode && state.credits != 0)
             Fail("credits held in the Percent type: " + FormatFigure(state.credits));
 
-        doubleUp* gamble = form.DoubleUpWindow();
+        DoubleUpWindow* gamble = form.DoubleUp();
         if (gamble && !m_choicesWatched)
             WatchCardChoices(*gamble);
         const bool gambling = gamble && gamble->Visible();
@@ -181,28 +181,28 @@ private:
     // Every card drawn is entered in the account with the choice that drew it: each choice
     // button's click is wrapped, and a click that drew a card (the gambles-in-a-row count grew)
     // reads the card from the face shown.
-    void WatchCardChoices(doubleUp& gamble)
+    void WatchCardChoices(DoubleUpWindow& gamble)
     {
         m_choicesWatched = true;
         using Kind = test::CardChoice::Kind;
         const std::pair<CommandButton*, test::CardChoice> choices[] = {
-            { &gamble.black, { Kind::Colour, doubleUp::kBlack } },
-            { &gamble.red, { Kind::Colour, doubleUp::kRed } },
-            { &gamble.spade, { Kind::Suit, doubleUp::kSpades } },
-            { &gamble.club, { Kind::Suit, doubleUp::kClubs } },
-            { &gamble.heart, { Kind::Suit, doubleUp::kHearts } },
-            { &gamble.diamond, { Kind::Suit, doubleUp::kDiamonds } },
+            { &gamble.blackButton, { Kind::Colour, DoubleUpWindow::kBlack } },
+            { &gamble.redButton, { Kind::Colour, DoubleUpWindow::kRed } },
+            { &gamble.spadeButton, { Kind::Suit, DoubleUpWindow::kSpades } },
+            { &gamble.clubButton, { Kind::Suit, DoubleUpWindow::kClubs } },
+            { &gamble.heartButton, { Kind::Suit, DoubleUpWindow::kHearts } },
+            { &gamble.diamondButton, { Kind::Suit, DoubleUpWindow::kDiamonds } },
         };
         for (const auto& [button, choice] : choices) {
             button->Click = [this, &gamble, choice = choice, original = button->Click] {
-                const std::int32_t cardsBefore = gamble.fiveTimes;
-                const std::int64_t amount = gamble.AmountBet();
+                const std::int32_t cardsBefore = gamble.gamblesInARow;
+                const std::int64_t amount = gamble.GambleAmount();
                 const test::GameType type = TypeNow();
                 original();
-                if (gamble.fiveTimes != cardsBefore + 1)
+                if (gamble.gamblesInARow != cardsBefore + 1)
                     return;
                 int shownSuit = -1;
-                for (int suit = doubleUp::kSpades; suit <= doubleUp::kDiamonds; ++suit) {
+                for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit) {
                     if (gamble.CardFace(suit).Visible())
                         shownSuit = suit;
                 }
@@ -211,8 +211,8 @@ private:
                     return;
                 }
                 const std::int64_t expected = m_account.CardDrawn(type, amount, choice, shownSuit);
-                if (gamble.AmountBet() != expected)
-                    Fail("a gamble of " + std::to_string(amount) + " became " + std::to_string(gamble.AmountBet())
+                if (gamble.GambleAmount() != expected)
+                    Fail("a gamble of " + std::to_string(amount) + " became " + std::to_string(gamble.GambleAmount())
                         + " where the card makes it " + std::to_string(expected));
             };
         }
@@ -226,13 +226,13 @@ private:
         GameState& state = m_s.State();
         if (m_wasSpinning || form.Spinning() || !state.GameIdle || form.tmrEndOfGame.Enabled())
             return;
-        doubleUp* gamble = form.DoubleUpWindow();
+        DoubleUpWindow* gamble = form.DoubleUp();
         const bool gambling = gamble && gamble->Visible();
         test::MoneyShown shown;
         if (!state.PercentMode) {
             shown.credits = state.credits;
             if (gambling)
-                shown.gambled = gamble->AmountBet();
+                shown.gambled = gamble->GambleAmount();
             else
                 shown.pending = state.lastWin;
         }

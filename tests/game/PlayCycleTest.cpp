@@ -3,8 +3,8 @@
 // and the return percentage, and the phases in which clicks are refused.
 
 #include "app/Form1Rig.h"
+#include "operator/ScoreCardWindow.h"
 #include "platform/ProgramEnd.h"
-#include "operator/frmScoreCard.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ TEST_P(PlayGameStart, BanksThePendingWinBeforeTakingTheStake)
     EXPECT_EQ(rig.S().credits, c.creditsAfter);
     EXPECT_EQ(f.played.Caption(), FormatFigure(c.creditsAfter));
     EXPECT_EQ(rig.S().lastWin, 0);
-    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), c.wonMeter);
-    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), c.playedMeter);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), c.wonMeter);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), c.playedMeter);
     EXPECT_EQ(ReadGamesPlayed(rig.store), c.starts ? 1 : 0);
     EXPECT_EQ(f.State().GameIdle, !c.starts);
     EXPECT_EQ(f.Spinning(), c.starts);
@@ -113,8 +113,8 @@ TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
         EXPECT_EQ(rig.S().percent, 24.0 / double(c.playedAfter) * 100);
         EXPECT_EQ(rig.S().credits, 0) << "the Percent type stakes no credits";
         EXPECT_EQ(rig.S().lastWin, 6);
-        EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), 0);
-        EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
+        EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), 0);
+        EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), 0);
         rig.Settle();
     }
 }
@@ -161,7 +161,7 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
         });
     rig.Settle();
     EXPECT_TRUE(probed);
-    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 7) << "only the banked pending win";
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), 7) << "only the banked pending win";
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
 }
 
@@ -180,8 +180,8 @@ TEST(PlayGame, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)
     EXPECT_EQ(rig.S().credits, kMax - 1);
     EXPECT_EQ(f.played.Caption(), "9223372036854775806");
     EXPECT_EQ(rig.S().lastWin, 0);
-    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 10);
-    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), 1);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), 10);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), 1);
     rig.Settle();
 }
 
@@ -548,9 +548,9 @@ TEST(FreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGame)
     EXPECT_EQ(f.lblFreeInfo.Caption(), "");
     EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "no double-up for the game that triggers a series";
 
-    const std::int64_t playedMeter = rig.Meter(frmMeter::kCredPlayed);
+    const std::int64_t playedMeter = rig.Meter(CreditMeters::kCredPlayed);
     f.cmdBet(1).PerformClick();
-    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter + 1) << "the next game is paid";
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), playedMeter + 1) << "the next game is paid";
     EXPECT_EQ(rig.S().FreeGamesToGo, -1);
     EXPECT_FALSE(f.lblFreeInfo.Visible());
     rig.Settle();
@@ -578,7 +578,7 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
     rig.RunFor(2000);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "no free game before the button is pressed";
 
-    const std::int64_t playedMeter = rig.Meter(frmMeter::kCredPlayed);
+    const std::int64_t playedMeter = rig.Meter(CreditMeters::kCredPlayed);
     const std::int64_t credits = rig.S().credits + rig.S().lastWin;
     f.cmdGoPlayFree.PerformClick();
     EXPECT_FALSE(f.cmdGoPlayFree.Visible());
@@ -595,7 +595,7 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
     }
     rig.RunFor(2000);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 4) << "free games count as games";
-    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter) << "free games take no stake";
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), playedMeter) << "free games take no stake";
     EXPECT_EQ(rig.S().FreeGamesToGo, 0);
     EXPECT_EQ(rig.S().FreeGamesWon, freeWins);
     EXPECT_EQ(rig.S().credits + rig.S().lastWin, credits + freeWins) << "free games take nothing";
@@ -606,7 +606,7 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
 
     // The next paid game ends the series.
     f.cmdBet(1).PerformClick();
-    EXPECT_EQ(rig.Meter(frmMeter::kCredPlayed), playedMeter + 1);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), playedMeter + 1);
     EXPECT_EQ(rig.S().FreeGamesToGo, -1);
     EXPECT_FALSE(f.lblFreeInfo.Visible());
     rig.Settle();
@@ -621,10 +621,10 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
     bool shown = false;
     rig.probe.When([&] { return rig.loop.ActiveModal() != nullptr; },
         [&] {
-            auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal());
+            auto* card = dynamic_cast<ScoreCardWindow*>(rig.loop.ActiveModal());
             ASSERT_NE(card, nullptr);
             shown = card->Visible();
-            card->Command2.PerformClick();
+            card->exitButton.PerformClick();
         });
     f.cmdScoreCard.PerformClick(); // returns when the card is closed
     EXPECT_TRUE(shown);
@@ -636,8 +636,8 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
     closer.When([&] { return rig.loop.ActiveModal() != nullptr; },
         [&] {
             openedDuringGame = true;
-            if (auto* card = dynamic_cast<frmScoreCard*>(rig.loop.ActiveModal()))
-                card->Command2.PerformClick();
+            if (auto* card = dynamic_cast<ScoreCardWindow*>(rig.loop.ActiveModal()))
+                card->exitButton.PerformClick();
         });
     rig.S().credits = 10;
     f.cmdBet(1).PerformClick();
@@ -699,9 +699,9 @@ TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
     ASSERT_GT(rig.S().CountUpRemaining, 0);
 
     f.cmdDoubleUp.PerformClick();
-    ASSERT_NE(f.DoubleUpWindow(), nullptr);
+    ASSERT_NE(f.DoubleUp(), nullptr);
     ASSERT_TRUE(f.DoubleUpOpen());
-    EXPECT_EQ(f.DoubleUpWindow()->AmountBet(), stake);
+    EXPECT_EQ(f.DoubleUp()->GambleAmount(), stake);
     EXPECT_EQ(rig.S().DoubUpStake, 0);
     EXPECT_FALSE(f.cmdDoubleUp.Visible());
     EXPECT_FALSE(f.CreditsSettled());
@@ -713,14 +713,14 @@ TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
     EXPECT_EQ(rig.S().CountUpRemaining, 0);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
     EXPECT_EQ(rig.S().credits, credits);
-    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), 0);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), 0);
 
     // Taking the win hands it back as the pending win; then autoplay goes on and banks it.
-    f.DoubleUpWindow()->back.PerformClick();
+    f.DoubleUp()->takeWinButton.PerformClick();
     EXPECT_FALSE(f.DoubleUpOpen());
     EXPECT_EQ(rig.S().lastWin, stake);
     ASSERT_TRUE(rig.RunUntil([&] { return ReadGamesPlayed(rig.store) == 2; }, 5000));
-    EXPECT_EQ(rig.Meter(frmMeter::kCredWon), stake);
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), stake);
     EXPECT_EQ(rig.S().credits, credits + stake - 1);
     f.AutoPlay.PerformClick();
     rig.Settle();

@@ -4,7 +4,7 @@
 // their stops, row order and cards as the game does, and an account of what they earned, scored
 // apart with the pure scoring functions, holds the meters to what really happened.
 
-#include "operator/frmMenu.h"
+#include "operator/OperatorMenu.h"
 
 #include "OperatorTestSupport.h"
 #include "game/MoneyAccount.h"
@@ -36,10 +36,10 @@ struct MeterValues {
     bool operator==(const MeterValues&) const = default;
 };
 
-MeterValues ReadMeters(const frmMeter& meters)
+MeterValues ReadMeters(const CreditMeters& meters)
 {
-    return { meters.Read(frmMeter::kCredIn), meters.Read(frmMeter::kCredOut), meters.Read(frmMeter::kCredPlayed),
-        meters.Read(frmMeter::kCredWon) };
+    return { meters.Read(CreditMeters::kCredIn), meters.Read(CreditMeters::kCredOut),
+        meters.Read(CreditMeters::kCredPlayed), meters.Read(CreditMeters::kCredWon) };
 }
 
 // The main window's part in the session: games paid and won as the play cycle does it.
@@ -48,7 +48,7 @@ public:
     Session(unsigned seed)
         : m_random(seed)
     {
-        auto created = frmMenu::Create(m_loop, m_client, m_meters, kAssets);
+        auto created = OperatorMenu::Create(m_loop, m_client, m_meters, kAssets);
         if (!created.Ok())
             throw std::runtime_error(created.ErrorMessage());
         m_menu = std::move(created.Value());
@@ -58,18 +58,18 @@ public:
     void Step()
     {
         switch (Pick(9)) {
-        case 0: Click(Pick(2) == 0 ? m_menu->optInc(1) : m_menu->optInc(2), "increment"); break;
+        case 0: Click(Pick(2) == 0 ? m_menu->IncrementOption(1) : m_menu->IncrementOption(2), "increment"); break;
         case 1:
             for (int n = Pick(6); n > 0; --n)
-                Click(m_menu->picAdd(), "up");
+                Click(m_menu->AmountUpButton(), "up");
             break;
         case 2:
             for (int n = Pick(4); n > 0; --n)
-                Click(m_menu->picSub(), "down");
+                Click(m_menu->AmountDownButton(), "down");
             break;
-        case 3: Click(m_menu->cmdSet(), "add credits"); break;
+        case 3: Click(m_menu->AddCreditsButton(), "add credits"); break;
         case 4: TakeOut(); break;
-        case 5: Click(m_menu->optGType(Pick(2)), "game type"); break;
+        case 5: Click(m_menu->GameTypeOption(Pick(2)), "game type"); break;
         case 6:
         case 7: PlayGame(); break;
         case 8: MidGameAttempt(); break;
@@ -133,7 +133,7 @@ private:
         const std::size_t boxes = m_host.MessageBoxes().size();
         if (asks)
             m_host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
-        Click(m_menu->cmdClear(), yes ? "take out (yes)" : "take out (no)");
+        Click(m_menu->TakeOutButton(), yes ? "take out (yes)" : "take out (no)");
         EXPECT_EQ(m_host.MessageBoxes().size(), boxes + (asks ? 1 : 0));
         m_payouts += asks && yes;
     }
@@ -187,7 +187,7 @@ private:
     {
         m_log += "mid-game ";
         m_client.state.GameIdle = false;
-        m_menu->optGType(Pick(2)).PerformClick();
+        m_menu->GameTypeOption(Pick(2)).PerformClick();
         TakeOut();
         m_client.state.GameIdle = true;
     }
@@ -195,11 +195,11 @@ private:
     std::mt19937 m_random;
     TempFolder m_folder;
     SettingsStore m_store { m_folder.Path() };
-    frmMeter m_meters { m_store };
+    CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
     FakeMenuClient m_client;
-    std::unique_ptr<frmMenu> m_menu;
+    std::unique_ptr<OperatorMenu> m_menu;
     test::MoneyAccount m_account { {}, 0 };
     MeterValues m_metersOnEnteringPercent;
     bool m_wasPercent = false;

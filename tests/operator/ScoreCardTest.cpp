@@ -1,7 +1,7 @@
 // The score card: its figures against the pay table, drawn text compared with a fresh rendering,
 // the window's centring, activation, exit and modality on the headless host.
 
-#include "operator/frmScoreCard.h"
+#include "operator/ScoreCardWindow.h"
 #include "operator/ScoreCardPainter.h"
 
 #include "assets/AssetNames.h"
@@ -167,9 +167,9 @@ TEST_F(ScoreCardPainterTest, DrawsTheNinePayLinesInTheirColours)
 
 class ScoreCardWindowTest : public ::testing::Test {
 protected:
-    std::unique_ptr<frmScoreCard> Open(HeadlessHost& host, EventLoop& loop)
+    std::unique_ptr<ScoreCardWindow> Open(HeadlessHost& host, EventLoop& loop)
     {
-        auto made = frmScoreCard::Create(loop, kAssets);
+        auto made = ScoreCardWindow::Create(loop, kAssets);
         if (!made)
             ADD_FAILURE() << made.ErrorMessage();
         (void)host;
@@ -183,7 +183,7 @@ TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
     EventLoop loop(host, kAssets / "fonts");
     auto card = Open(host, loop);
     ASSERT_TRUE(card);
-    EXPECT_FALSE(card->Picture1.Visible()); // hidden until the card is activated
+    EXPECT_FALSE(card->cardPicture.Visible()); // hidden until the card is activated
 
     Surface frame;
     host.PostEvent(host.Now() + 50 * kMs, { InputKind::Deactivate });
@@ -195,7 +195,7 @@ TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
     bool hiddenWhileDeactivated = false;
     Timer deactivated(*card, 75, [&] {
         if (host.Now() < 100 * kMs)
-            hiddenWhileDeactivated = !card->Picture1.Visible();
+            hiddenWhileDeactivated = !card->cardPicture.Visible();
     }, true);
     host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseDown, 112 + 750, 84 + 570 });
     host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseUp, 112 + 750, 84 + 570 });
@@ -204,8 +204,8 @@ TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
     EXPECT_FALSE(card->Loaded()); // the exit button unloaded it and ended the modal loop
     EXPECT_GE(host.Now(), 200 * kMs);
     EXPECT_TRUE(hiddenWhileDeactivated);
-    EXPECT_EQ(card->Picture1.Left(), 112);
-    EXPECT_EQ(card->Picture1.Top(), 84);
+    EXPECT_EQ(card->cardPicture.Left(), 112);
+    EXPECT_EQ(card->cardPicture.Top(), 84);
 
     ASSERT_EQ(frame.Width(), 1024);
     for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 111, 400 }, std::pair { 912, 300 }, std::pair { 500, 83 },
@@ -226,20 +226,20 @@ TEST_F(ScoreCardWindowTest, ExitButtonIsCutByThePictureEdge)
     EventLoop loop(host, kAssets / "fonts");
     auto card = Open(host, loop);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->Command2.Bounds(), (Rect { 700, 550, 108, 39 }));
-    EXPECT_EQ(card->Command2.Caption(), "Exit Scorecard");
-    EXPECT_EQ(card->Picture1.Width(), 800);
-    EXPECT_EQ(card->Picture1.Height(), 600);
+    EXPECT_EQ(card->exitButton.Bounds(), (Rect { 700, 550, 108, 39 }));
+    EXPECT_EQ(card->exitButton.Caption(), "Exit Scorecard");
+    EXPECT_EQ(card->cardPicture.Width(), 800);
+    EXPECT_EQ(card->cardPicture.Height(), 600);
 
     Surface frame;
     Timer grab(*card, 20, [&] {
         frame = loop.ComposeFrame();
-        card->Command2.PerformClick();
+        card->exitButton.PerformClick();
     }, true);
     card->ShowModal();
     ASSERT_EQ(frame.Width(), 800);
     // The button's face shows up to the picture's edge; a click beyond the edge is not on it.
-    EXPECT_EQ(card->Picture1.Left(), 0);
+    EXPECT_EQ(card->cardPicture.Left(), 0);
     EXPECT_EQ(frame.At(799, 570) & 0xFFFFFF, Rgb(212, 208, 200) & 0xFFFFFF);
 }
 
@@ -285,7 +285,7 @@ TEST(ScoreCardAssets, MissingSymbolPictureIsNamed)
     std::filesystem::remove(folder / assets::SymbolPicture(9).path);
     HeadlessHost host;
     EventLoop loop(host, folder / "fonts");
-    auto made = frmScoreCard::Create(loop, folder);
+    auto made = ScoreCardWindow::Create(loop, folder);
     std::filesystem::remove_all(folder);
     ASSERT_FALSE(made.Ok());
     EXPECT_NE(made.ErrorMessage().find("symbol09.png"), std::string::npos) << made.ErrorMessage();
@@ -296,10 +296,10 @@ TEST(ScoreCardPicture, SavesTheFrame)
 {
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
-    auto made = frmScoreCard::Create(loop, kAssets);
+    auto made = ScoreCardWindow::Create(loop, kAssets);
     ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
     auto& card = *made.Value();
-    Timer close(card, 20, [&] { card.Command2.PerformClick(); }, true);
+    Timer close(card, 20, [&] { card.exitButton.PerformClick(); }, true);
     Surface frame;
     Timer grab(card, 10, [&] { frame = loop.ComposeFrame(); }, true);
     card.ShowModal();

@@ -171,17 +171,17 @@ TEST(SdlFont, LoadFailuresNameTheFile)
 TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
 {
     FontCache cache(FontDir());
-    const FontSpec specs[] = {
+    const FontStyle styles[] = {
         { FontFamily::Sans, 10, FontWeight::Normal },
         { FontFamily::Sans, 10, FontWeight::Bold },
         { FontFamily::Arial, 10, FontWeight::Normal },
         { FontFamily::Arial, 10, FontWeight::Bold },
     };
     std::vector<int> widths;
-    for (const FontSpec& fontSpec : specs) {
-        const Font* font = cache.Get(fontSpec);
+    for (const FontStyle& fontStyle : styles) {
+        const Font* font = cache.Get(fontStyle);
         ASSERT_NE(font, nullptr);
-        EXPECT_EQ(cache.Get(fontSpec), font) << "loaded twice";
+        EXPECT_EQ(cache.Get(fontStyle), font) << "loaded twice";
         widths.push_back(font->Measure("Credits 1234567890").width);
     }
     // Four different faces: no two measure the same text alike.
@@ -189,7 +189,7 @@ TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
         << widths[0] << " " << widths[1] << " " << widths[2] << " " << widths[3];
-    EXPECT_NE(cache.Get({ FontFamily::Sans, 12, FontWeight::Normal }), cache.Get(specs[0]));
+    EXPECT_NE(cache.Get({ FontFamily::Sans, 12, FontWeight::Normal }), cache.Get(styles[0]));
 }
 
 TEST(SdlFontCache, AMissingFontIsReportedOnceAndGivesNothing)

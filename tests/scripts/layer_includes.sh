@@ -37,7 +37,7 @@ CURRENT_EXCEPTIONS=(
     "src/game/Form1PlayCycle.cpp | app/Form1.h | the play cycle is still member functions of the main window"
     "src/game/Form1SideButtons.cpp | app/Form1.h | the side-button handlers are still member functions of the main window"
     "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
-    "src/game/Form1SideButtons.cpp | operator/frmScoreCard.h | the score-card button opens the operator's score-card window"
+    "src/game/Form1SideButtons.cpp | operator/ScoreCardWindow.h | the score-card button opens the operator's score-card window"
 )
 
 # Sets `layer` to the layer a source file belongs to, from its path under the source root;

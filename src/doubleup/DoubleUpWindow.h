@@ -2,7 +2,7 @@
 // The double-up window: a full-screen card gamble on the colour or the suit of a random card,
 // up to five times in a row, handing the final amount back to the main window.
 //
-// The gamble amount lives as the text of `amountBet`, as plain digits. A right colour doubles
+// The gamble amount lives as the text of `gambleAmountLabel`, as plain digits. A right colour doubles
 // it, a right suit multiplies it by four, a wrong guess loses it all and ends the gamble; the
 // fifth gamble in a row ends it too. Whatever the amount then is goes back through the client.
 // The window is loaded once and hidden between gambles; the previous-cards strip keeps its
@@ -28,7 +28,7 @@
 
 namespace velmora {
 
-class doubleUp : public Window {
+class DoubleUpWindow : public Window {
     struct ConstructionKey {
         explicit ConstructionKey() = default;
     };
@@ -41,62 +41,62 @@ public:
     static constexpr int kDiamonds = 3;
     static constexpr int kBlack = 0;
     static constexpr int kRed = 1;
-    static constexpr int kGamblesInARow = 5;
+    static constexpr int kMaxGamblesInARow = 5;
     static constexpr int kStripLength = 10;
 
     static constexpr int ColourOf(int suitCode) { return suitCode >= kHearts ? kRed : kBlack; }
 
     // Loads the window's pictures from the asset folder; the error names a missing file.
-    static Result<std::unique_ptr<doubleUp>> Create(EventLoop& loop, DoubleUpClient& client, Random& random,
+    static Result<std::unique_ptr<DoubleUpWindow>> Create(EventLoop& loop, DoubleUpClient& client, Random& random,
         const std::filesystem::path& assetFolder);
-    doubleUp(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures);
-    ~doubleUp() override;
+    DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures);
+    ~DoubleUpWindow() override;
 
-    // The gamble amount label `amountBet`, written by the main window before it shows the window;
+    // The gamble amount, written by the main window before it shows the window;
     // the gamble-to-win figure follows it at once.
-    void SetAmountBet(std::int64_t credits);
-    std::int64_t AmountBet() const;
+    void SetGambleAmount(std::int64_t credits);
+    std::int64_t GambleAmount() const;
 
     // Window variables.
-    std::int32_t coun = 0;      // card-timer ticks since the last gamble
-    std::int32_t fiveTimes = 0; // gambles since the last return to the main window
-    bool flashFlag = false;     // false: the "Suit" half of the gamble-to-win display is due
-    bool returnFlag = false;    // the last gamble was lost
+    std::int32_t cardTicksSinceGamble = 0; // card-timer ticks since the last gamble
+    std::int32_t gamblesInARow = 0;        // gambles since the last return to the main window
+    bool suitHalfShowing = false;          // false: the "Suit" half of the gamble-to-win display is due
+    bool lastGambleLost = false;
 
     // True from a choice until the card back shows again.
     bool Gambling() const { return m_drawing || cardTimer.Enabled(); }
 
     // Controls, in painting order (later ones on top).
-    ImageControl Image4;        // the blue bar behind the previous-cards strip
-    Label Label3;
-    Label Label2;
-    std::array<ImageControl, kStripLength> Icons;
-    Label gamble;
-    Label amountBet;
-    Label Label1;
-    Label lblSuit;
-    Label lblRedBlack;
-    Label lblFlash;
+    ImageControl previousCardsBar; // the blue bar behind the previous-cards strip
+    Label instructionsCaption; // "Choose a SUIT, RED/BLACK or TAKE WIN"
+    Label previousCardsCaption;
+    std::array<ImageControl, kStripLength> previousCards;
+    Label gambleAmountCaption;
+    Label gambleAmountLabel; // the amount being gambled
+    Label gambleToWinCaption;
+    Label suitCaption;
+    Label redBlackCaption;
+    Label gambleToWinLabel; // what a right suit or colour would win, flashing with the captions above
     ImageControl backCard;
     ImageControl spadeCard;
     ImageControl clubCard;
     ImageControl heartCard;
     ImageControl diamondCard;
-    Label lblWin;
-    CommandButton red;
-    CommandButton black;
-    CommandButton heart;
-    CommandButton diamond;
-    CommandButton spade;
-    CommandButton club;
-    CommandButton back; // "Take Win"
+    Label youWinCaption;
+    CommandButton redButton;
+    CommandButton blackButton;
+    CommandButton heartButton;
+    CommandButton diamondButton;
+    CommandButton spadeButton;
+    CommandButton clubButton;
+    CommandButton takeWinButton;
 
-    Timer suitColourFlash;
-    Timer timerWin;
+    Timer suitColourFlashTimer;
+    Timer youWinFlashTimer; // flashes "YOU WIN!!!" after a right guess
     Timer cardTimer;
 
-    // The small suit pictures of the strip, by suit code (the image list `imgsSuits`).
-    const Picture& imgsSuits(int suitCode) const { return m_pictures.suitIcons[std::size_t(suitCode)]; }
+    // The small suit pictures of the strip, by suit code.
+    const Picture& SuitIcon(int suitCode) const { return m_pictures.suitIcons[std::size_t(suitCode)]; }
     // The face image of a suit code, and the choice button that bets on it.
     ImageControl& CardFace(int suitCode);
     CommandButton& SuitButton(int suitCode);
@@ -117,7 +117,7 @@ private:
     std::optional<int> DrawAndShowCard();
     void SettleGamble(bool won, int factor);
     void OnSuitColourFlash();
-    void OnTimerWin();
+    void OnYouWinFlashTimer();
     void OnCardTimer();
 
     DoubleUpClient& m_client;

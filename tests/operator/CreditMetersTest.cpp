@@ -1,4 +1,4 @@
-#include "operator/frmMeter.h"
+#include "operator/CreditMeters.h"
 
 #include "OperatorTestSupport.h"
 
@@ -26,36 +26,36 @@ protected:
 
     TempFolder m_folder;
     SettingsStore m_store { m_folder.Path() };
-    frmMeter m_meters { m_store };
+    CreditMeters m_meters { m_store };
 };
 
 TEST_F(MeterTest, TheFirstOperationCreatesAllFourMeters)
 {
     struct Case {
         const char* name;
-        std::function<void(frmMeter&)> operation;
+        std::function<void(CreditMeters&)> operation;
         const char* in;
         const char* out;
         const char* played;
         const char* won;
     };
     const Case cases[] = {
-        { "in", [](frmMeter& m) { m.AddToCreditsIn(1000); }, "1000", "0", "0", "0" },
-        { "out", [](frmMeter& m) { m.AddToCreditsOut(30); }, "0", "30", "0", "0" },
-        { "played", [](frmMeter& m) { m.AddToCreditsPlayed(9); }, "0", "0", "9", "0" },
-        { "won", [](frmMeter& m) { m.AddToCreditsWon(25); }, "0", "0", "0", "25" },
-        { "won 0", [](frmMeter& m) { m.AddToCreditsWon(0); }, "0", "0", "0", "0" },
+        { "in", [](CreditMeters& m) { m.AddToCreditsIn(1000); }, "1000", "0", "0", "0" },
+        { "out", [](CreditMeters& m) { m.AddToCreditsOut(30); }, "0", "30", "0", "0" },
+        { "played", [](CreditMeters& m) { m.AddToCreditsPlayed(9); }, "0", "0", "9", "0" },
+        { "won", [](CreditMeters& m) { m.AddToCreditsWon(25); }, "0", "0", "0", "25" },
+        { "won 0", [](CreditMeters& m) { m.AddToCreditsWon(0); }, "0", "0", "0", "0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SettingsStore store(folder.Path());
-        frmMeter meters(store);
+        CreditMeters meters(store);
         c.operation(meters);
-        EXPECT_EQ(MeterText(store, frmMeter::kCredIn), c.in);
-        EXPECT_EQ(MeterText(store, frmMeter::kCredOut), c.out);
-        EXPECT_EQ(MeterText(store, frmMeter::kCredPlayed), c.played);
-        EXPECT_EQ(MeterText(store, frmMeter::kCredWon), c.won);
+        EXPECT_EQ(MeterText(store, CreditMeters::kCredIn), c.in);
+        EXPECT_EQ(MeterText(store, CreditMeters::kCredOut), c.out);
+        EXPECT_EQ(MeterText(store, CreditMeters::kCredPlayed), c.played);
+        EXPECT_EQ(MeterText(store, CreditMeters::kCredWon), c.won);
     }
 }
 
@@ -80,10 +80,10 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
     m_meters.AddToCreditsIn(0); // the run's first operation, done with
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("stored \"") + c.stored + "\" + " + std::to_string(c.amount));
-        Plant(frmMeter::kCredPlayed, c.stored);
+        Plant(CreditMeters::kCredPlayed, c.stored);
         m_meters.AddToCreditsPlayed(c.amount);
-        EXPECT_EQ(MeterText(m_store, frmMeter::kCredPlayed), c.written);
-        EXPECT_EQ(m_meters.Read(frmMeter::kCredPlayed), std::stoll(c.written));
+        EXPECT_EQ(MeterText(m_store, CreditMeters::kCredPlayed), c.written);
+        EXPECT_EQ(m_meters.Read(CreditMeters::kCredPlayed), std::stoll(c.written));
     }
     EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
 }
@@ -104,15 +104,15 @@ TEST_F(MeterTest, ASumBeyondTheLimitIsHeldSaidAndTheOldFileKeptAside)
         SCOPED_TRACE(std::string(c.stored) + " + " + std::to_string(c.amount));
         TempFolder folder;
         SettingsStore store(folder.Path());
-        frmMeter meters(store);
+        CreditMeters meters(store);
         meters.AddToCreditsIn(0);
-        ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, c.stored));
+        ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, c.stored));
 
         ::testing::internal::CaptureStderr();
         meters.AddToCreditsWon(c.amount);
         const std::string said = ::testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(MeterText(store, frmMeter::kCredWon), "9223372036854775807");
+        EXPECT_EQ(MeterText(store, CreditMeters::kCredWon), "9223372036854775807");
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("CredWon"), std::string::npos) << said;
         EXPECT_NE(said.find("64-bit limit"), std::string::npos) << said;
@@ -136,12 +136,12 @@ TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)
         {
             std::ofstream(store.FileFor(kMeterApplication), std::ios::binary) << text;
         }
-        frmMeter meters(store);
+        CreditMeters meters(store);
         meters.AddToCreditsIn(1);
-        EXPECT_EQ(meters.Read(frmMeter::kCredIn), 5001);
-        EXPECT_EQ(meters.Read(frmMeter::kCredOut), 100);
-        EXPECT_EQ(meters.Read(frmMeter::kCredPlayed), 900);
-        EXPECT_EQ(meters.Read(frmMeter::kCredWon), 400);
+        EXPECT_EQ(meters.Read(CreditMeters::kCredIn), 5001);
+        EXPECT_EQ(meters.Read(CreditMeters::kCredOut), 100);
+        EXPECT_EQ(meters.Read(CreditMeters::kCredPlayed), 900);
+        EXPECT_EQ(meters.Read(CreditMeters::kCredWon), 400);
         const std::string file = FileText(store.FileFor(kMeterApplication));
         EXPECT_EQ(file.find("eters]"), file.rfind("eters]")) << "one section: " << file;
         EXPECT_TRUE(DamagedCopies(store, kMeterApplication).empty());
@@ -153,47 +153,47 @@ TEST_F(MeterTest, CopiesAddingAtOnceLoseNoCredit)
     // Each copy reads, adds and writes; another copy's write must never come in between.
     const bool finished = test::RunInProcessesAtOnce(3, [this] {
         SettingsStore store(m_folder.Path());
-        frmMeter meters(store);
+        CreditMeters meters(store);
         for (int k = 0; k < 400; ++k) {
             meters.AddToCreditsIn(1);
             meters.AddToCreditsWon(2);
         }
     });
     ASSERT_TRUE(finished);
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "1200");
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "2400");
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "0");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "1200");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "2400");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "0");
     EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
 }
 
 TEST_F(MeterTest, EveryOperationReadsTheStoreAfresh)
 {
     m_meters.AddToCreditsWon(5);
-    Plant(frmMeter::kCredWon, "500");
+    Plant(CreditMeters::kCredWon, "500");
     m_meters.AddToCreditsWon(5);
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "505");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "505");
 
     // A store emptied behind the meters' back starts again from 0 for that key.
     TempFolder other;
     SettingsStore fresh(other.Path());
-    frmMeter meters(fresh);
+    CreditMeters meters(fresh);
     meters.AddToCreditsIn(1);
     std::filesystem::remove(fresh.FileFor(kMeterApplication));
     meters.AddToCreditsIn(2);
-    EXPECT_EQ(MeterText(fresh, frmMeter::kCredIn), "2");
-    EXPECT_EQ(MeterText(fresh, frmMeter::kCredOut), test::kMissing);
+    EXPECT_EQ(MeterText(fresh, CreditMeters::kCredIn), "2");
+    EXPECT_EQ(MeterText(fresh, CreditMeters::kCredOut), test::kMissing);
 }
 
 TEST_F(MeterTest, AMeterThatIsNotANumberCountsAsZeroAndItsTextSurvivesInACopy)
 {
-    Plant(frmMeter::kCredOut, "12O0"); // a letter O typed for a zero
-    Plant(frmMeter::kCredWon, "lost");
+    Plant(CreditMeters::kCredOut, "12O0"); // a letter O typed for a zero
+    Plant(CreditMeters::kCredWon, "lost");
 
     m_meters.AddToCreditsOut(7);
 
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "7");
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "0");
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "0");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "7");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "0");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "0");
     // Each damaged text was copied aside before it was overwritten.
     auto copies = DamagedCopies(m_store, kMeterApplication);
     ASSERT_FALSE(copies.empty());
@@ -206,15 +206,15 @@ TEST_F(MeterTest, AMeterThatIsNotANumberCountsAsZeroAndItsTextSurvivesInACopy)
 
     // The game goes on counting from there.
     m_meters.AddToCreditsOut(3);
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "10");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "10");
 }
 
 TEST_F(MeterTest, ANumberBeyondTheRangeIsHeldAtTheLimitAndKeptAside)
 {
     m_meters.AddToCreditsIn(0);
-    Plant(frmMeter::kCredIn, "123456789012345678901234567890");
+    Plant(CreditMeters::kCredIn, "123456789012345678901234567890");
     m_meters.AddToCreditsIn(1);
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "9223372036854775807");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "9223372036854775807");
     auto copies = DamagedCopies(m_store, kMeterApplication);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(FileText(copies[0]).find("123456789012345678901234567890"), std::string::npos);

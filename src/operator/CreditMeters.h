@@ -13,14 +13,14 @@
 
 namespace velmora {
 
-class frmMeter {
+class CreditMeters {
 public:
     static constexpr const char* kCredIn = "CredIn";
     static constexpr const char* kCredOut = "CredOut";
     static constexpr const char* kCredPlayed = "CredPlayed";
     static constexpr const char* kCredWon = "CredWon";
 
-    explicit frmMeter(SettingsStore& store);
+    explicit CreditMeters(SettingsStore& store);
 
     // The first operation of a run first adds 0 to all four meters (in, out, played, won), so
     // that from then on every key exists in the store.

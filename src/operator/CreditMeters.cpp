@@ -1,4 +1,4 @@
-#include "operator/frmMeter.h"
+#include "operator/CreditMeters.h"
 
 #include "operator/PersistentSettings.h"
 
@@ -6,25 +6,25 @@
 
 namespace velmora {
 
-frmMeter::frmMeter(SettingsStore& store) : m_store(store) { }
+CreditMeters::CreditMeters(SettingsStore& store) : m_store(store) { }
 
-void frmMeter::AddToCreditsIn(std::int64_t amount) { Add(kCredIn, amount); }
-void frmMeter::AddToCreditsOut(std::int64_t amount) { Add(kCredOut, amount); }
-void frmMeter::AddToCreditsPlayed(std::int64_t amount) { Add(kCredPlayed, amount); }
-void frmMeter::AddToCreditsWon(std::int64_t amount) { Add(kCredWon, amount); }
+void CreditMeters::AddToCreditsIn(std::int64_t amount) { Add(kCredIn, amount); }
+void CreditMeters::AddToCreditsOut(std::int64_t amount) { Add(kCredOut, amount); }
+void CreditMeters::AddToCreditsPlayed(std::int64_t amount) { Add(kCredPlayed, amount); }
+void CreditMeters::AddToCreditsWon(std::int64_t amount) { Add(kCredWon, amount); }
 
-std::int64_t frmMeter::Read(const char* key) const
+std::int64_t CreditMeters::Read(const char* key) const
 {
     return ReadMeterText(m_store.Read(kMeterApplication, kMeterSection, key, "0")).value;
 }
 
-void frmMeter::Add(const char* key, std::int64_t amount)
+void CreditMeters::Add(const char* key, std::int64_t amount)
 {
     EnsureCreated();
     AddToStored(key, amount);
 }
 
-void frmMeter::EnsureCreated()
+void CreditMeters::EnsureCreated()
 {
     if (m_created)
         return;
@@ -33,7 +33,7 @@ void frmMeter::EnsureCreated()
         AddToStored(key, 0);
 }
 
-void frmMeter::AddToStored(const char* key, std::int64_t amount)
+void CreditMeters::AddToStored(const char* key, std::int64_t amount)
 {
     // Read, add and write in one locked step, so a copy of the game adding at the same time
     // loses none of its credits, nor this one any of its own.

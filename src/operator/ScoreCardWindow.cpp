@@ -1,4 +1,4 @@
-#include "operator/frmScoreCard.h"
+#include "operator/ScoreCardWindow.h"
 
 #include "assets/AssetNames.h"
 #include "operator/ScoreCardPainter.h"
@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-Result<Surface> frmScoreCard::PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder)
+Result<Surface> ScoreCardWindow::PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder)
 {
     std::array<Picture, assets::kSymbolCount> symbols;
     for (int id = 0; id < assets::kSymbolCount; ++id) {
@@ -24,12 +24,13 @@ Result<Surface> frmScoreCard::PaintCard(EventLoop& loop, const std::filesystem::
     return painter.Paint();
 }
 
-std::unique_ptr<frmScoreCard> frmScoreCard::Create(EventLoop& loop, const Surface& card)
+std::unique_ptr<ScoreCardWindow> ScoreCardWindow::Create(EventLoop& loop, const Surface& card)
 {
-    return std::make_unique<frmScoreCard>(ConstructionKey {}, loop, card);
+    return std::make_unique<ScoreCardWindow>(ConstructionKey {}, loop, card);
 }
 
-Result<std::unique_ptr<frmScoreCard>> frmScoreCard::Create(EventLoop& loop, const std::filesystem::path& assetFolder)
+Result<std::unique_ptr<ScoreCardWindow>> ScoreCardWindow::Create(EventLoop& loop,
+    const std::filesystem::path& assetFolder)
 {
     Result<Surface> card = PaintCard(loop, assetFolder);
     if (!card)
@@ -37,39 +38,39 @@ Result<std::unique_ptr<frmScoreCard>> frmScoreCard::Create(EventLoop& loop, cons
     return Create(loop, card.Value());
 }
 
-frmScoreCard::frmScoreCard(ConstructionKey, EventLoop& loop, const Surface& card)
+ScoreCardWindow::ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface& card)
     : Window(loop, "Scorecard", WindowFrame::None)
-    , Picture1(this, Rgb(0, 0, 0))
-    , Command2(&Picture1, "Exit Scorecard")
+    , cardPicture(this, Rgb(0, 0, 0))
+    , exitButton(&cardPicture, "Exit Scorecard")
 {
     // Fills the screen, black around the picture when the screen is larger than the card.
     Move(0, 0, loop.GetHost().ScreenWidth(), loop.GetHost().ScreenHeight());
     SetBackColor(Rgb(0, 0, 0));
 
-    Picture1.SetAutoRedraw(true);
-    Picture1.SetPicture(Picture(card), true);
-    Picture1.SetVisible(false);
+    cardPicture.SetAutoRedraw(true);
+    cardPicture.SetPicture(Picture(card), true);
+    cardPicture.SetVisible(false);
     // The button reaches 8 pixels past the picture's right edge; that part is cut off.
-    Command2.Move(700, 550, 108, 39);
-    Command2.Click = [this] { Unload(); };
+    exitButton.Move(700, 550, 108, 39);
+    exitButton.Click = [this] { Unload(); };
 
     OnActivate = [this] { OnActivated(); };
-    OnDeactivate = [this] { Picture1.SetVisible(false); };
+    OnDeactivate = [this] { cardPicture.SetVisible(false); };
 }
 
-frmScoreCard::~frmScoreCard() = default;
+ScoreCardWindow::~ScoreCardWindow() = default;
 
-void frmScoreCard::ShowModal()
+void ScoreCardWindow::ShowModal()
 {
     OnActivated();
     Window::ShowModal();
 }
 
-void frmScoreCard::OnActivated()
+void ScoreCardWindow::OnActivated()
 {
     Host& host = GetLoop().GetHost();
-    Picture1.Move((host.ScreenWidth() - Picture1.Width()) / 2, (host.ScreenHeight() - Picture1.Height()) / 2);
-    Picture1.SetVisible(true);
+    cardPicture.Move((host.ScreenWidth() - cardPicture.Width()) / 2, (host.ScreenHeight() - cardPicture.Height()) / 2);
+    cardPicture.SetVisible(true);
 }
 
 } // namespace velmora

@@ -12,7 +12,7 @@
 #include "platform/Result.h"
 #include "platform/Window.h"
 #include "operator/MenuClient.h"
-#include "operator/frmMeter.h"
+#include "operator/CreditMeters.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +25,7 @@ class Frame;
 class Label;
 class OptionButton;
 
-class frmMenu : public Window {
+class OperatorMenu : public Window {
 public:
     // The client area that holds every control (down to the "Exit" button), in pixels; the
     // window adds its title bar and frame around it.
@@ -34,26 +34,26 @@ public:
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden.
-    static Result<std::unique_ptr<frmMenu>> Create(EventLoop& loop, MenuClient& client, frmMeter& meters,
+    static Result<std::unique_ptr<OperatorMenu>> Create(EventLoop& loop, MenuClient& client, CreditMeters& meters,
         const std::filesystem::path& assetFolder);
-    ~frmMenu() override;
+    ~OperatorMenu() override;
 
-    std::int64_t GetCreditIncrement() const { return CreditIncrement; }
-    // The amount "Add Credits" adds, as `txtCredits` shows it.
+    std::int64_t GetCreditIncrement() const { return m_creditIncrement; }
+    // The amount "Add Credits" adds, as `AmountLabel()` shows it.
     std::int64_t Amount() const { return m_amount; }
 
     // The controls, for the main window's layout checks and for tests.
     velmora::Frame& GameTypeFrame();
-    OptionButton& optGType(int index); // 0 "Credits", 1 "Percent"
-    velmora::Frame& fraInc();
-    OptionButton& optInc(int index); // 1 "100", 2 "1000"
-    velmora::Frame& fraCreds();
-    CommandButton& cmdSet();
-    CommandButton& cmdClear();
-    Label& txtCredits();
-    CommandButton& picAdd();
-    CommandButton& picSub();
-    CommandButton& cmdExit();
+    OptionButton& GameTypeOption(int index); // 0 "Credits", 1 "Percent"
+    velmora::Frame& IncrementFrame();
+    OptionButton& IncrementOption(int index); // 1 "100", 2 "1000"
+    velmora::Frame& CreditsFrame();
+    CommandButton& AddCreditsButton();
+    CommandButton& TakeOutButton();
+    Label& AmountLabel();
+    CommandButton& AmountUpButton();
+    CommandButton& AmountDownButton();
+    CommandButton& ExitButton();
 
 private:
     // Only Create makes a menu; the key keeps the constructor to it while std::make_unique works.
@@ -62,7 +62,8 @@ private:
     };
 
 public:
-    frmMenu(ConstructKey, EventLoop& loop, MenuClient& client, frmMeter& meters, const std::filesystem::path& assetFolder);
+    OperatorMenu(ConstructKey, EventLoop& loop, MenuClient& client, CreditMeters& meters,
+        const std::filesystem::path& assetFolder);
 
 private:
     void SelectGameType(bool percent);
@@ -77,8 +78,8 @@ private:
 
     struct Controls;
     MenuClient& m_client;
-    frmMeter& m_meters;
-    std::int64_t CreditIncrement = 1000;
+    CreditMeters& m_meters;
+    std::int64_t m_creditIncrement = 1000;
     std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;
 };

@@ -1,4 +1,4 @@
-#include "operator/frmMenu.h"
+#include "operator/OperatorMenu.h"
 
 #include "OperatorTestSupport.h"
 #include "platform/CommandButton.h"
@@ -28,7 +28,7 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto created = frmMenu::Create(m_loop, m_client, m_meters, kAssets);
+        auto created = OperatorMenu::Create(m_loop, m_client, m_meters, kAssets);
         ASSERT_TRUE(created.Ok()) << created.ErrorMessage();
         m_menu = std::move(created.Value());
         m_menu->Show();
@@ -48,26 +48,27 @@ protected:
 
     TempFolder m_folder;
     SettingsStore m_store { m_folder.Path() };
-    frmMeter m_meters { m_store };
+    CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
     FakeMenuClient m_client;
-    std::unique_ptr<frmMenu> m_menu;
+    std::unique_ptr<OperatorMenu> m_menu;
 };
 
 TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)
 {
-    frmMenu& menu = *m_menu;
+    OperatorMenu& menu = *m_menu;
     EXPECT_EQ(menu.Caption(), "Player Menu");
     EXPECT_EQ(menu.Frame(), WindowFrame::Titled);
-    EXPECT_EQ(menu.ClientWidth(), frmMenu::kClientWidth);
-    EXPECT_EQ(menu.ClientHeight(), frmMenu::kClientHeight);
+    EXPECT_EQ(menu.ClientWidth(), OperatorMenu::kClientWidth);
+    EXPECT_EQ(menu.ClientHeight(), OperatorMenu::kClientHeight);
     EXPECT_EQ(menu.Left(), (800 - menu.Width()) / 2);
     EXPECT_EQ(menu.Top(), (600 - menu.Height()) / 2);
 
-    std::vector<Control*> controls { &menu.GameTypeFrame(), &menu.optGType(0), &menu.optGType(1), &menu.fraInc(),
-        &menu.optInc(1), &menu.optInc(2), &menu.fraCreds(), &menu.cmdSet(), &menu.cmdClear(), &menu.txtCredits(),
-        &menu.picAdd(), &menu.picSub(), &menu.cmdExit() };
+    std::vector<Control*> controls { &menu.GameTypeFrame(), &menu.GameTypeOption(0), &menu.GameTypeOption(1),
+        &menu.IncrementFrame(), &menu.IncrementOption(1), &menu.IncrementOption(2), &menu.CreditsFrame(),
+        &menu.AddCreditsButton(), &menu.TakeOutButton(), &menu.AmountLabel(), &menu.AmountUpButton(),
+        &menu.AmountDownButton(), &menu.ExitButton() };
     const Rect client = menu.ClientRect();
     for (Control* control : controls) {
         const Rect r = control->ScreenRect();
@@ -76,49 +77,49 @@ TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)
         EXPECT_TRUE(control->ShownOnScreen());
     }
     // The lowest control, the "Exit" button, is reachable with the mouse.
-    ClickOnScreen(menu.cmdExit());
+    ClickOnScreen(menu.ExitButton());
     EXPECT_FALSE(menu.Visible());
 }
 
 TEST_F(MenuTest, StartsWithCreditsAndAThousandSelected)
 {
-    frmMenu& menu = *m_menu;
-    EXPECT_TRUE(menu.optGType(0).Value());
-    EXPECT_FALSE(menu.optGType(1).Value());
-    EXPECT_FALSE(menu.optInc(1).Value());
-    EXPECT_TRUE(menu.optInc(2).Value());
+    OperatorMenu& menu = *m_menu;
+    EXPECT_TRUE(menu.GameTypeOption(0).Value());
+    EXPECT_FALSE(menu.GameTypeOption(1).Value());
+    EXPECT_FALSE(menu.IncrementOption(1).Value());
+    EXPECT_TRUE(menu.IncrementOption(2).Value());
     EXPECT_EQ(menu.GetCreditIncrement(), 1000);
-    EXPECT_EQ(menu.txtCredits().Caption(), "1000");
-    EXPECT_EQ(menu.txtCredits().GetAlignment(), Alignment::Right);
-    EXPECT_EQ(menu.txtCredits().GetFont(), (FontSpec { FontFamily::Sans, 13.5, FontWeight::Bold }));
-    EXPECT_TRUE(menu.fraCreds().Enabled());
-    EXPECT_TRUE(menu.fraInc().Enabled());
+    EXPECT_EQ(menu.AmountLabel().Caption(), "1000");
+    EXPECT_EQ(menu.AmountLabel().GetAlignment(), Alignment::Right);
+    EXPECT_EQ(menu.AmountLabel().GetFont(), (FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold }));
+    EXPECT_TRUE(menu.CreditsFrame().Enabled());
+    EXPECT_TRUE(menu.IncrementFrame().Enabled());
 
     // The arrows are the game's own pictures, not the drawn stand-ins.
     auto up = Picture::Load(kAssets / "operator" / "arrow_up.png");
     auto down = Picture::Load(kAssets / "operator" / "arrow_down.png");
     ASSERT_TRUE(up.Ok() && down.Ok());
-    EXPECT_EQ(menu.picAdd().GetPicture().Pixels().Pixels(), up->Pixels().Pixels());
-    EXPECT_EQ(menu.picSub().GetPicture().Pixels().Pixels(), down->Pixels().Pixels());
-    EXPECT_EQ(menu.picAdd().GetPicture().Width(), 30);
-    EXPECT_EQ(menu.picAdd().Width(), 27);
+    EXPECT_EQ(menu.AmountUpButton().GetPicture().Pixels().Pixels(), up->Pixels().Pixels());
+    EXPECT_EQ(menu.AmountDownButton().GetPicture().Pixels().Pixels(), down->Pixels().Pixels());
+    EXPECT_EQ(menu.AmountUpButton().GetPicture().Width(), 30);
+    EXPECT_EQ(menu.AmountUpButton().Width(), 27);
 }
 
 TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
 {
     TempFolder folder;
     SettingsStore store(folder.Path());
-    frmMeter meters(store);
+    CreditMeters meters(store);
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
     FakeMenuClient client;
-    auto created = frmMenu::Create(loop, client, meters, folder.Path() / "no-assets-here");
+    auto created = OperatorMenu::Create(loop, client, meters, folder.Path() / "no-assets-here");
     ASSERT_TRUE(created.Ok());
-    frmMenu& menu = *created.Value();
-    EXPECT_EQ(menu.picAdd().GetPicture().Width(), 30);
-    EXPECT_EQ(menu.picAdd().GetPicture().Height(), 15);
-    EXPECT_EQ(menu.picSub().GetPicture().Width(), 30);
-    menu.picAdd().PerformClick();
+    OperatorMenu& menu = *created.Value();
+    EXPECT_EQ(menu.AmountUpButton().GetPicture().Width(), 30);
+    EXPECT_EQ(menu.AmountUpButton().GetPicture().Height(), 15);
+    EXPECT_EQ(menu.AmountDownButton().GetPicture().Width(), 30);
+    menu.AmountUpButton().PerformClick();
     EXPECT_EQ(menu.Amount(), 2000);
 }
 
@@ -145,19 +146,19 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SettingsStore store(folder.Path());
-        frmMeter meters(store);
+        CreditMeters meters(store);
         FakeMenuClient client;
-        auto menu = std::move(frmMenu::Create(m_loop, client, meters, kAssets).Value());
+        auto menu = std::move(OperatorMenu::Create(m_loop, client, meters, kAssets).Value());
         for (Press press : c.presses) {
             switch (press) {
-            case Up: menu->picAdd().PerformClick(); break;
-            case Down: menu->picSub().PerformClick(); break;
-            case Inc100: menu->optInc(1).PerformClick(); break;
-            case Inc1000: menu->optInc(2).PerformClick(); break;
+            case Up: menu->AmountUpButton().PerformClick(); break;
+            case Down: menu->AmountDownButton().PerformClick(); break;
+            case Inc100: menu->IncrementOption(1).PerformClick(); break;
+            case Inc1000: menu->IncrementOption(2).PerformClick(); break;
             }
         }
         EXPECT_EQ(menu->Amount(), c.amount);
-        EXPECT_EQ(menu->txtCredits().Caption(), std::to_string(c.amount));
+        EXPECT_EQ(menu->AmountLabel().Caption(), std::to_string(c.amount));
         // Stepping the amount moves no credits.
         EXPECT_EQ(client.state.credits, 0);
         EXPECT_FALSE(std::filesystem::exists(store.FileFor(kMeterApplication)));
@@ -166,49 +167,49 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
 
 TEST_F(MenuTest, ClicksOnScreenReachTheArrowsAndTheIncrement)
 {
-    ClickOnScreen(m_menu->optInc(1));
+    ClickOnScreen(m_menu->IncrementOption(1));
     EXPECT_EQ(m_menu->GetCreditIncrement(), 100);
-    EXPECT_TRUE(m_menu->optInc(1).Value());
-    ClickOnScreen(m_menu->picAdd());
-    ClickOnScreen(m_menu->picAdd());
-    ClickOnScreen(m_menu->picSub());
-    EXPECT_EQ(m_menu->txtCredits().Caption(), "1100");
+    EXPECT_TRUE(m_menu->IncrementOption(1).Value());
+    ClickOnScreen(m_menu->AmountUpButton());
+    ClickOnScreen(m_menu->AmountUpButton());
+    ClickOnScreen(m_menu->AmountDownButton());
+    EXPECT_EQ(m_menu->AmountLabel().Caption(), "1100");
 }
 
 TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
 {
     m_client.state.credits = 50;
-    m_menu->cmdSet().PerformClick();
+    m_menu->AddCreditsButton().PerformClick();
     EXPECT_EQ(m_client.state.credits, 1050);
-    EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
-    EXPECT_EQ(m_menu->txtCredits().Caption(), "1000");
+    EXPECT_EQ(Meter(CreditMeters::kCredIn), 1000);
+    EXPECT_EQ(m_menu->AmountLabel().Caption(), "1000");
     EXPECT_GE(m_client.refreshCalls, 1);
 
-    ClickOnScreen(m_menu->cmdSet());
+    ClickOnScreen(m_menu->AddCreditsButton());
     EXPECT_EQ(m_client.state.credits, 2050);
-    EXPECT_EQ(Meter(frmMeter::kCredIn), 2000);
+    EXPECT_EQ(Meter(CreditMeters::kCredIn), 2000);
     EXPECT_EQ(m_client.state.lastWin, 0);
 }
 
 TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
 {
     m_meters.AddToCreditsIn(0);
-    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredIn, "0070"));
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "0070"));
     m_client.state.credits = 30;
-    m_menu->picSub().PerformClick();
+    m_menu->AmountDownButton().PerformClick();
     ASSERT_EQ(m_menu->Amount(), 0);
-    m_menu->cmdSet().PerformClick();
+    m_menu->AddCreditsButton().PerformClick();
     EXPECT_EQ(m_client.state.credits, 30);
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "70");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "70");
 }
 
 TEST_F(MenuTest, AddCreditsBeyondTheOld32BitRangeStaysExact)
 {
     m_client.state.credits = 2147483000;
-    m_menu->cmdSet().PerformClick();
+    m_menu->AddCreditsButton().PerformClick();
     EXPECT_EQ(m_client.state.credits, 2147484000);
     m_meters.AddToCreditsIn(2147483647);
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredIn), "2147484647");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "2147484647");
 }
 
 TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
@@ -216,7 +217,7 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
     m_client.state.credits = 300;
     m_client.state.lastWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::No);
-    m_menu->cmdClear().PerformClick();
+    m_menu->TakeOutButton().PerformClick();
 
     ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
     const MessageBoxRequest& asked = m_host.MessageBoxes()[0].request;
@@ -232,16 +233,16 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
 TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
 {
     m_meters.AddToCreditsIn(0);
-    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredOut, "0005"));
-    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, frmMeter::kCredWon, "0003"));
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredOut, "0005"));
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "0003"));
     m_host.ScriptAnswer(MessageBoxResult::Yes);
-    m_menu->cmdClear().PerformClick();
+    m_menu->TakeOutButton().PerformClick();
 
     ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_host.MessageBoxes()[0].request.text, "taking out Credits to the amount of 0");
     // Both meters were written back, with 0 added.
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredOut), "5");
-    EXPECT_EQ(MeterText(m_store, frmMeter::kCredWon), "3");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "5");
+    EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "3");
     EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
 }
 
@@ -250,13 +251,13 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
     m_client.state.credits = 300;
     m_client.state.lastWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::Yes);
-    ClickOnScreen(m_menu->cmdClear());
+    ClickOnScreen(m_menu->TakeOutButton());
 
     ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(Meter(frmMeter::kCredOut), 320);
-    EXPECT_EQ(Meter(frmMeter::kCredWon), 20);
-    EXPECT_EQ(Meter(frmMeter::kCredIn), 0);
-    EXPECT_EQ(Meter(frmMeter::kCredPlayed), 0);
+    EXPECT_EQ(Meter(CreditMeters::kCredOut), 320);
+    EXPECT_EQ(Meter(CreditMeters::kCredWon), 20);
+    EXPECT_EQ(Meter(CreditMeters::kCredIn), 0);
+    EXPECT_EQ(Meter(CreditMeters::kCredPlayed), 0);
     EXPECT_EQ(m_client.state.credits, 0);
     EXPECT_EQ(m_client.state.lastWin, 0);
     EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
@@ -266,16 +267,16 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
 
 TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 {
-    ClickOnScreen(m_menu->optGType(1));
+    ClickOnScreen(m_menu->GameTypeOption(1));
     ASSERT_EQ(m_client.gameTypes, std::vector<bool> { true });
     EXPECT_TRUE(m_client.state.PercentMode);
-    EXPECT_FALSE(m_menu->fraCreds().Enabled());
-    EXPECT_FALSE(m_menu->fraInc().Enabled());
-    EXPECT_TRUE(m_menu->optGType(1).Value());
+    EXPECT_FALSE(m_menu->CreditsFrame().Enabled());
+    EXPECT_FALSE(m_menu->IncrementFrame().Enabled());
+    EXPECT_TRUE(m_menu->GameTypeOption(1).Value());
 
     m_client.state.playedTotal = 180; // credits staked in the Percent type
-    for (Control* control : std::vector<Control*> { &m_menu->picAdd(), &m_menu->picSub(), &m_menu->optInc(1),
-             &m_menu->cmdSet(), &m_menu->cmdClear() }) {
+    for (Control* control : std::vector<Control*> { &m_menu->AmountUpButton(), &m_menu->AmountDownButton(),
+             &m_menu->IncrementOption(1), &m_menu->AddCreditsButton(), &m_menu->TakeOutButton() }) {
         ClickOnScreen(*control);
         control->PerformClick(); // even a direct click
     }
@@ -283,16 +284,16 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_TRUE(m_host.MessageBoxes().empty());
     EXPECT_EQ(m_menu->Amount(), 1000);
     EXPECT_EQ(m_menu->GetCreditIncrement(), 1000);
-    EXPECT_TRUE(m_menu->optInc(2).Value());
-    EXPECT_FALSE(m_menu->optInc(1).Value());
+    EXPECT_TRUE(m_menu->IncrementOption(2).Value());
+    EXPECT_FALSE(m_menu->IncrementOption(1).Value());
     EXPECT_EQ(m_client.state.playedTotal, 180);
     EXPECT_FALSE(MetersFileExists());
 
-    ClickOnScreen(m_menu->optGType(0));
+    ClickOnScreen(m_menu->GameTypeOption(0));
     EXPECT_EQ(m_client.gameTypes, (std::vector<bool> { true, false }));
-    EXPECT_TRUE(m_menu->fraCreds().Enabled());
-    EXPECT_TRUE(m_menu->fraInc().Enabled());
-    m_menu->picAdd().PerformClick();
+    EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
+    EXPECT_TRUE(m_menu->IncrementFrame().Enabled());
+    m_menu->AmountUpButton().PerformClick();
     EXPECT_EQ(m_menu->Amount(), 2000);
 }
 
@@ -300,24 +301,24 @@ TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
 {
     m_client.state.credits = 500;
     m_client.state.lastWin = 40;
-    m_menu->optGType(1).PerformClick();
+    m_menu->GameTypeOption(1).PerformClick();
 
     EXPECT_TRUE(m_host.MessageBoxes().empty()); // recorded without asking
-    EXPECT_EQ(Meter(frmMeter::kCredOut), 540);
-    EXPECT_EQ(Meter(frmMeter::kCredWon), 40);
+    EXPECT_EQ(Meter(CreditMeters::kCredOut), 540);
+    EXPECT_EQ(Meter(CreditMeters::kCredWon), 40);
     EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
     EXPECT_TRUE(m_client.state.PercentMode);
 
     // Back in the Credits type the player starts from nothing; the meters keep the payout.
-    m_menu->optGType(0).PerformClick();
+    m_menu->GameTypeOption(0).PerformClick();
     EXPECT_EQ(m_client.state.credits, 0);
-    EXPECT_EQ(Meter(frmMeter::kCredOut), 540);
+    EXPECT_EQ(Meter(CreditMeters::kCredOut), 540);
 }
 
 TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 {
-    m_menu->optGType(1).PerformClick();
+    m_menu->GameTypeOption(1).PerformClick();
     EXPECT_FALSE(MetersFileExists());
     EXPECT_EQ(m_client.withdrawDoubleUpCalls, 0);
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
@@ -327,14 +328,14 @@ TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
 {
     m_client.state.credits = 500;
     m_client.state.lastWin = 40;
-    ClickOnScreen(m_menu->optGType(0));
+    ClickOnScreen(m_menu->GameTypeOption(0));
     EXPECT_EQ(m_client.state.credits, 500);
     EXPECT_EQ(m_client.state.lastWin, 40);
     EXPECT_TRUE(m_client.gameTypes.empty());
 
-    m_menu->optGType(1).PerformClick();
+    m_menu->GameTypeOption(1).PerformClick();
     m_client.state.playedTotal = 90; // staked while measuring
-    m_menu->optGType(1).PerformClick();
+    m_menu->GameTypeOption(1).PerformClick();
     EXPECT_EQ(m_client.state.playedTotal, 90);
     EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
 }
@@ -344,22 +345,22 @@ TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
     m_client.state.credits = 500;
     m_client.state.GameIdle = false; // the reels spin: the game's win is still to come
 
-    m_menu->optGType(1).PerformClick();
+    m_menu->GameTypeOption(1).PerformClick();
     EXPECT_FALSE(m_client.state.PercentMode);
     EXPECT_TRUE(m_client.gameTypes.empty());
-    EXPECT_TRUE(m_menu->optGType(0).Value());
-    EXPECT_FALSE(m_menu->optGType(1).Value());
-    EXPECT_TRUE(m_menu->fraCreds().Enabled());
+    EXPECT_TRUE(m_menu->GameTypeOption(0).Value());
+    EXPECT_FALSE(m_menu->GameTypeOption(1).Value());
+    EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
 
     // Putting credits on is allowed, and so is taking them out.
-    m_menu->cmdSet().PerformClick();
+    m_menu->AddCreditsButton().PerformClick();
     EXPECT_EQ(m_client.state.credits, 1500);
-    EXPECT_EQ(Meter(frmMeter::kCredIn), 1000);
+    EXPECT_EQ(Meter(CreditMeters::kCredIn), 1000);
     m_host.ScriptAnswer(MessageBoxResult::Yes);
-    m_menu->cmdClear().PerformClick();
+    m_menu->TakeOutButton().PerformClick();
     ASSERT_EQ(m_host.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_client.state.credits, 0);
-    EXPECT_EQ(Meter(frmMeter::kCredOut), 1500);
+    EXPECT_EQ(Meter(CreditMeters::kCredOut), 1500);
 }
 
 TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
@@ -367,8 +368,8 @@ TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
     m_client.state.credits = 500;
     m_client.gambling = true;
 
-    m_menu->cmdClear().PerformClick();
-    m_menu->optGType(1).PerformClick();
+    m_menu->TakeOutButton().PerformClick();
+    m_menu->GameTypeOption(1).PerformClick();
 
     EXPECT_TRUE(m_host.MessageBoxes().empty());
     EXPECT_EQ(m_client.state.credits, 500);
@@ -378,15 +379,15 @@ TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
 
 TEST_F(MenuTest, HiddenAndShownAgainTheMenuKeepsItsSelections)
 {
-    m_menu->optInc(1).PerformClick();
-    m_menu->picAdd().PerformClick();
-    m_menu->cmdExit().PerformClick();
+    m_menu->IncrementOption(1).PerformClick();
+    m_menu->AmountUpButton().PerformClick();
+    m_menu->ExitButton().PerformClick();
     EXPECT_FALSE(m_menu->Visible());
     m_menu->Show();
     EXPECT_TRUE(m_menu->Visible());
     EXPECT_EQ(m_menu->GetCreditIncrement(), 100);
-    EXPECT_TRUE(m_menu->optInc(1).Value());
-    EXPECT_EQ(m_menu->txtCredits().Caption(), "1100");
+    EXPECT_TRUE(m_menu->IncrementOption(1).Value());
+    EXPECT_EQ(m_menu->AmountLabel().Caption(), "1100");
 }
 
 } // namespace

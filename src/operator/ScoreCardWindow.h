@@ -14,7 +14,7 @@
 
 namespace velmora {
 
-class frmScoreCard : public Window {
+class ScoreCardWindow : public Window {
     struct ConstructionKey {
         explicit ConstructionKey() = default;
     };
@@ -24,18 +24,18 @@ public:
     // error names a missing file.
     static Result<Surface> PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder);
     // The window for a card already drawn.
-    static std::unique_ptr<frmScoreCard> Create(EventLoop& loop, const Surface& card);
+    static std::unique_ptr<ScoreCardWindow> Create(EventLoop& loop, const Surface& card);
     // Both of the above in one step.
-    static Result<std::unique_ptr<frmScoreCard>> Create(EventLoop& loop, const std::filesystem::path& assetFolder);
-    frmScoreCard(ConstructionKey, EventLoop& loop, const Surface& card);
-    ~frmScoreCard() override;
+    static Result<std::unique_ptr<ScoreCardWindow>> Create(EventLoop& loop, const std::filesystem::path& assetFolder);
+    ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface& card);
+    ~ScoreCardWindow() override;
 
     // Shows the card modal. Showing makes it the active window, so the picture is placed and
     // shown first, as on every later activation.
     void ShowModal();
 
-    PictureBox Picture1; // the score-card picture, placed in the middle of the screen on activation
-    CommandButton Command2; // "Exit Scorecard"
+    PictureBox cardPicture; // the score-card picture, placed in the middle of the screen on activation
+    CommandButton exitButton; // "Exit Scorecard"
 
 private:
     void OnActivated();
