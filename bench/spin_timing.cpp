@@ -245,8 +245,9 @@ int main(int argc, char** argv)
 
     std::sort(intervals.begin(), intervals.end());
     const auto percentile = [&](double p) { return intervals[std::size_t(p * double(intervals.size() - 1))]; };
-    std::printf("\ntick interval: median %.3f ms (target 10.0-10.6), 5%% %.3f, 95%% %.3f, max %.3f ms, %zu intervals\n",
-        Median(intervals), percentile(0.05), percentile(0.95), intervals.back(), intervals.size());
+    std::printf("\ntick interval: median %.3f ms (target 10.0-10.6), 5%% %.3f, 95%% %.3f, 99%% %.3f, max %.3f ms, %zu "
+                "intervals\n",
+        Median(intervals), percentile(0.05), percentile(0.95), percentile(0.99), intervals.back(), intervals.size());
     std::printf("spin length (first tick to last stop): min %.3f s, median %.3f s, max %.3f s (target 2.0-2.2)\n",
         *std::min_element(durations.begin(), durations.end()), Median(durations),
         *std::max_element(durations.begin(), durations.end()));
