@@ -121,6 +121,7 @@ struct SdlHost::Impl {
     {
         // Sound and video resources go before SDL itself.
         sound.reset();
+        image.reset();
         texture.reset();
         renderer.reset();
         window.reset();
@@ -131,10 +132,15 @@ struct SdlHost::Impl {
     void Redraw();
     // Shows the part `changed` of the last frame (which is already in lastFrame).
     void ShowChanged(Rect changed);
-    // Without a renderer: the window's memory, and the scaler fitted to it (false: none usable).
+    // Scales the deferred part of the window into a free buffer of `image` and sends it; does
+    // nothing while the X server still reads every buffer.
+    void ShowDeferred();
+    bool HasDeferred() const { return image && !deferred.IsEmpty(); }
+    // Without a renderer: the window's memory, and the scaler fitted to a window of `width` x
+    // `height` pixels (false: none usable).
     SDL_Surface* Screen() const;
-    bool FitScaler(const SDL_Surface* screen);
-    Rect ScalerDestination(const SDL_Surface* screen) const;
+    bool FitScaler(int width, int height);
+    Rect ScalerDestination(int width, int height) const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> PollTranslated(Nanoseconds now);
     SdlViewport Viewport() const;
@@ -145,6 +151,12 @@ struct SdlHost::Impl {
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     ScreenScaler scaler;
+    // Without a renderer on an X server: the host's own buffers shared with the server, and the
+    // part of the window still to be sent (the server was busy with both buffers), the whole
+    // window with its border when `deferredWhole`.
+    std::unique_ptr<X11WindowImage> image;
+    Rect deferred;
+    bool deferredWhole = false;
     std::unique_ptr<SdlSound> sound;
     int textureWidth = 0;
     int textureHeight = 0;
@@ -169,13 +181,28 @@ SdlViewport SdlHost::Impl::Viewport() const
 
 void SdlHost::Impl::Redraw()
 {
+    if (image) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window.get(), &width, &height);
+        if (image->Resize(width, height)) {
+            deferred = { 0, 0, width, height };
+            deferredWhole = true;
+            ShowDeferred();
+            return;
+        }
+        std::cerr << "velmora: cannot make the screen buffers for " << width << " x " << height
+                  << " pixels; frames go through SDL's window surface\n";
+        image.reset();
+        deferred = {};
+    }
     if (!renderer) {
         SDL_Surface* screen = Screen();
         if (!screen)
             return;
         SDL_FillRect(screen, nullptr,
             SDL_MapRGB(screen->format, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border))));
-        if (!lastFrame.Empty() && FitScaler(screen)) {
+        if (!lastFrame.Empty() && FitScaler(screen->w, screen->h)) {
             if (SDL_MUSTLOCK(screen))
                 SDL_LockSurface(screen);
             scaler.Scale(lastFrame, scaler.Destination(), static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
@@ -198,8 +225,41 @@ void SdlHost::Impl::Redraw()
     SDL_RenderPresent(r);
 }
 
+void SdlHost::Impl::ShowDeferred()
+{
+    if (!HasDeferred())
+        return;
+    int pitch = 0;
+    Pixel* pixels = image->Acquire(pitch);
+    if (!pixels)
+        return;
+    if (deferredWhole) {
+        for (int y = 0; y < image->Height(); ++y)
+            std::fill_n(pixels + std::ptrdiff_t(y) * pitch, image->Width(), border);
+        if (!lastFrame.Empty() && FitScaler(image->Width(), image->Height()))
+            scaler.Scale(lastFrame, scaler.Destination(), pixels, pitch);
+    } else {
+        scaler.Scale(lastFrame, deferred, pixels, pitch);
+    }
+    image->Show(deferred);
+    deferred = {};
+    deferredWhole = false;
+}
+
 void SdlHost::Impl::ShowChanged(Rect changed)
 {
+    if (image) {
+        if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
+            || scaler.Destination() != ScalerDestination(image->Width(), image->Height())) {
+            Redraw(); // a new window size or frame size: the border moves too
+            return;
+        }
+        // Added to what is still waiting, and sent now unless the server is busy with both
+        // buffers: then the next poll for input sends it.
+        deferred = Union(deferred, scaler.Affected(changed));
+        ShowDeferred();
+        return;
+    }
     if (renderer) {
         // The back buffer of a graphics card holds nothing after a present: the whole window is
         // drawn again, which the card does in no time; only the upload is cut to what changed.
@@ -210,7 +270,7 @@ void SdlHost::Impl::ShowChanged(Rect changed)
     if (!screen)
         return;
     if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
-        || scaler.Destination() != ScalerDestination(screen)) {
+        || scaler.Destination() != ScalerDestination(screen->w, screen->h)) {
         Redraw(); // a new window size or frame size: the border moves too
         return;
     }
@@ -233,15 +293,15 @@ SDL_Surface* SdlHost::Impl::Screen() const
     return MatchesOurPixels(screen) ? screen : nullptr;
 }
 
-Rect SdlHost::Impl::ScalerDestination(const SDL_Surface* screen) const
+Rect SdlHost::Impl::ScalerDestination(int width, int height) const
 {
-    return Intersect(Viewport().Destination(), { 0, 0, screen->w, screen->h });
+    return Intersect(Viewport().Destination(), { 0, 0, width, height });
 }
 
-bool SdlHost::Impl::FitScaler(const SDL_Surface* screen)
+bool SdlHost::Impl::FitScaler(int width, int height)
 {
     const SdlViewport viewport = Viewport();
-    const Rect to = ScalerDestination(screen);
+    const Rect to = ScalerDestination(width, height);
     if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
         || scaler.Destination() != to)
         scaler = ScreenScaler(lastFrame.Width(), lastFrame.Height(), to, viewport.WholeScale());
@@ -379,7 +439,16 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
             emulated = true;
         }
     }
-    if (!impl->renderer) {
+    if (!impl->renderer && server.x11) {
+        // On an X server the host hands the server its frames itself, from memory the two
+        // share, and never waits for the server to draw them (SDL's window surface waits for
+        // every update to be drawn before it returns).
+        std::string why;
+        impl->image = X11WindowImage::Open(impl->window.get(), why);
+        if (!impl->image)
+            std::cerr << "velmora: frames go through SDL's window surface: " << why << "\n";
+    }
+    if (!impl->renderer && !impl->image) {
         // The window's memory must be plain memory shared with the window system, not a texture
         // SDL would draw with OpenGL again.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -418,9 +487,16 @@ Nanoseconds SdlHost::Now()
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
     for (;;) {
+        m_impl->ShowDeferred();
         if (auto input = m_impl->PollTranslated(Now()))
             return input;
         SDL_Event event;
+        // A frame waiting for a free buffer is looked after every millisecond.
+        const bool deferred = m_impl->HasDeferred();
+        if (deadline == kNever && deferred) {
+            SleepFor(kPreciseStep);
+            continue;
+        }
         if (deadline == kNever) {
             if (SDL_WaitEvent(&event) == 1) {
                 if (auto input = m_impl->Translate(event))
@@ -431,7 +507,7 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
         const Nanoseconds remaining = deadline - Now();
         if (remaining <= 0)
             return std::nullopt;
-        if (remaining < kPreciseWait) {
+        if (remaining < kPreciseWait || deferred) {
             SleepFor(std::min(remaining, kPreciseStep));
             continue;
         }
@@ -492,6 +568,10 @@ void SdlHost::SetBorderColour(Pixel colour)
 
 std::string SdlHost::PresentPath() const
 {
+    if (m_impl->image) {
+        return m_impl->image->Shared() ? "the X server's shared memory (MIT-SHM), scaled by the host"
+                                       : "X requests (no MIT-SHM), scaled by the host";
+    }
     if (!m_impl->renderer)
         return "the window's memory, scaled by the host (no renderer)";
     SDL_RendererInfo info {};
@@ -502,6 +582,19 @@ std::string SdlHost::PresentPath() const
             path += std::string(" on ") + device;
     }
     return path;
+}
+
+Surface SdlHost::ShownPicture()
+{
+    Impl& impl = *m_impl;
+    if (!impl.image)
+        return {};
+    while (impl.HasDeferred()) {
+        impl.ShowDeferred();
+        if (impl.HasDeferred())
+            SleepFor(kPreciseStep);
+    }
+    return impl.image->ReadBack();
 }
 
 void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->sound->Play(fileName, missing); }
