@@ -114,6 +114,44 @@ bool MatchesOurPixels(const SDL_Surface* screen)
         && screen->format->Gmask == 0x0000FF00u && screen->format->Bmask == 0x000000FFu && screen->pitch % 4 == 0;
 }
 
+// Copies the part `area` of `from` into `into` (both the same size) and returns the bounds of
+// the pixels that differed. The reel box is marked changed whole on every tick, while only the
+// reels still turning change: what is scaled and sent is cut to them.
+Rect CopyDifferences(Surface& into, const Surface& from, Rect area)
+{
+    int left = area.x + area.w;
+    int right = area.x - 1;
+    int top = -1;
+    int bottom = -1;
+    const std::size_t rowBytes = std::size_t(area.w) * sizeof(Pixel);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const Pixel* source = from.Row(y) + area.x;
+        Pixel* target = into.Row(y) + area.x;
+        if (std::memcmp(source, target, rowBytes) == 0)
+            continue;
+        // Only the columns outside the bounds found so far need a look.
+        for (int i = 0; i < left - area.x; ++i) {
+            if (source[i] != target[i]) {
+                left = area.x + i;
+                break;
+            }
+        }
+        for (int i = area.w - 1; i > right - area.x; --i) {
+            if (source[i] != target[i]) {
+                right = area.x + i;
+                break;
+            }
+        }
+        std::memcpy(target, source, rowBytes);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (top < 0)
+        return {};
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
 } // namespace
 
 struct SdlHost::Impl {
@@ -531,11 +569,14 @@ void SdlHost::PresentChanged(const Surface& frame, Rect changed)
                        : Rect { 0, 0, frame.Width(), frame.Height() };
     if (changed.IsEmpty())
         return;
-    if (sameSize)
-        impl.lastFrame.Blit(frame, changed, changed.x, changed.y);
-    else
+    if (sameSize) {
+        changed = CopyDifferences(impl.lastFrame, frame, changed);
+        if (changed.IsEmpty())
+            return;
+    } else {
         impl.lastFrame = frame;
-    impl.lastFrame.ResetClip();
+        impl.lastFrame.ResetClip();
+    }
 
     if (impl.renderer) {
         if (!impl.texture || impl.textureWidth != frame.Width() || impl.textureHeight != frame.Height()) {
