@@ -37,10 +37,11 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
-// The last stretch of every wait is slept with nanosleep, in steps of at most kPreciseStep with
-// a poll for input between them: SDL's timed wait counts whole milliseconds and often wakes a
-// millisecond or more late, too late for the 0.5 ms waits of the polling loops and the 10 ms
-// animation ticks. SDL waits only for what lies beyond this stretch.
+// The last stretch of every wait (under kPreciseWait) is slept with one nanosleep, input polled
+// right after it: SDL's timed wait counts whole milliseconds and often wakes a millisecond or
+// more late, too late for the 0.5 ms waits of the polling loops and the 10 ms animation ticks.
+// SDL waits only for what lies beyond this stretch. While a frame waits for a free buffer the
+// wait goes in steps of kPreciseStep.
 constexpr Nanoseconds kPreciseWait = 3 * kMillisecond;
 constexpr Nanoseconds kPreciseStep = kMillisecond;
 // A poll this soon after the last one does not ask the window system again.
@@ -545,8 +546,14 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
         const Nanoseconds remaining = deadline - Now();
         if (remaining <= 0)
             return std::nullopt;
-        if (remaining < kPreciseWait || deferred) {
+        if (deferred) {
             SleepFor(std::min(remaining, kPreciseStep));
+            continue;
+        }
+        if (remaining < kPreciseWait) {
+            // The last stretch in one sleep: input waits at most that long, and the loop wakes
+            // once instead of once a millisecond.
+            SleepFor(remaining);
             continue;
         }
         const Nanoseconds coarse = remaining / kMillisecond - kPreciseWait / kMillisecond + 1;
