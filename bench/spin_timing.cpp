@@ -6,8 +6,9 @@
 // and other threads; with SPIN_TIMING_SERVER_PID set (measure_spin.sh does), the X server's CPU
 // too. Needs a display (see measure_spin.sh).
 //
-// Targets: median tick 10.0-10.6 ms; a spin 2.0-2.2 s from its first tick to its last stop;
-// CPU during spins below 15 % of one core; idle below 2 %.
+// Targets, on screens up to 2560 x 1440: ticks 10 ms apart, 95 % of them within 10.5 ms and
+// none over 12 ms; a spin 2.00-2.05 s from its first tick to its last stop; CPU during spins at
+// most 6 % of one core and the X server's at most 2 %; idle at most 0.5 %.
 
 #include "assets/AssetNames.h"
 #include "platform/AssetFolder.h"
@@ -245,14 +246,15 @@ int main(int argc, char** argv)
 
     std::sort(intervals.begin(), intervals.end());
     const auto percentile = [&](double p) { return intervals[std::size_t(p * double(intervals.size() - 1))]; };
-    std::printf("\ntick interval: median %.3f ms (target 10.0-10.6), 5%% %.3f, 95%% %.3f, max %.3f ms, %zu intervals\n",
-        Median(intervals), percentile(0.05), percentile(0.95), intervals.back(), intervals.size());
-    std::printf("spin length (first tick to last stop): min %.3f s, median %.3f s, max %.3f s (target 2.0-2.2)\n",
+    std::printf("\ntick interval: median %.3f ms (target 10.0-10.6), 5%% %.3f, 95%% %.3f (target <= 10.5), 99%% "
+                "%.3f, max %.3f ms (target <= 12), %zu intervals\n",
+        Median(intervals), percentile(0.05), percentile(0.95), percentile(0.99), intervals.back(), intervals.size());
+    std::printf("spin length (first tick to last stop): min %.3f s, median %.3f s, max %.3f s (target 2.00-2.05)\n",
         *std::min_element(durations.begin(), durations.end()), Median(durations),
         *std::max_element(durations.begin(), durations.end()));
     std::printf("frames shown by: %s\n", noPresent ? "nothing (--no-present)" : (*host)->PresentPath().c_str());
-    report("CPU during spins", spinning, "target < 15 %");
+    report("CPU during spins", spinning, "target <= 6 %, the X server <= 2 %");
     std::printf("  %.2f s CPU per spin\n", spinning.process / kSpins);
-    report("CPU idle between games", idle, "target < 2 %");
+    report("CPU idle between games", idle, "target <= 0.5 %");
     return 0;
 }

@@ -47,5 +47,5 @@ for run in $(seq "$runs"); do
     echo "run $run: first frame ${fm} ms, reels drawn ${rm_} ms (in the game: $(awk '/^first-frame/ { print $5 }' "$out") ms after main)"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-echo "median: first frame $(median "${first[@]}") ms, reels drawn $(median "${reels[@]}") ms (target: at most 300 ms)"
+echo "median: first frame $(median "${first[@]}") ms, reels drawn $(median "${reels[@]}") ms (target: at most 150 ms at 800 x 600, 200 ms at 1920 x 1080)"
 echo "screen: $screen, load average: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

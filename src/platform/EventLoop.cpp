@@ -49,8 +49,10 @@ void EventLoop::DoEvents()
     if (DoPendingEvents())
         return;
 
-    const Nanoseconds deadline
-        = std::min({ NextTimerDeadline(), PresentDeadline(), m_host.Now() + kYieldWait, wakeBy });
+    // A caller that named its next deadline is woken then (or by input, a timer or a present
+    // due sooner) rather than every kYieldWait: a spin's poll wakes once per tick.
+    const Nanoseconds wait = wakeBy != kNever ? wakeBy : m_host.Now() + kYieldWait;
+    const Nanoseconds deadline = std::min({ NextTimerDeadline(), PresentDeadline(), wait });
     if (auto event = m_host.WaitEvent(deadline))
         Dispatch(*event);
     PresentIfDue();

@@ -10,7 +10,9 @@
 // DoPendingEvents() does the same work but never waits: for a loop that has its own work to do
 // and yields only to keep the window answering. A polling loop that knows when its own next
 // deadline falls (the spin's next tick) says so with WakeNextYieldBy(): the next DoEvents() then
-// waits no later than that, so the poll after it finds the deadline reached without delay.
+// waits until that moment instead of kYieldWait (sooner or later), unless input, a timer or a
+// due present comes first, so the poll after it finds the deadline reached without delay and
+// the loop does not wake a hundred times between two ticks.
 //
 // Drawing: a change marks its screen rectangle dirty (Control::Invalidate, PictureBox::Canvas);
 // structural changes (windows added, removed or brought to the front, an expose) mark the whole

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELMORA_HAS_AVX2_PATH 1
+#endif
 
 namespace velmora {
 
@@ -24,6 +28,66 @@ inline Pixel Mix(Pixel a, Pixel b, std::uint32_t weight)
     return redBlue | alphaGreen;
 }
 
+#if defined(VELMORA_HAS_AVX2_PATH)
+// The processor's 256-bit integer instructions, asked once; the game is built for any x86-64.
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+
+// BlendRow's SSE2 loop, four screen pixels at a time: exactly the same sums.
+__attribute__((target("avx2"))) int BlendPairsAvx2(const Pixel* row, const std::int32_t* firsts,
+    const std::array<std::int16_t, 8>* weights, int x0, int x1, Pixel* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + firsts[x + i])); };
+        // Lane 0: screen pixels 0 and 1's pairs, lane 1: 2 and 3's, each pair widened to 16 bits.
+        const __m256i pairs01 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(0), pair(1)));
+        const __m256i pairs23 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(2), pair(3)));
+        __m256i a = _mm256_mullo_epi16(pairs01, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x)));
+        __m256i b = _mm256_mullo_epi16(pairs23, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x + 2)));
+        a = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_srli_si256(a, 8)), half), 8);
+        b = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(b, _mm256_srli_si256(b, 8)), half), 8);
+        // a holds pixel 0 in the low half of lane 0 and pixel 1 in the low half of lane 1.
+        const __m256i ab = _mm256_unpacklo_epi64(a, b); // lane 0: 0, 2; lane 1: 1, 3
+        const __m256i packed = _mm256_packus_epi16(ab, zero);
+        const __m128i low = _mm256_castsi256_si128(packed);
+        const __m128i high = _mm256_extracti128_si256(packed, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - x0)), _mm_unpacklo_epi32(low, high));
+    }
+    return x;
+}
+
+// Four pixels of `a` and `b` widened to 16 bits a channel and mixed by keep / 256 and take / 256.
+__attribute__((target("avx2"))) inline __m256i Mix4(__m128i a, __m128i b, __m256i keep, __m256i take, __m256i half)
+{
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(a), keep), _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b), take));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, half), 8);
+}
+
+__attribute__((target("avx2"))) int BlendRowsAvx2(
+    const Pixel* upper, const Pixel* lower, std::uint32_t weight, int count, Pixel* out)
+{
+    const __m256i keep = _mm256_set1_epi16(short(256 - weight));
+    const __m256i take = _mm256_set1_epi16(short(weight));
+    const __m256i half = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+        const __m256i low = Mix4(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b), keep, take, half); // 0..3
+        const __m256i high
+            = Mix4(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1), keep, take, half); // 4..7
+        // packus works per lane: put 0..1 with 4..5 and 2..3 with 6..7, then order the lanes back.
+        const __m256i packed = _mm256_packus_epi16(
+            _mm256_permute2x128_si256(low, high, 0x20), _mm256_permute2x128_si256(low, high, 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 ScreenScaler::ScreenScaler(int sourceWidth, int sourceHeight, Rect destination, bool wholeScale)
@@ -39,7 +103,11 @@ ScreenScaler::ScreenScaler(int sourceWidth, int sourceHeight, Rect destination, 
     m_columns = Taps(m_sourceWidth, destination.w, wholeScale);
     m_rows = Taps(m_sourceHeight, destination.h, wholeScale);
     m_columnWeights.reserve(m_columns.size());
+    m_columnFirst.reserve(m_columns.size());
+    m_plainColumns = true;
     for (const Tap& tap : m_columns) {
+        m_columnFirst.push_back(tap.first);
+        m_plainColumns = m_plainColumns && (tap.weight == 0 || tap.weight == 256);
         const auto keep = std::int16_t(256 - tap.weight);
         const auto take = std::int16_t(tap.weight);
         m_columnWeights.push_back({ keep, keep, keep, keep, take, take, take, take });
@@ -111,6 +179,16 @@ void ScreenScaler::BlendRow(const Surface& frame, int sourceRow, int x0, int x1,
         std::fill(out, out + (x1 - x0), row[0]);
         return;
     }
+    if (m_plainColumns) {
+        // Every screen pixel is one frame pixel (a whole factor): repeated, nothing blended.
+        for (; x < x1; ++x)
+            out[x - x0] = row[taps[x].first + (taps[x].weight == 256 ? 1 : 0)];
+        return;
+    }
+#if defined(VELMORA_HAS_AVX2_PATH)
+    if (kAvx2)
+        x = BlendPairsAvx2(row, m_columnFirst.data(), m_columnWeights.data(), x0, x1, out);
+#endif
 #if defined(__SSE2__)
     // Two screen pixels at a time: each one's pair of frame pixels widened to 16 bits a
     // channel, weighted, and the two halves of the pair added.
@@ -139,6 +217,10 @@ void ScreenScaler::BlendRow(const Surface& frame, int sourceRow, int x0, int x1,
 void ScreenScaler::BlendRows(const Pixel* upper, const Pixel* lower, std::uint32_t weight, int count, Pixel* out)
 {
     int i = 0;
+#if defined(VELMORA_HAS_AVX2_PATH)
+    if (kAvx2)
+        i = BlendRowsAvx2(upper, lower, weight, count, out);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep = _mm_set1_epi16(short(256 - weight));

@@ -37,10 +37,11 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
-// The last stretch of every wait is slept with nanosleep, in steps of at most kPreciseStep with
-// a poll for input between them: SDL's timed wait counts whole milliseconds and often wakes a
-// millisecond or more late, too late for the 0.5 ms waits of the polling loops and the 10 ms
-// animation ticks. SDL waits only for what lies beyond this stretch.
+// The last stretch of every wait (under kPreciseWait) is slept with one nanosleep, input polled
+// right after it: SDL's timed wait counts whole milliseconds and often wakes a millisecond or
+// more late, too late for the 0.5 ms waits of the polling loops and the 10 ms animation ticks.
+// SDL waits only for what lies beyond this stretch. While a frame waits for a free buffer the
+// wait goes in steps of kPreciseStep.
 constexpr Nanoseconds kPreciseWait = 3 * kMillisecond;
 constexpr Nanoseconds kPreciseStep = kMillisecond;
 // A poll this soon after the last one does not ask the window system again.
@@ -114,6 +115,44 @@ bool MatchesOurPixels(const SDL_Surface* screen)
         && screen->format->Gmask == 0x0000FF00u && screen->format->Bmask == 0x000000FFu && screen->pitch % 4 == 0;
 }
 
+// Copies the part `area` of `from` into `into` (both the same size) and returns the bounds of
+// the pixels that differed. The reel box is marked changed whole on every tick, while only the
+// reels still turning change: what is scaled and sent is cut to them.
+Rect CopyDifferences(Surface& into, const Surface& from, Rect area)
+{
+    int left = area.x + area.w;
+    int right = area.x - 1;
+    int top = -1;
+    int bottom = -1;
+    const std::size_t rowBytes = std::size_t(area.w) * sizeof(Pixel);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const Pixel* source = from.Row(y) + area.x;
+        Pixel* target = into.Row(y) + area.x;
+        if (std::memcmp(source, target, rowBytes) == 0)
+            continue;
+        // Only the columns outside the bounds found so far need a look.
+        for (int i = 0; i < left - area.x; ++i) {
+            if (source[i] != target[i]) {
+                left = area.x + i;
+                break;
+            }
+        }
+        for (int i = area.w - 1; i > right - area.x; --i) {
+            if (source[i] != target[i]) {
+                right = area.x + i;
+                break;
+            }
+        }
+        std::memcpy(target, source, rowBytes);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (top < 0)
+        return {};
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
 } // namespace
 
 struct SdlHost::Impl {
@@ -121,6 +160,7 @@ struct SdlHost::Impl {
     {
         // Sound and video resources go before SDL itself.
         sound.reset();
+        image.reset();
         texture.reset();
         renderer.reset();
         window.reset();
@@ -131,10 +171,15 @@ struct SdlHost::Impl {
     void Redraw();
     // Shows the part `changed` of the last frame (which is already in lastFrame).
     void ShowChanged(Rect changed);
-    // Without a renderer: the window's memory, and the scaler fitted to it (false: none usable).
+    // Scales the deferred part of the window into a free buffer of `image` and sends it; does
+    // nothing while the X server still reads every buffer.
+    void ShowDeferred();
+    bool HasDeferred() const { return image && !deferred.IsEmpty(); }
+    // Without a renderer: the window's memory, and the scaler fitted to a window of `width` x
+    // `height` pixels (false: none usable).
     SDL_Surface* Screen() const;
-    bool FitScaler(const SDL_Surface* screen);
-    Rect ScalerDestination(const SDL_Surface* screen) const;
+    bool FitScaler(int width, int height);
+    Rect ScalerDestination(int width, int height) const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> PollTranslated(Nanoseconds now);
     SdlViewport Viewport() const;
@@ -145,6 +190,12 @@ struct SdlHost::Impl {
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     ScreenScaler scaler;
+    // Without a renderer on an X server: the host's own buffers shared with the server, and the
+    // part of the window still to be sent (the server was busy with both buffers), the whole
+    // window with its border when `deferredWhole`.
+    std::unique_ptr<X11WindowImage> image;
+    Rect deferred;
+    bool deferredWhole = false;
     std::unique_ptr<SdlSound> sound;
     int textureWidth = 0;
     int textureHeight = 0;
@@ -169,13 +220,28 @@ SdlViewport SdlHost::Impl::Viewport() const
 
 void SdlHost::Impl::Redraw()
 {
+    if (image) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window.get(), &width, &height);
+        if (image->Resize(width, height)) {
+            deferred = { 0, 0, width, height };
+            deferredWhole = true;
+            ShowDeferred();
+            return;
+        }
+        std::cerr << "velmora: cannot make the screen buffers for " << width << " x " << height
+                  << " pixels; frames go through SDL's window surface\n";
+        image.reset();
+        deferred = {};
+    }
     if (!renderer) {
         SDL_Surface* screen = Screen();
         if (!screen)
             return;
         SDL_FillRect(screen, nullptr,
             SDL_MapRGB(screen->format, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border))));
-        if (!lastFrame.Empty() && FitScaler(screen)) {
+        if (!lastFrame.Empty() && FitScaler(screen->w, screen->h)) {
             if (SDL_MUSTLOCK(screen))
                 SDL_LockSurface(screen);
             scaler.Scale(lastFrame, scaler.Destination(), static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
@@ -198,8 +264,41 @@ void SdlHost::Impl::Redraw()
     SDL_RenderPresent(r);
 }
 
+void SdlHost::Impl::ShowDeferred()
+{
+    if (!HasDeferred())
+        return;
+    int pitch = 0;
+    Pixel* pixels = image->Acquire(pitch);
+    if (!pixels)
+        return;
+    if (deferredWhole) {
+        for (int y = 0; y < image->Height(); ++y)
+            std::fill_n(pixels + std::ptrdiff_t(y) * pitch, image->Width(), border);
+        if (!lastFrame.Empty() && FitScaler(image->Width(), image->Height()))
+            scaler.Scale(lastFrame, scaler.Destination(), pixels, pitch);
+    } else {
+        scaler.Scale(lastFrame, deferred, pixels, pitch);
+    }
+    image->Show(deferred);
+    deferred = {};
+    deferredWhole = false;
+}
+
 void SdlHost::Impl::ShowChanged(Rect changed)
 {
+    if (image) {
+        if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
+            || scaler.Destination() != ScalerDestination(image->Width(), image->Height())) {
+            Redraw(); // a new window size or frame size: the border moves too
+            return;
+        }
+        // Added to what is still waiting, and sent now unless the server is busy with both
+        // buffers: then the next poll for input sends it.
+        deferred = Union(deferred, scaler.Affected(changed));
+        ShowDeferred();
+        return;
+    }
     if (renderer) {
         // The back buffer of a graphics card holds nothing after a present: the whole window is
         // drawn again, which the card does in no time; only the upload is cut to what changed.
@@ -210,7 +309,7 @@ void SdlHost::Impl::ShowChanged(Rect changed)
     if (!screen)
         return;
     if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
-        || scaler.Destination() != ScalerDestination(screen)) {
+        || scaler.Destination() != ScalerDestination(screen->w, screen->h)) {
         Redraw(); // a new window size or frame size: the border moves too
         return;
     }
@@ -233,15 +332,15 @@ SDL_Surface* SdlHost::Impl::Screen() const
     return MatchesOurPixels(screen) ? screen : nullptr;
 }
 
-Rect SdlHost::Impl::ScalerDestination(const SDL_Surface* screen) const
+Rect SdlHost::Impl::ScalerDestination(int width, int height) const
 {
-    return Intersect(Viewport().Destination(), { 0, 0, screen->w, screen->h });
+    return Intersect(Viewport().Destination(), { 0, 0, width, height });
 }
 
-bool SdlHost::Impl::FitScaler(const SDL_Surface* screen)
+bool SdlHost::Impl::FitScaler(int width, int height)
 {
     const SdlViewport viewport = Viewport();
-    const Rect to = ScalerDestination(screen);
+    const Rect to = ScalerDestination(width, height);
     if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
         || scaler.Destination() != to)
         scaler = ScreenScaler(lastFrame.Width(), lastFrame.Height(), to, viewport.WholeScale());
@@ -379,7 +478,16 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
             emulated = true;
         }
     }
-    if (!impl->renderer) {
+    if (!impl->renderer && server.x11) {
+        // On an X server the host hands the server its frames itself, from memory the two
+        // share, and never waits for the server to draw them (SDL's window surface waits for
+        // every update to be drawn before it returns).
+        std::string why;
+        impl->image = X11WindowImage::Open(impl->window.get(), why);
+        if (!impl->image)
+            std::cerr << "velmora: frames go through SDL's window surface: " << why << "\n";
+    }
+    if (!impl->renderer && !impl->image) {
         // The window's memory must be plain memory shared with the window system, not a texture
         // SDL would draw with OpenGL again.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -418,9 +526,16 @@ Nanoseconds SdlHost::Now()
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
     for (;;) {
+        m_impl->ShowDeferred();
         if (auto input = m_impl->PollTranslated(Now()))
             return input;
         SDL_Event event;
+        // A frame waiting for a free buffer is looked after every millisecond.
+        const bool deferred = m_impl->HasDeferred();
+        if (deadline == kNever && deferred) {
+            SleepFor(kPreciseStep);
+            continue;
+        }
         if (deadline == kNever) {
             if (SDL_WaitEvent(&event) == 1) {
                 if (auto input = m_impl->Translate(event))
@@ -431,8 +546,14 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
         const Nanoseconds remaining = deadline - Now();
         if (remaining <= 0)
             return std::nullopt;
-        if (remaining < kPreciseWait) {
+        if (deferred) {
             SleepFor(std::min(remaining, kPreciseStep));
+            continue;
+        }
+        if (remaining < kPreciseWait) {
+            // The last stretch in one sleep: input waits at most that long, and the loop wakes
+            // once instead of once a millisecond.
+            SleepFor(remaining);
             continue;
         }
         const Nanoseconds coarse = remaining / kMillisecond - kPreciseWait / kMillisecond + 1;
@@ -455,11 +576,14 @@ void SdlHost::PresentChanged(const Surface& frame, Rect changed)
                        : Rect { 0, 0, frame.Width(), frame.Height() };
     if (changed.IsEmpty())
         return;
-    if (sameSize)
-        impl.lastFrame.Blit(frame, changed, changed.x, changed.y);
-    else
+    if (sameSize) {
+        changed = CopyDifferences(impl.lastFrame, frame, changed);
+        if (changed.IsEmpty())
+            return;
+    } else {
         impl.lastFrame = frame;
-    impl.lastFrame.ResetClip();
+        impl.lastFrame.ResetClip();
+    }
 
     if (impl.renderer) {
         if (!impl.texture || impl.textureWidth != frame.Width() || impl.textureHeight != frame.Height()) {
@@ -492,6 +616,10 @@ void SdlHost::SetBorderColour(Pixel colour)
 
 std::string SdlHost::PresentPath() const
 {
+    if (m_impl->image) {
+        return m_impl->image->Shared() ? "the X server's shared memory (MIT-SHM), scaled by the host"
+                                       : "X requests (no MIT-SHM), scaled by the host";
+    }
     if (!m_impl->renderer)
         return "the window's memory, scaled by the host (no renderer)";
     SDL_RendererInfo info {};
@@ -502,6 +630,19 @@ std::string SdlHost::PresentPath() const
             path += std::string(" on ") + device;
     }
     return path;
+}
+
+Surface SdlHost::ShownPicture()
+{
+    Impl& impl = *m_impl;
+    if (!impl.image)
+        return {};
+    while (impl.HasDeferred()) {
+        impl.ShowDeferred();
+        if (impl.HasDeferred())
+            SleepFor(kPreciseStep);
+    }
+    return impl.image->ReadBack();
 }
 
 void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->sound->Play(fileName, missing); }

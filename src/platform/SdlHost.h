@@ -3,7 +3,8 @@
 // changed: the game area is scaled uniformly to fit the screen and centred, the border filled
 // with the main window's back colour, and mouse positions are mapped back into game pixels.
 // The game sees an 800 x 600 screen. With a graphics card frames are scaled by it; without one
-// the host scales only the changed part of each frame into the window's memory.
+// the host scales only the changed part of each frame into memory shared with the X server and
+// hands it over without waiting for the server to draw it.
 
 #include "platform/Host.h"
 #include "platform/Result.h"
@@ -33,6 +34,10 @@ public:
     // How frames reach the screen, for measurements: the renderer and its device, or the
     // window's memory scaled by the host.
     std::string PresentPath() const;
+    // The window's pixels as the X server shows them, once every frame presented so far is
+    // drawn (it waits for that). Empty unless the host sends frames to the X server itself.
+    // For tests and measurements.
+    Surface ShownPicture();
 
 private:
     struct Impl;

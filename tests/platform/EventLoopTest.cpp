@@ -129,7 +129,7 @@ TEST_F(EventLoopTest, DoPendingEventsHandlesWhatIsDueAndNeverWaits)
     EXPECT_EQ(ticks, 1);
 }
 
-TEST_F(EventLoopTest, WakeNextYieldByShortensOnlyTheNextWait)
+TEST_F(EventLoopTest, WakeNextYieldBySetsOnlyTheNextWait)
 {
     const Nanoseconds start = loop.Now();
     loop.WakeNextYieldBy(start + 100'000);
@@ -137,6 +137,26 @@ TEST_F(EventLoopTest, WakeNextYieldByShortensOnlyTheNextWait)
     EXPECT_EQ(loop.Now(), start + 100'000);
     loop.DoEvents();
     EXPECT_EQ(loop.Now(), start + 100'000 + EventLoop::kYieldWait) << "the wake time outlived its yield";
+
+    // A later wake time lengthens the wait, up to the first timer, input or due present.
+    Nanoseconds at = loop.Now();
+    loop.WakeNextYieldBy(at + 8 * kMs);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), at + 8 * kMs);
+    int fired = 0;
+    Timer soon(main, 3, [&] { ++fired; }, true);
+    at = loop.Now();
+    loop.WakeNextYieldBy(at + 8 * kMs);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), at + 3 * kMs) << "the timer due first ends the wait";
+    loop.DoPendingEvents();
+    EXPECT_EQ(fired, 1) << "the timer is due when the wait ends";
+    soon.SetEnabled(false);
+    host.Click(loop.Now() + 2 * kMs, 400, 300);
+    at = loop.Now();
+    loop.WakeNextYieldBy(at + 8 * kMs);
+    loop.DoEvents();
+    EXPECT_EQ(loop.Now(), at + 2 * kMs) << "input ends the wait";
 
     // A loop nested in a handler of that yield waits as usual.
     Nanoseconds nestedStep = -1;

@@ -106,5 +106,92 @@ TEST(ScreenScaler, ScalingWhatAChangeAffectsGivesTheWholeScale)
     }
 }
 
+// The filter pixel by pixel, as plainly as it can be said: each screen pixel's centre in frame
+// pixels, its two neighbours across weighted by distance in 1/256 and rounded, then the two rows
+// the same way down. At a whole factor a screen pixel is the frame pixel under it.
+Pixel PlainMix(Pixel a, Pixel b, std::uint32_t weight)
+{
+    Pixel out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t ca = (a >> shift) & 0xFF;
+        const std::uint32_t cb = (b >> shift) & 0xFF;
+        out |= ((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+struct PlainTap {
+    int first;
+    int second;
+    std::uint32_t weight;
+};
+
+PlainTap PlainTapAt(int i, int source, int destination, bool whole)
+{
+    if (whole)
+        return { int((long long)i * source / destination), 0, 0 };
+    const double centre = (i + 0.5) * source / destination - 0.5;
+    if (centre <= 0)
+        return { 0, 0, 0 };
+    const int first = int(centre);
+    if (first >= source - 1)
+        return { source - 1, source - 1, 0 };
+    // The weight from the exact fraction (position over 2 * destination), floored.
+    const long long position = (2LL * i + 1) * source - destination;
+    return { first, first + 1, std::uint32_t((position % (2LL * destination)) * 256 / (2LL * destination)) };
+}
+
+Pixel PlainScale(const Surface& frame, Rect to, bool whole, int x, int y)
+{
+    const PlainTap across = PlainTapAt(x - to.x, frame.Width(), to.w, whole);
+    const PlainTap down = PlainTapAt(y - to.y, frame.Height(), to.h, whole);
+    auto row = [&](int frameY) {
+        return PlainMix(frame.At(across.first, frameY), frame.At(across.second, frameY), across.weight);
+    };
+    return PlainMix(row(down.first), row(down.second), down.weight);
+}
+
+// Wide rows run through the vector loops, odd edges through their tails.
+TEST(ScreenScaler, EveryPartMatchesThePlainFilter)
+{
+    std::mt19937 random(3);
+    struct Case {
+        int w, h;
+        Rect to;
+        bool whole;
+    };
+    const Case cases[] = {
+        { 80, 60, { 0, 0, 144, 108 }, false },  // 1.8, as 800 x 600 on 1920 x 1080
+        { 80, 60, { 7, 2, 192, 144 }, false },  // 2.4, as on 2560 x 1440, with a border
+        { 80, 60, { 0, 0, 102, 77 }, false },   // 1.28
+        { 37, 23, { 1, 1, 101, 77 }, false },   // odd sizes
+        { 80, 60, { 3, 0, 160, 120 }, true },   // twice, pixels repeated
+        { 80, 60, { 0, 5, 240, 180 }, true },   // three times
+        { 80, 60, { 0, 0, 61, 45 }, false },    // smaller than the frame
+    };
+    for (const Case& c : cases) {
+        ScreenScaler scaler(c.w, c.h, c.to, c.whole);
+        const Surface frame = Noise(c.w, c.h, random);
+        std::vector<Rect> areas { c.to };
+        for (int k = 0; k < 20; ++k) {
+            const int x = c.to.x + int(random() % unsigned(c.to.w));
+            const int y = c.to.y + int(random() % unsigned(c.to.h));
+            areas.push_back({ x, y, 1 + int(random() % unsigned(c.to.w)), 1 + int(random() % 9) });
+        }
+        for (const Rect& area : areas) {
+            Screen screen(c.to.x + c.to.w, c.to.y + c.to.h);
+            scaler.Scale(frame, area, screen.pixels.data(), screen.pitch);
+            const Rect inside = Intersect(area, c.to);
+            for (int y = 0; y < c.to.y + c.to.h; ++y) {
+                for (int x = 0; x < screen.width; ++x) {
+                    const Pixel expected = inside.Contains(x, y) ? PlainScale(frame, c.to, c.whole, x, y) : 0x12345678u;
+                    ASSERT_EQ(screen.At(x, y), expected) << "at " << x << ", " << y << " of " << c.to.w << " x "
+                                                         << c.to.h << ", area at " << area.x << ", " << area.y;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -1,10 +1,14 @@
-// The real host without a real screen: what it says when there is no display, and a whole
-// create-present-poll-sound cycle on SDL's offscreen video and dummy audio drivers. The sound
+// The real host without a real screen: what it says when there is no display, a whole
+// create-present-poll-sound cycle on SDL's offscreen video and dummy audio drivers, and on a bare
+// X server the picture the server shows, read back and checked against a straight scale of the
+// frame. The sound
 // output on the dummy audio driver, seen through what the mixer has on its channel.
 
 #include "platform/SdlHost.h"
 
+#include "platform/ScreenScaler.h"
 #include "platform/SdlSound.h"
+#include "platform/SdlViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,8 +64,9 @@ fs::path Assets() { return fs::path(VELMORA_SOURCE_DIR) / "assets"; }
 // number it picks itself. Empty name: Xvfb is not installed or did not start.
 class VirtualDisplay {
 public:
-    VirtualDisplay()
+    explicit VirtualDisplay(const std::string& size = "1024x768")
     {
+        const std::string screen = size + "x24";
         int ready[2];
         if (pipe(ready) != 0)
             return;
@@ -68,7 +74,7 @@ public:
         if (m_pid == 0) {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                 static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -147,11 +153,91 @@ TEST(SdlHost, OnABareXServerFramesGoToTheWindowsMemoryWithoutOpenGL)
         ASSERT_TRUE(created) << created.ErrorMessage();
         SdlHost& host = **created;
         host.Present(Surface(800, 600, Rgb(10, 20, 30)));
-        EXPECT_EQ(host.PresentPath(), "the window's memory, scaled by the host (no renderer)");
+        EXPECT_EQ(host.PresentPath(), "the X server's shared memory (MIT-SHM), scaled by the host");
         // No OpenGL context was made: emulating one loads Mesa's driver and its compiler, which
         // cost hundreds of milliseconds and tens of megabytes at start-up.
         EXPECT_FALSE(Mapped("libGLX_mesa")) << "an OpenGL context was made";
         EXPECT_FALSE(Mapped("libLLVM")) << "an OpenGL context was made";
+    }
+}
+
+// The whole screen as it should look: the border colour, and the frame scaled in one go.
+Surface StraightScale(const Surface& frame, int width, int height, Pixel border)
+{
+    const SdlViewport viewport(frame.Width(), frame.Height(), width, height, width, height);
+    Surface screen(width, height, border);
+    ScreenScaler scaler(frame.Width(), frame.Height(), viewport.Destination(), viewport.WholeScale());
+    scaler.Scale(frame, viewport.Destination(), screen.Row(0), width);
+    return screen;
+}
+
+// The screen has no alpha channel: only red, green and blue are compared.
+std::string FirstDifference(const Surface& shown, const Surface& expected)
+{
+    if (shown.Width() != expected.Width() || shown.Height() != expected.Height())
+        return "the picture is " + std::to_string(shown.Width()) + " x " + std::to_string(shown.Height());
+    for (int y = 0; y < shown.Height(); ++y) {
+        for (int x = 0; x < shown.Width(); ++x) {
+            if ((shown.At(x, y) & 0xFFFFFFu) != (expected.At(x, y) & 0xFFFFFFu))
+                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    return "";
+}
+
+// Presents come faster than the server draws (no waits between them), so some find both
+// buffers busy and are sent later; the server must still end up showing the last frame, scaled.
+TEST(SdlHost, OnAnXServerTheShownPictureIsTheFrameScaled)
+{
+    struct Case {
+        const char* screen;
+        int width, height;
+    };
+    // 1.28 filling the screen; twice, by pixel repetition, with a border below; 1.8 with a
+    // border left and right.
+    const Case cases[] = { { "1024x768", 1024, 768 }, { "1600x1280", 1600, 1280 }, { "1920x1080", 1920, 1080 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        VirtualDisplay display(c.screen);
+        if (display.Name().empty())
+            GTEST_SKIP() << "Xvfb is not available";
+        Environment env;
+        env.Set("DISPLAY", display.Name().c_str());
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        env.Set("SDL_VIDEODRIVER", nullptr);
+        env.Set("SDL_RENDER_DRIVER", nullptr);
+        env.Set("SDL_AUDIODRIVER", "dummy");
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+        ASSERT_TRUE(created) << created.ErrorMessage();
+        SdlHost& host = **created;
+        ASSERT_EQ(host.PresentPath(), "the X server's shared memory (MIT-SHM), scaled by the host");
+
+        std::mt19937 random(11);
+        auto colour = [&] { return Pixel(random()) | 0xFF000000u; };
+        Surface frame(800, 600, Rgb(0, 64, 0));
+        for (int y = 0; y < 600; y += 7)
+            frame.FillRect({ 0, y, 800, 3 }, colour());
+        host.Present(frame);
+        Pixel border = Rgb(64, 64, 64);
+        host.SetBorderColour(border);
+        for (int round = 0; round < 3; ++round) {
+            for (int change = 0; change < 40; ++change) {
+                const Rect changed { int(random() % 820) - 10, int(random() % 620) - 10, int(random() % 200) + 1,
+                    int(random() % 150) + 1 };
+                frame.FillRect(changed, colour());
+                frame.Set(changed.x, changed.y, Pixel(random())); // and one pixel of any alpha
+                host.PresentChanged(frame, changed);
+            }
+            if (round == 1) {
+                border = Rgb(1, 2, 3);
+                host.SetBorderColour(border);
+            }
+            // A frame of the same picture shown whole changes nothing.
+            if (round == 2)
+                host.Present(frame);
+            ASSERT_EQ(FirstDifference(host.ShownPicture(), StraightScale(frame, c.width, c.height, border)), "")
+                << "round " << round;
+        }
     }
 }
 
