@@ -40,12 +40,7 @@ protected:
     GameState& State() { return m_rig.S(); }
     std::int64_t Win() const { return SpinCredits(m_game.score, 1, 1); }
 
-    test::MeterReading Reading()
-    {
-        CreditMeters& m = m_rig.form->Meters();
-        return { m.Read(CreditMeters::kCredIn), m.Read(CreditMeters::kCredOut), m.Read(CreditMeters::kCredPlayed),
-            m.Read(CreditMeters::kCredWon) };
-    }
+    test::MeterReading Reading() { return test::ReadMeters(m_rig.form->Meters()); }
 
     // A click through the host's input at the middle of a control, as the player clicks.
     void Click(Control& control)

@@ -3,6 +3,7 @@
 // main window, free games, autoplay, score card) and the monkey test: the real main window in
 // virtual time, with a settings folder of its own.
 
+#include "MoneyAccount.h"
 #include "support/TempFolder.h"
 #include "app/Form1.h"
 #include "platform/HeadlessHost.h"
@@ -27,18 +28,7 @@ inline constexpr Nanoseconds kMs = kMillisecond;
 
 using ScratchFolder = test::TempFolder;
 
-struct Meters {
-    std::int64_t in = 0;
-    std::int64_t out = 0;
-    std::int64_t played = 0;
-    std::int64_t won = 0;
-    bool operator==(const Meters&) const = default;
-    // Credits the meters say the player should hold, counted from `since`.
-    std::int64_t CreditsSince(const Meters& since) const
-    {
-        return (in - since.in) + (won - since.won) - (played - since.played) - (out - since.out);
-    }
-};
+using Meters = test::MeterReading;
 
 // Runs `check` every `intervalMs` of virtual time from a hidden window of its own, so that it
 // also sees what happens inside nested loops (the spin, a gamble's wait, a modal window).
@@ -76,12 +66,7 @@ public:
 
     GameState& State() { return form->State(); }
 
-    Meters ReadMeters() const
-    {
-        CreditMeters& m = form->Meters();
-        return { m.Read(CreditMeters::kCredIn), m.Read(CreditMeters::kCredOut), m.Read(CreditMeters::kCredPlayed),
-            m.Read(CreditMeters::kCredWon) };
-    }
+    Meters ReadMeters() const { return test::ReadMeters(form->Meters()); }
 
     void RunFor(Nanoseconds duration)
     {

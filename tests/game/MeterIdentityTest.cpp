@@ -5,6 +5,7 @@
 // - growth of "CredPlayed" - growth of "CredOut" = `played`. Credits never go negative, and
 // nothing in the Percent type moves a meter.
 
+#include "MoneyAccount.h"
 #include "app/Form1Rig.h"
 #include "platform/OptionButton.h"
 
@@ -18,13 +19,7 @@ namespace {
 
 using testing::Form1Rig;
 
-struct Meters {
-    std::int64_t in = 0;
-    std::int64_t out = 0;
-    std::int64_t played = 0;
-    std::int64_t won = 0;
-    bool operator==(const Meters&) const = default;
-};
+using Meters = test::MeterReading;
 
 class Session {
 public:
@@ -140,11 +135,7 @@ private:
 
     int Pick(int n) { return int(m_choices.Next() * n); }
 
-    Meters Read()
-    {
-        return { m_rig.Meter(CreditMeters::kCredIn), m_rig.Meter(CreditMeters::kCredOut),
-            m_rig.Meter(CreditMeters::kCredPlayed), m_rig.Meter(CreditMeters::kCredWon) };
-    }
+    Meters Read() { return test::ReadMeters(m_rig.form->Meters()); }
 
     Form1Rig m_rig;
     Random m_choices;

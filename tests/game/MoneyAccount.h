@@ -14,6 +14,7 @@
 //   win and gamble result that really happened, no more;
 // - in the Percent type no meter moves and the player holds no credit.
 
+#include "operator/CreditMeters.h"
 #include "scoring/PayMath.h"
 
 #include <array>
@@ -32,7 +33,18 @@ struct MeterReading {
     std::int64_t played = 0;
     std::int64_t won = 0;
     bool operator==(const MeterReading&) const = default;
+    // Credits the meters say the player should hold, counted from `since`.
+    std::int64_t CreditsSince(const MeterReading& since) const
+    {
+        return (in - since.in) + (won - since.won) - (played - since.played) - (out - since.out);
+    }
 };
+
+inline MeterReading ReadMeters(const CreditMeters& meters)
+{
+    return { meters.Read(CreditMeters::kCredIn), meters.Read(CreditMeters::kCredOut),
+        meters.Read(CreditMeters::kCredPlayed), meters.Read(CreditMeters::kCredWon) };
+}
 
 // The money the game shows: the player's credits, the pending win and the amount in an open
 // gamble (0 when none is open; the pending win then is 0, the gambled amount having left it).

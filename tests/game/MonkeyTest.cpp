@@ -170,11 +170,7 @@ private:
                 + std::to_string(shown) + " shown");
     }
 
-    static test::MeterReading ReadReading(GameSession& session)
-    {
-        const Meters m = session.ReadMeters();
-        return { m.in, m.out, m.played, m.won };
-    }
+    static test::MeterReading ReadReading(GameSession& session) { return session.ReadMeters(); }
 
     test::GameType TypeNow() { return m_s.State().PercentMode ? test::GameType::Percent : test::GameType::Credits; }
 

@@ -28,19 +28,8 @@ using test::TempFolder;
 
 const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 
-struct MeterValues {
-    std::int64_t in = 0;
-    std::int64_t out = 0;
-    std::int64_t played = 0;
-    std::int64_t won = 0;
-    bool operator==(const MeterValues&) const = default;
-};
+using MeterValues = test::MeterReading;
 
-MeterValues ReadMeters(const CreditMeters& meters)
-{
-    return { meters.Read(CreditMeters::kCredIn), meters.Read(CreditMeters::kCredOut),
-        meters.Read(CreditMeters::kCredPlayed), meters.Read(CreditMeters::kCredWon) };
-}
 
 // The main window's part in the session: games paid and won as the play cycle does it.
 class Session {
@@ -80,7 +69,7 @@ public:
     std::string Check()
     {
         const GameState& state = m_client.state;
-        const MeterValues now = ReadMeters(m_meters);
+        const MeterValues now = test::ReadMeters(m_meters);
         std::ostringstream problem;
         if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
             problem << "figures credits " << state.credits << " won " << state.lastWin << " played "
