@@ -188,10 +188,10 @@ int main(int argc, char** argv)
             double(h.frames), h.changedPixels, ProcessCpuSeconds(serverPid) };
     };
     // One line per share of a phase, in % of one core.
-    auto report = [&](const char* title, const Reading& r, const char* target) {
+    auto report = [&](const char* title, const Reading& r, const char* goal) {
         auto share = [&](double seconds) { return 100.0 * seconds / r.wall; };
         std::printf("%s: %.1f %% of one core (%.2f s CPU in %.2f s; %s)\n", title, share(r.process), r.process, r.wall,
-            target);
+            goal);
         std::printf("  game thread %.1f %%: reel ticks %.1f %%, presenting %.1f %%, the rest (compose, waits, input) "
                     "%.1f %%\n",
             share(r.game), share(r.ticks), share(r.present), share(r.game - r.ticks - r.present));

@@ -213,8 +213,8 @@ SdlViewport SdlHost::Impl::Viewport() const
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
-    const int gameWidth = lastFrame.Empty() ? 800 : lastFrame.Width();
-    const int gameHeight = lastFrame.Empty() ? 600 : lastFrame.Height();
+    const int gameWidth = lastFrame.Empty() ? kGameAreaWidth : lastFrame.Width();
+    const int gameHeight = lastFrame.Empty() ? kGameAreaHeight : lastFrame.Height();
     return { gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight };
 }
 
@@ -447,7 +447,7 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
     // The windowed size is the whole display as well: without a window manager to honour the
     // fullscreen request (a bare X server) the window still covers the screen. It is made hidden,
     // so that what the X server offers can be read before the window is shown.
-    SDL_Rect display { 0, 0, 800, 600 };
+    SDL_Rect display { 0, 0, kGameAreaWidth, kGameAreaHeight };
     SDL_GetDisplayBounds(0, &display);
     impl->window.reset(SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI));

@@ -26,8 +26,8 @@ public:
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
     void Present(const Surface& frame) override;
     void PresentChanged(const Surface& frame, Rect changed) override;
-    int ScreenWidth() const override { return 800; }
-    int ScreenHeight() const override { return 600; }
+    int ScreenWidth() const override { return kGameAreaWidth; }
+    int ScreenHeight() const override { return kGameAreaHeight; }
     void SetBorderColour(Pixel colour) override;
     void PlaySound(const std::string& fileName, MissingSound missing) override;
 

@@ -63,7 +63,7 @@ TEST_P(Form1ScreenLayout, GameAreaCentredAndSideButtonsAtTheScreenEdge)
 INSTANTIATE_TEST_SUITE_P(Screens, Form1ScreenLayout,
     ::testing::Values(ScreenCase { 800, 600, 0, 0, 718 }, ScreenCase { 1024, 768, 112, 84, 942 },
         ScreenCase { 1025, 769, 112, 84, 943 }),
-    [](const auto& info) { return "Screen" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+    [](const auto& testCase) { return "Screen" + std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height); });
 
 TEST(Form1StartUp, LeavesTheGameReadyInTheCreditsType)
 {

@@ -265,7 +265,7 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, TakeOutDuringAGame, ::testing::Bool(),
-    [](const auto& info) { return info.param ? std::string("WhileTheReelsSpin") : std::string("BeforeTheEndOfGameStep"); });
+    [](const auto& testCase) { return testCase.param ? std::string("WhileTheReelsSpin") : std::string("BeforeTheEndOfGameStep"); });
 
 } // namespace
 } // namespace velmora

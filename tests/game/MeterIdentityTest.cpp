@@ -157,7 +157,7 @@ TEST_P(MeterIdentity, TheMetersAccountForEveryCreditShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MeterIdentity, ::testing::Values(1u, 3u, 5u),
-    [](const auto& info) { return "Seed" + std::to_string(info.param); });
+    [](const auto& testCase) { return "Seed" + std::to_string(testCase.param); });
 
 } // namespace
 } // namespace velmora

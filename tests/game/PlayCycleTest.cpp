@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayGameStart,
         StartCase { "LargestStake", 0, 500, 5, 5, true, 320, 0, 180 },
         StartCase { "OneShort", 0, 8, 5, 1, false, 8, 0, 0 }, StartCase { "NothingAtAll", 0, 0, 1, 1, false, 0, 0, 0 },
         StartCase { "PendingWinBankedEvenWhenShort", 5, 3, 5, 1, false, 8, 5, 0 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
 {
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Wins, CountUpSteps,
     ::testing::Values(CountUpCase { 100, Repeat(10, 10) }, CountUpCase { 25, Repeat(2, 12, 1) },
         CountUpCase { 35, Repeat(4, 8, 3) }, CountUpCase { 2, Repeat(1, 2) }, CountUpCase { 15, Repeat(2, 7, 1) },
         CountUpCase { 5, Repeat(1, 5) }),
-    [](const auto& info) { return "Win" + std::to_string(info.param.win); });
+    [](const auto& testCase) { return "Win" + std::to_string(testCase.param.win); });
 
 TEST(CountUp, RunsOnTheHundredMillisecondTimer)
 {
@@ -416,9 +416,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowPercentCases,
     ::testing::Values(PercentCase { true, 30, 27, "90" }, PercentCase { true, 0, 25, "12" },
         PercentCase { true, 40, 0, "12" }, PercentCase { true, 3, 1, "33.3333333333333" },
         PercentCase { false, 30, 27, "12" }),
-    [](const auto& info) {
-        return std::string(info.param.percentType ? "Percent" : "Credits") + "Played"
-            + std::to_string(info.param.playedTotal) + "Returned" + std::to_string(info.param.returnedTotal);
+    [](const auto& testCase) {
+        return std::string(testCase.param.percentType ? "Percent" : "Credits") + "Played"
+            + std::to_string(testCase.param.playedTotal) + "Returned" + std::to_string(testCase.param.returnedTotal);
     });
 
 TEST(CountUp, APercentTypeWinWithNothingPlayedShowsNoBrokenPercentage)

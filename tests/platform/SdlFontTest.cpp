@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FontSize,
     ::testing::Values(CapCase { 8.25, 8 }, // 11 px
         CapCase { 13.5, 13 },              // 18 px
         CapCase { 24.0, 23 }),             // 32 px
-    [](const auto& info) {
+    [](const auto& testCase) {
         // 8.25 pt -> "Points8_25"
-        std::string name = "Points" + std::to_string(info.param.points);
+        std::string name = "Points" + std::to_string(testCase.param.points);
         name.erase(name.find_last_not_of('0') + 1);
         if (name.back() == '.')
             name.pop_back();

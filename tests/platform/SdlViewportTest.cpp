@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ViewportFit,
         FitCase { 1280, 1024, { 0, 32, 1280, 960 }, false },          // 5:4: bars above and below
         FitCase { 1700, 1200, { 50, 0, 1600, 1200 }, true },          // twice, with a border
         FitCase { 640, 480, { 0, 0, 640, 480 }, false }),             // smaller than the game
-    [](const auto& info) {
-        return "Screen" + std::to_string(info.param.outputWidth) + "x" + std::to_string(info.param.outputHeight);
+    [](const auto& testCase) {
+        return "Screen" + std::to_string(testCase.param.outputWidth) + "x" + std::to_string(testCase.param.outputHeight);
     });
 
 struct MapCase {
@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(WideScreen, ViewportMapping,
         MapCase { 960, 540, { 400, 300 } },         // centre
         MapCase { 241, 1, { 0, 0 } },               // the second screen pixel of game pixel 0
         MapCase { 242, 2, { 1, 1 } }),              // the first of game pixel 1
-    [](const auto& info) {
-        return "At" + std::to_string(info.param.windowX) + "x" + std::to_string(info.param.windowY);
+    [](const auto& testCase) {
+        return "At" + std::to_string(testCase.param.windowX) + "x" + std::to_string(testCase.param.windowY);
     });
 
 TEST(SdlViewport, HighDpiWindowCoordinatesAreScaledToOutputPixels)

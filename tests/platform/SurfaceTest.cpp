@@ -59,9 +59,9 @@ TEST_P(OverlappingBlit, MovesLikeMemmove)
 INSTANTIATE_TEST_SUITE_P(Directions, OverlappingBlit,
     ::testing::Values(Shift { 0, 32 }, Shift { 0, -32 }, Shift { 32, 0 }, Shift { -32, 0 }, Shift { 5, 7 },
         Shift { -5, -7 }, Shift { 3, -1 }, Shift { 0, 0 }),
-    [](const auto& info) {
+    [](const auto& testCase) {
         const auto part = [](int n) { return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n); };
-        return "By" + part(info.param.dx) + "x" + part(info.param.dy);
+        return "By" + part(testCase.param.dx) + "x" + part(testCase.param.dy);
     });
 
 // The reference: every pixel of `from` that exists in the source and whose target exists in the
