@@ -101,6 +101,9 @@ inline PredictedGame PredictFirstGame(std::uint64_t seed)
     return game;
 }
 
+// The credits a predicted game pays at `lines` lines and `bet` per line.
+inline std::int64_t Credits(const PredictedGame& game, int lines, int bet) { return SpinCredits(game.score, lines, bet); }
+
 // The first seed from `from` on whose first game satisfies `want`.
 inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& want, std::uint64_t from = 1)
 {

@@ -13,12 +13,12 @@
 namespace velmora {
 namespace {
 
+using testing::Credits;
 using testing::FindSeed;
 using testing::Form1Rig;
 using testing::PredictedGame;
 using testing::PredictFirstGame;
 
-std::int64_t Credits(const PredictedGame& game, int lines, int bet) { return SpinCredits(game.score, lines, bet); }
 
 // ---- Game start ---------------------------------------------------------------------------
 
