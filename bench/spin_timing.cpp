@@ -21,7 +21,6 @@
 #include "platform/SdlHost.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/GameState.h"
 #include "game/SpinLoop.h"
 
 #include <sys/resource.h>
@@ -142,7 +141,7 @@ int main(int argc, char** argv)
     target.Move(36, 84, 728, 384);
     window.Show();
 
-    GameState state;
+    int rowOrder = 0;
     Random random = Random::FromEntropy();
     HostCounter counter(h);
     bool stopped = false;
@@ -152,10 +151,9 @@ int main(int argc, char** argv)
         stopped = true;
         stopTime = h.Now();
     };
-    SpinLoop spin(loop, target, state, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, rowOrder, random, counter, pictures, hooks);
     spin.InitReels();
     spin.Repaint();
-    state.Running = true;
 
     std::vector<Nanoseconds> ticks;
     double tickCpu = 0;
@@ -216,7 +214,7 @@ int main(int argc, char** argv)
         std::array<int, 5> starts {};
         for (int& start : starts)
             start = random.Choose(25);
-        state.RowOrder = random.Choose(6);
+        rowOrder = random.Choose(6);
         spin.GetWinLines().ClearWinLines();
         spin.SetUpSpin(starts, { 18, 26, 34, 42, 50 });
         ticks.clear();

@@ -15,7 +15,6 @@
 #include "platform/Random.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/GameState.h"
 #include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
 
@@ -91,18 +90,14 @@ int main(int argc, char** argv)
     window.Move(0, 0, 800, 600);
     PictureBox target(&window, Rgb(64, 64, 64));
     target.Move(36, 84, 728, 384);
-    GameState state;
+    int rowOrder = kRowOrder;
     Random random(4);
     HostCounter counter(host);
     bool stopped = false;
     SpinLoop::Hooks hooks;
     hooks.onReelsStopped = [&] { stopped = true; };
-    SpinLoop spin(loop, target, state, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, rowOrder, random, counter, pictures, hooks);
     spin.InitReels();
-    state.Running = true;
-    state.LinesPlayed = 9;
-    state.BetPerLine = 1;
-    state.RowOrder = kRowOrder;
 
     // Start stops that end on the wanted window: a reel ends S + N wrapped.
     std::array<int, kReelCount> starts {};
@@ -121,23 +116,25 @@ int main(int argc, char** argv)
     WinLines& winLines = spin.GetWinLines();
     const Scoring& scoring = spin.GetScoring();
     winLines.MarkScatters();
-    std::printf("row order %d, stops", state.RowOrder);
+    std::printf("row order %d, stops", rowOrder);
     for (int reel = 1; reel <= kReelCount; ++reel)
         std::printf(" %d", spin.Reels()[std::size_t(reel - 1)].CurrentSymbol());
     std::printf("\nwindow (rows top to bottom):\n");
     for (int row = 1; row <= kRowCount; ++row) {
         for (int reel = 1; reel <= kReelCount; ++reel)
-            std::printf(" %2d", spin.Reels()[std::size_t(reel - 1)].GetResult(MapRow(row, state.RowOrder)));
+            std::printf(" %2d", spin.Reels()[std::size_t(reel - 1)].GetResult(MapRow(row, rowOrder)));
         std::printf("\n");
     }
     std::printf("scatters %d\n", scoring.ScatterCount());
-    for (int line = 1; line <= state.LinesPlayed; ++line) {
+    std::int64_t win = 0;
+    for (int line = 1; line <= kLineCount; ++line) {
+        win += scoring.LineWins(line);
         if (scoring.LineWins(line) != 0 && !scoring.BelowScatterPay(line)) {
             winLines.DrawWinLine(line);
             std::printf("line %d drawn, wins %d\n", line, scoring.LineWins(line));
         }
     }
-    std::printf("win %lld credits\n", static_cast<long long>(state.DoubUpStake));
+    std::printf("win %lld credits\n", static_cast<long long>(win));
 
     std::error_code ec;
     if (output.has_parent_path())

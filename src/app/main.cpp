@@ -6,7 +6,7 @@
 // With VELMORA_REPORT_STARTUP set, the time of the first frame and of the first frame with the
 // reels drawn is printed on stdout, for bench/startup_time.sh.
 
-#include "app/Form1.h"
+#include "app/GameWindow.h"
 #include "app/GamePictures.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
@@ -41,7 +41,7 @@ public:
     {
     }
 
-    void Watch(const Form1& form) { m_form = &form; }
+    void Watch(const GameWindow& window) { m_window = &window; }
 
     void Present(const Surface& frame) override
     {
@@ -59,14 +59,14 @@ private:
     void Presented()
     {
         // Frames presented while the main window is still being made show no game yet.
-        if (!m_form)
+        if (!m_window)
             return;
         if (!m_firstReported) {
             m_firstReported = true;
             Report("first-frame");
         }
         // The reels are drawn by the repaint that the first paint asked for.
-        if (!m_reelsReported && m_form && !m_form->RepaintTimer.Enabled()) {
+        if (!m_reelsReported && m_window && !m_window->repaintTimer.Enabled()) {
             m_reelsReported = true;
             Report("reels-drawn");
         }
@@ -84,7 +84,7 @@ private:
     }
 
     std::chrono::steady_clock::time_point m_mainEntered;
-    const Form1* m_form = nullptr;
+    const GameWindow* m_window = nullptr;
     bool m_firstReported = false;
     bool m_reelsReported = false;
 };
@@ -131,8 +131,8 @@ int RunGame()
     Random random = Random::FromEntropy();
     HostCounter counter(host);
 
-    auto form = Form1::Create(loop, store, random, counter, assets, std::move(pictures.Value()));
-    reporter.Watch(*form);
+    auto window = GameWindow::Create(loop, store, random, counter, assets, std::move(pictures.Value()));
+    reporter.Watch(*window);
     loop.Run();
     return 0;
 }

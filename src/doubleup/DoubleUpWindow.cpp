@@ -210,9 +210,7 @@ void DoubleUpWindow::TakeWin()
     const std::int64_t amount = GambleAmount();
     gamblesInARow = 0;
     Hide();
-    m_client.CountUpWins(amount);
-    if (!m_client.PercentMode())
-        m_client.SetWonValue(amount);
+    m_client.GambleEnded(amount);
     // Last, so that the main window is shown and repainted with the returned amount.
     m_client.ActivateMainWindow();
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The values that the main window's handlers share: the wager, the free-games series, the row
-// order, the game type, the phase flags, and the running money figures that the main window
-// shows as label text. One object, owned by the running game and reached by reference, so every
-// test starts from a fresh game.
+// The machine's state: the wager, the free-games series, the row order, the game type, where the
+// play cycle stands, and the money figures the game area shows. The machine owns one; views and
+// tests read it.
 
 #include <cstdint>
 #include <string>
@@ -10,36 +9,46 @@
 
 namespace velmora {
 
+// Where the machine is in its play cycle. Idle, CountingUp and Gambling are between games: a game
+// may start (after the count-up) and the menu may open; Spinning and EndOfGame belong to a game
+// in progress, from its stake to its end-of-game step.
+enum class GamePhase {
+    Idle,       // nothing happening; a bet starts a game
+    Spinning,   // the stake is taken and the reels turn
+    EndOfGame,  // the reels have stopped; the win is shown after a short pause
+    CountingUp, // the win is being counted into the machine credit
+    Gambling,   // the win is in the double-up
+};
+
 struct GameState {
-    // Shared game values.
-    int LinesPlayed = 1;       // 1, 3, 5, 7, 9
-    int BetPerLine = 1;        // 1, 2, 5, 10, 20
-    int FreeGamesToGo = -1;    // -1 no series; 0 triggered or last free game started; n > 0 to play
-    int RowOrder = 0;          // 0 until the first game, then 1..6
-    bool PercentMode = false;  // the Percent (payout measuring) game type
-    std::int64_t FreeGamesWon = 0;
-    std::int64_t DbgScored = 0;
+    // The wager and the free-games series.
+    int linesPlayed = 1;           // 1, 3, 5, 7, 9
+    int betPerLine = 1;            // 1, 2, 5, 10, 20
+    int freeGamesToGo = -1;        // -1 no series; 0 triggered or last free game started; n > 0 to play
+    int freeGamesToGoBefore = 0;   // freeGamesToGo at the previous end of game
+    bool freeGamesReleased = false; // the player has asked for the series to be played
+    std::int64_t freeGamesWon = 0;
+    int rowOrder = 0;              // 0 until the first game, then 1..6
+    bool percentType = false;      // the Percent (payout measuring) game type
+    bool autoplayOn = false;
+    GamePhase phase = GamePhase::Idle;
 
-    // Members of the main window.
-    std::int64_t DoubUpStake = 0;
-    bool AutoPlayOn = false;
-    std::int64_t CountUpRemaining = 0;
-    std::int64_t CountUpStep = 0;
-    bool GameIdle = false;
-    bool Running = false;
-    bool FreeGamesReleased = false;
-    std::int64_t PrevFreeGamesToGo = 0;
-
-    // Money figures shown as label captions (see FormatFigure), in whole credits except `percent`.
+    // Money, in whole credits except `percent`.
     std::int64_t credits = 0;        // the player's credits (Credits type only)
     std::int64_t playedTotal = 0;    // credits staked since the Percent type was chosen (Percent type only)
     std::int64_t returnedTotal = 0;  // credits returned (Percent type)
     double percent = 0;              // returnedTotal / playedTotal x 100
-    std::int64_t lastWin = 0;        // lblWonValue: the last game's win; in the Credits type the pending win
-    std::int64_t currentStake = 0;   // lblBetValue: the stake shown for the current game
-    std::int64_t machineCredit = 0;  // lblCreditValue: the machine credit, never shown
+    std::int64_t lastWin = 0;        // the last game's win; in the Credits type the pending win
+    std::int64_t currentStake = 0;   // the stake of the current game
+    std::int64_t machineCredit = 0;  // what the count-up counts into; never shown
+    std::int64_t doubleUpOffer = 0;  // the win the double-up offers to gamble; 0 when none
+    std::int64_t countUpRemaining = 0;
+    std::int64_t countUpStep = 0;
+    std::int64_t debugScored = 0;    // every spin's win, for the hidden diagnostics
 
-    int Stake() const { return LinesPlayed * BetPerLine; }
+    int Stake() const { return linesPlayed * betPerLine; }
+    // Between games: no stake taken whose win is still to come.
+    bool GameIdle() const { return phase != GamePhase::Spinning && phase != GamePhase::EndOfGame; }
 };
 
 // The text a figure is shown as: "0"; whole numbers without a decimal point; fractions with up
@@ -47,9 +56,5 @@ struct GameState {
 std::string FormatFigure(double value);
 // A whole figure in credits: its decimal digits, with a minus sign when below 0.
 std::string FormatFigure(std::int64_t value);
-
-// Reads the decimal number at the start of a caption after any leading blanks; a caption without
-// a number reads 0.
-double ReadFigure(std::string_view caption);
 
 } // namespace velmora

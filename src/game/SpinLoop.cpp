@@ -9,21 +9,21 @@ constexpr int kTickMilliseconds = 10;
 constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random& random, PerformanceCounter& counter,
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
     const std::array<Picture, 13>& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
-    , m_state(state)
+    , m_rowOrder(rowOrder)
     , m_random(random)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
     , m_timer(
           counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
     , m_scoring(m_reels)
-    , m_winLines(m_target, m_reels, m_scoring, m_state.RowOrder)
+    , m_winLines(m_target, m_reels, m_scoring, m_rowOrder)
 {
     for (RollClass& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_state.RowOrder, m_random);
+        reel.Attach(m_loop, m_target, m_rowOrder, m_random);
     m_timer.HighResTimerInit(kTickMilliseconds);
 }
 
@@ -44,8 +44,6 @@ void SpinLoop::InitReels()
         m_reels[std::size_t(reel - 1)].SetTop(0);
         m_reels[std::size_t(reel - 1)].SetLeft(kReelPitch * (reel - 1));
     }
-    m_state.LinesPlayed = 1;
-    m_state.BetPerLine = 1;
 }
 
 void SpinLoop::SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate)
@@ -64,7 +62,7 @@ void SpinLoop::RunWhileSpinning()
         if (const auto wait = m_timer.TimeUntilDue())
             m_loop.WakeNextYieldBy(m_loop.Now() + *wait);
     };
-    while (m_timer.Enabled() && m_state.Running && !m_loop.Quitting()) {
+    while (m_timer.Enabled() && (!m_hooks.keepSpinning || m_hooks.keepSpinning()) && !m_loop.Quitting()) {
         wakeForTheTick();
         m_timer.PollTimer();
         wakeForTheTick();
@@ -83,26 +81,17 @@ void SpinLoop::OnTimer()
         return;
     m_timer.SetEnabled(false);
     OnReelsStopped();
-    if (m_hooks.setCommand1Caption)
-        m_hooks.setCommand1Caption("Idle");
 }
 
-SpinOutcome SpinLoop::ScoreSpin()
+SpinOutcome SpinLoop::ReadStoppedWindow()
 {
-    const SpinOutcome outcome
-        = m_scoring.ScoreSpin({ m_state.RowOrder, m_state.LinesPlayed, m_state.BetPerLine });
-    if (outcome.TriggersFreeGames() && m_state.FreeGamesToGo == -1)
-        m_state.FreeGamesToGo = kFreeGamesAwarded;
-    m_state.DoubUpStake = outcome.win;
-    return outcome;
+    // The wager does not matter here: only the window and its line wins are drawn.
+    return m_scoring.ScoreSpin({ m_rowOrder, kLineCount, 1 });
 }
 
 void SpinLoop::OnReelsStopped()
 {
-    const SpinOutcome outcome = ScoreSpin();
-    m_state.DbgScored += outcome.win;
-    if (m_hooks.showDebugStats)
-        m_hooks.showDebugStats();
+    ReadStoppedWindow();
     if (m_hooks.onReelsStopped)
         m_hooks.onReelsStopped();
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The reels in time: five RollClass reels on the reel box `Target`, the 10 ms high-resolution
-// tick that animates them, the scoring when the last reel stops, and the repaint of reels, win
-// lines and scatter frames after the window was painted. The main window owns one and calls it
-// from its 50 ms poll, its repaint timer and its play cycle. It ties the reels, their scoring
-// and the game's state together, so it belongs to the game, above both.
+// The reels in time: five RollClass reels on the reel box, the 10 ms high-resolution tick that
+// animates them, the reading of the stopped window for the win lines, and the repaint of reels,
+// win lines and scatter frames after the window was painted. The main window owns one and calls
+// it from its 50 ms poll and its repaint timer; the machine chooses where the reels start and
+// pays what they stop on. It draws the reels and their scoring together, above both.
 
 #include "platform/EventLoop.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
 #include "platform/Random.h"
-#include "game/GameState.h"
 #include "reels/HighResTimer.h"
 #include "reels/RollClass.h"
 #include "scoring/Scoring.h"
@@ -24,17 +23,17 @@ namespace velmora {
 class SpinLoop {
 public:
     struct Hooks {
-        std::function<void()> onReelsStopped;      // after scoring: the main window starts tmrEndOfGame etc.
-        std::function<void(const char*)> setCommand1Caption; // "Idle" when the reels have stopped
-        std::function<void()> showDebugStats;
+        std::function<void()> onReelsStopped; // the last reel has stopped and the window is read
+        std::function<bool()> keepSpinning;   // false once the program is ending
     };
 
     // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
-    SpinLoop(EventLoop& loop, PictureBox& target, GameState& state, Random& random, PerformanceCounter& counter,
+    // The reels read the row order through `rowOrder`, which the owner keeps up to date.
+    SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
         const std::array<Picture, 13>& symbolPictures, Hooks hooks);
 
-    // Builds the five reels from their strips (a yield after each stop), places them on Target
-    // and sets one line at one credit. The high-resolution timer is already set to 10 ms.
+    // Builds the five reels from their strips (a yield after each stop) and places them on the
+    // reel box. The high-resolution timer is already set to 10 ms.
     // A second call changes nothing.
     void InitReels();
 
@@ -46,7 +45,7 @@ public:
     // switching Timer() on then starts the spin.
     void SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate);
 
-    // The spin loop of the 50 ms poll: while the timer is on and state.Running, poll the
+    // The spin loop of the 50 ms poll: while the timer is on and keepSpinning() holds, poll the
     // high-resolution timer and yield once. Returns when the reels have stopped (or the event
     // loop is quitting).
     void RunWhileSpinning();
@@ -54,11 +53,9 @@ public:
     // One animation tick (called by the high-resolution timer).
     void OnTimer();
 
-    // Scores the stopped reels under the state's row order and wager and writes the outcome into
-    // the state: three or more scatters arm the free games when no series runs (FreeGamesToGo goes
-    // from -1 to kFreeGamesAwarded), and the win becomes the double-up stake. Called when the
-    // last reel stops.
-    SpinOutcome ScoreSpin();
+    // Reads the stopped reels' window under the row order, for the win lines and scatter frames.
+    // Called when the last reel stops.
+    SpinOutcome ReadStoppedWindow();
 
     // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
     // reels spin: their window is not the one on the screen then).
@@ -74,7 +71,7 @@ private:
 
     EventLoop& m_loop;
     PictureBox& m_target;
-    GameState& m_state;
+    const int& m_rowOrder;
     Random& m_random;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;

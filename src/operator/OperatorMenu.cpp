@@ -6,7 +6,7 @@
 #include "platform/Label.h"
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
-#include "operator/PersistentSettings.h"
+#include "game/PersistentSettings.h"
 
 #include <iostream>
 #include <string>
@@ -76,17 +76,15 @@ struct OperatorMenu::Controls {
     CommandButton exitButton;
 };
 
-Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(EventLoop& loop, MenuClient& client, CreditMeters& meters,
-    const std::filesystem::path& assetFolder)
+Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
+    EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder)
 {
-    return std::make_unique<OperatorMenu>(ConstructKey {}, loop, client, meters, assetFolder);
+    return std::make_unique<OperatorMenu>(ConstructKey {}, loop, machine, assetFolder);
 }
 
-OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, MenuClient& client, CreditMeters& meters,
-    const std::filesystem::path& assetFolder)
+OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder)
     : Window(loop, "Player Menu", WindowFrame::Titled)
-    , m_client(client)
-    , m_meters(meters)
+    , m_machine(machine)
     , m_controls(std::make_unique<Controls>(*this))
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
@@ -156,9 +154,6 @@ CommandButton& OperatorMenu::AmountUpButton() { return m_controls->amountUpButto
 CommandButton& OperatorMenu::AmountDownButton() { return m_controls->amountDownButton; }
 CommandButton& OperatorMenu::ExitButton() { return m_controls->exitButton; }
 
-std::int64_t OperatorMenu::Credits() { return m_client.State().credits; }
-std::int64_t OperatorMenu::PendingWin() { return m_client.State().lastWin; }
-
 void OperatorMenu::SetAmount(std::int64_t amount)
 {
     m_amount = amount;
@@ -167,17 +162,17 @@ void OperatorMenu::SetAmount(std::int64_t amount)
 
 void OperatorMenu::SelectGameType(bool percent)
 {
-    const bool wasPercent = m_client.State().PercentMode;
+    const bool wasPercent = m_machine.State().percentType;
     // Selecting the active type again would only clear the figures.
     if (percent != wasPercent) {
-        if (!m_client.CreditsSettled()) {
+        if (!m_machine.CreditsSettled()) {
             m_controls->gameTypeOptions[wasPercent ? 1 : 0].SetValue(true);
             return;
         }
         // The switch clears the figures, so the player's credits leave through the meters first.
-        if (percent && (Credits() != 0 || PendingWin() != 0))
-            PayOut();
-        m_client.SetGameType(percent);
+        if (percent && (m_machine.State().credits != 0 || m_machine.State().lastWin != 0))
+            m_machine.PayOut();
+        m_machine.SetGameType(percent);
     }
     m_controls->creditsFrame.SetEnabled(!percent);
     m_controls->incrementFrame.SetEnabled(!percent);
@@ -196,33 +191,20 @@ void OperatorMenu::AddCredits()
 {
     if (!m_controls->addCreditsButton.EnabledOnScreen())
         return;
-    m_client.State().credits = SaturatingAdd(Credits(), m_amount);
-    m_meters.AddToCreditsIn(m_amount);
-    m_client.RefreshFigures();
+    m_machine.AddCredits(m_amount);
 }
 
 void OperatorMenu::TakeOutCredits()
 {
-    if (!m_controls->takeOutButton.EnabledOnScreen() || m_client.WinBeingGambled())
+    if (!m_controls->takeOutButton.EnabledOnScreen() || m_machine.WinBeingGambled())
         return;
-    const std::int64_t total = SaturatingAdd(PendingWin(), Credits());
+    const std::int64_t total = SaturatingAdd(m_machine.State().lastWin, m_machine.State().credits);
     MessageBoxResult answer = GetLoop().ShowMessageBox(
         "Velmora", "taking out Credits to the amount of " + std::to_string(total), MessageBoxButtons::YesNo);
     // Timers ran while the question was open: a gamble may have begun meanwhile.
-    if (answer != MessageBoxResult::Yes || m_client.WinBeingGambled() || m_client.State().PercentMode)
+    if (answer != MessageBoxResult::Yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
         return;
-    PayOut();
-}
-
-void OperatorMenu::PayOut()
-{
-    m_meters.AddToCreditsOut(SaturatingAdd(PendingWin(), Credits()));
-    m_meters.AddToCreditsWon(PendingWin());
-    GameState& state = m_client.State();
-    state.credits = 0;
-    state.lastWin = 0;
-    m_client.WithdrawDoubleUpOffer();
-    m_client.RefreshFigures();
+    m_machine.PayOut();
 }
 
 } // namespace velmora

@@ -11,8 +11,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Result.h"
 #include "platform/Window.h"
-#include "operator/MenuClient.h"
-#include "operator/CreditMeters.h"
+#include "game/Machine.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +33,8 @@ public:
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden.
-    static Result<std::unique_ptr<OperatorMenu>> Create(EventLoop& loop, MenuClient& client, CreditMeters& meters,
-        const std::filesystem::path& assetFolder);
+    static Result<std::unique_ptr<OperatorMenu>> Create(
+        EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder);
     ~OperatorMenu() override;
 
     std::int64_t GetCreditIncrement() const { return m_creditIncrement; }
@@ -62,8 +61,7 @@ private:
     };
 
 public:
-    OperatorMenu(ConstructKey, EventLoop& loop, MenuClient& client, CreditMeters& meters,
-        const std::filesystem::path& assetFolder);
+    OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder);
 
 private:
     void SelectGameType(bool percent);
@@ -71,14 +69,9 @@ private:
     void SetAmount(std::int64_t amount);
     void AddCredits();
     void TakeOutCredits();
-    // Records the credits and the pending win as paid out and clears them.
-    void PayOut();
-    std::int64_t Credits();
-    std::int64_t PendingWin();
 
     struct Controls;
-    MenuClient& m_client;
-    CreditMeters& m_meters;
+    Machine& m_machine;
     std::int64_t m_creditIncrement = 1000;
     std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;

@@ -26,21 +26,13 @@ constexpr Nanoseconds kMs = kMillisecond;
 
 class FakeClient : public DoubleUpClient {
 public:
-    void CountUpWins(std::int64_t credits) override
+    void GambleEnded(std::int64_t credits) override
     {
-        calls.push_back("CountUpWins " + std::to_string(credits));
+        calls.push_back("GambleEnded " + std::to_string(credits));
         countUps.push_back(credits);
-    }
-    bool PercentMode() const override { return percent; }
-    void SetWonValue(std::int64_t credits) override
-    {
-        calls.push_back("SetWonValue " + std::to_string(credits));
-        wonValue = credits;
     }
     void ActivateMainWindow() override { calls.push_back("ActivateMainWindow"); }
 
-    bool percent = false;
-    std::int64_t wonValue = -1;
     std::vector<std::int64_t> countUps;
     std::vector<std::string> calls;
 };
@@ -286,44 +278,27 @@ TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
     EXPECT_EQ(window->gambleToWinLabel.Caption(), "14");
 }
 
-struct TakeWinCase {
-    bool percent;
-    std::vector<std::string> calls;
-};
-
 TEST_F(DoubleUpTest, TakingTheWinBeforeAnyGambleReturnsTheStake)
 {
-    const TakeWinCase cases[] = {
-        { false, { "CountUpWins 40", "SetWonValue 40", "ActivateMainWindow" } },
-        { true, { "CountUpWins 40", "ActivateMainWindow" } }, // the won label keeps what is there
-    };
-    for (const TakeWinCase& c : cases) {
-        SCOPED_TRACE(c.percent ? "Percent" : "Credits");
-        client = FakeClient {};
-        client.percent = c.percent;
-        Open(40);
-        ClickOn(window->takeWinButton);
-        EXPECT_EQ(client.calls, c.calls);
-        EXPECT_FALSE(window->Visible());
-        EXPECT_TRUE(window->Loaded()); // hidden, never unloaded
-        EXPECT_TRUE(host.Sounds().empty());
-    }
+    Open(40);
+    ClickOn(window->takeWinButton);
+    EXPECT_EQ(client.calls, (std::vector<std::string> { "GambleEnded 40", "ActivateMainWindow" }));
+    EXPECT_FALSE(window->Visible());
+    EXPECT_TRUE(window->Loaded()); // hidden, never unloaded
+    EXPECT_TRUE(host.Sounds().empty());
 }
 
 struct LossCase {
     const char* name;
     bool onSuit;
-    bool percent;
 };
 
 TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothing)
 {
-    const LossCase cases[] = { { "suit, Credits", true, false }, { "colour, Credits", false, false },
-        { "suit, Percent", true, true } };
+    const LossCase cases[] = { { "suit", true }, { "colour", false } };
     for (const LossCase& c : cases) {
         SCOPED_TRACE(c.name);
         client = FakeClient {};
-        client.percent = c.percent;
         const std::size_t soundsBefore = host.Sounds().size();
         Open(25);
         const Nanoseconds clicked = host.Now();
@@ -348,10 +323,7 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
         EXPECT_FALSE(window->Visible());
         EXPECT_TRUE(window->backCard.Visible());
         EXPECT_FALSE(window->CardFace(drawn).Visible());
-        const std::vector<std::string> expected = c.percent
-            ? std::vector<std::string> { "CountUpWins 0", "ActivateMainWindow" }
-            : std::vector<std::string> { "CountUpWins 0", "SetWonValue 0", "ActivateMainWindow" };
-        EXPECT_EQ(client.calls, expected);
+        EXPECT_EQ(client.calls, (std::vector<std::string> { "GambleEnded 0", "ActivateMainWindow" }));
         // Ready for the next double-up: choices back, the take-win button shown.
         EXPECT_TRUE(window->takeWinButton.Visible());
         EXPECT_TRUE(window->spadeButton.Enabled());
@@ -387,7 +359,7 @@ TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
         EXPECT_FALSE(window->Visible());
         const std::string amount = std::to_string(7 * c.factor);
         EXPECT_EQ(client.calls,
-            (std::vector<std::string> { "CountUpWins " + amount, "SetWonValue " + amount, "ActivateMainWindow" }));
+            (std::vector<std::string> { "GambleEnded " + amount, "ActivateMainWindow" }));
     }
 }
 

@@ -6,7 +6,7 @@
 // money shown against an account of its own (MoneyAccount).
 
 #include "MoneyAccount.h"
-#include "app/Form1Rig.h"
+#include "app/GameWindowRig.h"
 #include "platform/OptionButton.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace velmora {
 namespace {
 
 using testing::FindSeed;
-using testing::Form1Rig;
+using testing::GameWindowRig;
 using testing::PredictedGame;
 using testing::PredictFirstGame;
 
@@ -36,11 +36,11 @@ protected:
         , m_rig(m_seed)
         , m_account(Reading(), 0) { }
 
-    Form1& Form() { return *m_rig.form; }
+    GameWindow& Form() { return *m_rig.window; }
     GameState& State() { return m_rig.S(); }
     std::int64_t Win() const { return SpinCredits(m_game.score, 1, 1); }
 
-    test::MeterReading Reading() { return test::ReadMeters(m_rig.form->Meters()); }
+    test::MeterReading Reading() { return test::ReadMeters(m_rig.window->Meters()); }
 
     // A click through the host's input at the middle of a control, as the player clicks.
     void Click(Control& control)
@@ -53,7 +53,7 @@ protected:
     // Puts 100 credits on the machine through the menu, stepping its amount by 100.
     void AddHundredCredits()
     {
-        Click(Form().Command2);
+        Click(Form().menuButton);
         ASSERT_TRUE(Form().Menu() && Form().Menu()->Visible());
         Click(Form().Menu()->IncrementOption(1));
         Click(Form().Menu()->ExitButton());
@@ -71,7 +71,7 @@ protected:
     void StartWinningGame(test::GameType type)
     {
         m_type = type;
-        Click(Form().cmdBet(1));
+        Click(Form().BetButton(1));
         ASSERT_TRUE(Form().Spinning());
         m_account.GameStarted(type, 1);
     }
@@ -85,19 +85,19 @@ protected:
         for (int reel = 0; reel < kReelCount; ++reel)
             stops[std::size_t(reel)] = Form().Spin().Reels()[std::size_t(reel)].CurrentSymbol();
         ASSERT_EQ(stops, m_game.currentSymbols);
-        m_account.GameStopped(stops, State().RowOrder, State().LinesPlayed, State().BetPerLine);
+        m_account.GameStopped(stops, State().rowOrder, State().linesPlayed, State().betPerLine);
         if (whenStopped)
             whenStopped();
-        ASSERT_TRUE(m_rig.RunUntil([&] { return State().GameIdle && !Form().tmrEndOfGame.Enabled(); }));
-        ASSERT_TRUE(Form().cmdDoubleUp.Visible()) << "the win is offered for the double-up";
-        ASSERT_EQ(State().DoubUpStake, Win());
+        ASSERT_TRUE(m_rig.RunUntil([&] { return State().GameIdle() && !Form().endOfGameTimer.Enabled(); }));
+        ASSERT_TRUE(Form().doubleUpButton.Visible()) << "the win is offered for the double-up";
+        ASSERT_EQ(State().doubleUpOffer, Win());
     }
 
     // The double-up button as the player sees it: if it is still offered, the gamble is opened
     // and the amount taken back at once.
     void TryToGambleAndTakeTheWin()
     {
-        Click(Form().cmdDoubleUp);
+        Click(Form().doubleUpButton);
         DoubleUpWindow* window = Form().DoubleUp();
         if (window && window->Visible())
             Click(window->takeWinButton);
@@ -119,7 +119,7 @@ protected:
 
     void SwitchGameType(test::GameType type)
     {
-        Click(Form().Command2);
+        Click(Form().menuButton);
         ASSERT_TRUE(Form().Menu() && Form().Menu()->Visible());
         Click(Form().Menu()->GameTypeOption(type == test::GameType::Percent ? 1 : 0));
         Click(Form().Menu()->ExitButton());
@@ -128,7 +128,7 @@ protected:
 
     std::uint64_t m_seed;
     PredictedGame m_game;
-    Form1Rig m_rig;
+    GameWindowRig m_rig;
     test::MoneyAccount m_account;
     test::GameType m_type = test::GameType::Credits;
 };
@@ -137,16 +137,16 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanksTheWin)
 {
     AddHundredCredits();
     PlayWinningGame(test::GameType::Credits);
-    Click(Form().cmdPlayLines(5)); // nine lines: the lines may change while the win counts up
+    Click(Form().LinesButton(5)); // nine lines: the lines may change while the win counts up
     m_rig.Settle();
-    ASSERT_TRUE(Form().cmdDoubleUp.Visible());
+    ASSERT_TRUE(Form().doubleUpButton.Visible());
 
     // 9 lines at 20 credits: 180, more than the credits and the pending win together.
-    Click(Form().cmdBet(5));
+    Click(Form().BetButton(5));
     EXPECT_FALSE(Form().Spinning());
     EXPECT_EQ(State().credits, 99 + Win()) << "the pending win was banked";
-    EXPECT_FALSE(Form().cmdDoubleUp.Visible()) << "the banked win is no longer offered";
-    EXPECT_EQ(State().DoubUpStake, 0);
+    EXPECT_FALSE(Form().doubleUpButton.Visible()) << "the banked win is no longer offered";
+    EXPECT_EQ(State().doubleUpOffer, 0);
     ExpectAccountHolds("after the refused start");
 
     Click(Form().Menu()->ExitButton());
@@ -161,14 +161,14 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheW
 {
     AddHundredCredits();
     PlayWinningGame(test::GameType::Credits);
-    ASSERT_GT(State().CountUpRemaining, 0);
+    ASSERT_GT(State().countUpRemaining, 0);
 
-    Click(Form().AutoPlay); // on: the start banks the win and is refused by the count-up
+    Click(Form().autoplayButton); // on: the start banks the win and is refused by the count-up
     EXPECT_FALSE(Form().Spinning());
     EXPECT_EQ(State().credits, 99 + Win());
-    EXPECT_FALSE(Form().cmdDoubleUp.Visible());
-    Click(Form().AutoPlay); // and off again before the count-up ends
-    ASSERT_FALSE(State().AutoPlayOn);
+    EXPECT_FALSE(Form().doubleUpButton.Visible());
+    Click(Form().autoplayButton); // and off again before the count-up ends
+    ASSERT_FALSE(State().autoplayOn);
     ExpectAccountHolds("after autoplay on and off");
 
     TryToGambleAndTakeTheWin();
@@ -184,13 +184,13 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)
 {
     AddHundredCredits();
     PlayWinningGame(test::GameType::Credits);
-    Click(Form().Command2);
+    Click(Form().menuButton);
     m_rig.host.ScriptAnswer(MessageBoxResult::Yes);
     Click(Form().Menu()->TakeOutButton());
     Click(Form().Menu()->ExitButton());
     EXPECT_EQ(m_rig.Meter(CreditMeters::kCredOut), 99 + Win());
-    EXPECT_FALSE(Form().cmdDoubleUp.Visible());
-    EXPECT_EQ(State().DoubUpStake, 0);
+    EXPECT_FALSE(Form().doubleUpButton.Visible());
+    EXPECT_EQ(State().doubleUpOffer, 0);
 
     TryToGambleAndTakeTheWin();
     m_rig.Settle();
@@ -206,15 +206,15 @@ TEST_F(DoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBecomesCre
     const test::MeterReading meters = Reading();
 
     SwitchGameType(test::GameType::Credits);
-    EXPECT_FALSE(Form().cmdDoubleUp.Visible()) << "a change of type withdraws the offer";
-    EXPECT_EQ(State().DoubUpStake, 0);
+    EXPECT_FALSE(Form().doubleUpButton.Visible()) << "a change of type withdraws the offer";
+    EXPECT_EQ(State().doubleUpOffer, 0);
 
     TryToGambleAndTakeTheWin();
     m_rig.Settle();
     EXPECT_EQ(State().lastWin, 0);
     ExpectAccountHolds("after trying the double-up");
     // The next start finds no credits: nothing to bank, the menu opens, no meter moves.
-    Click(Form().cmdBet(1));
+    Click(Form().BetButton(1));
     EXPECT_FALSE(Form().Spinning());
     EXPECT_EQ(State().credits, 0);
     EXPECT_EQ(Reading(), meters);
@@ -231,7 +231,7 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
 {
     const bool whileSpinning = GetParam();
     AddHundredCredits();
-    Click(Form().Command2); // opened before the game: the menu button is refused during one
+    Click(Form().menuButton); // opened before the game: the menu button is refused during one
     StartWinningGame(test::GameType::Credits);
 
     const auto takeOut = [&] {
@@ -241,11 +241,11 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
         EXPECT_EQ(m_rig.host.MessageBoxes().back().request.text, "taking out Credits to the amount of 99");
         EXPECT_EQ(m_rig.Meter(CreditMeters::kCredOut), 99);
         EXPECT_EQ(State().credits, 0);
-        EXPECT_FALSE(State().GameIdle) << "the game goes on";
+        EXPECT_FALSE(State().GameIdle()) << "the game goes on";
     };
     if (whileSpinning) {
         bool tookOut = false;
-        m_rig.probe.At(m_rig.Now() + Form1Rig::Ms(300), [&] {
+        m_rig.probe.At(m_rig.Now() + GameWindowRig::Ms(300), [&] {
             ASSERT_TRUE(Form().Spinning());
             takeOut();
             tookOut = true;
@@ -257,8 +257,8 @@ TEST_P(TakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendingWin)
     }
 
     EXPECT_EQ(State().lastWin, Win()) << "the game's win is the next pending win";
-    EXPECT_TRUE(Form().cmdDoubleUp.Visible()) << "and is offered for the double-up";
-    EXPECT_EQ(State().DoubUpStake, Win());
+    EXPECT_TRUE(Form().doubleUpButton.Visible()) << "and is offered for the double-up";
+    EXPECT_EQ(State().doubleUpOffer, Win());
     ExpectAccountHolds("after the game");
     m_rig.Settle();
     ExpectAccountHolds("after the count-up");

@@ -61,47 +61,5 @@ TEST(FormatFigure, WholeCreditsShowEveryDigit)
         EXPECT_EQ(FormatFigure(c.value), c.text) << c.value;
 }
 
-TEST(ReadFigure, ReadsTheLeadingDecimalNumberAfterBlanks)
-{
-    struct Case {
-        const char* caption;
-        double value;
-    };
-    const Case cases[] = {
-        { "0", 0 },
-        { "1234", 1234 },
-        { " 1", 1 },              // the games counter's own form
-        { "   12.5 credits", 12.5 },
-        { "\t7", 7 },
-        { "-3", -3 },
-        { "+4", 4 },
-        { ".5", 0.5 },
-        { "5.", 5 },
-        { "1,000", 1 },
-        { "66.6666666666667%", 66.6666666666667 },
-        { "2e3", 2000 },
-        { "2e", 2 },
-        { "", 0 },
-        { "   ", 0 },
-        { "Credits", 0 },
-        { "-", 0 },
-        { ".", 0 },
-        { "inf", 0 },
-        { "nan", 0 },
-        { "1e999", 0 },
-        { "x12", 0 },
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(ReadFigure(c.caption), c.value) << '"' << c.caption << '"';
-}
-
-TEST(FormatFigure, WhatIsWrittenReadsBackAsTheSameFigure)
-{
-    for (double value : { 0.0, 1.0, 180.0, 101000.0, 123456789012.0, 97.5, 66.6666666666667, 0.125, 1e-7 }) {
-        EXPECT_EQ(ReadFigure(FormatFigure(value)), value) << value;
-        EXPECT_NE(FormatFigure(value).front(), ' ');
-    }
-}
-
 } // namespace
 } // namespace velmora

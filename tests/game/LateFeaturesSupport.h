@@ -5,10 +5,10 @@
 
 #include "MoneyAccount.h"
 #include "support/TempFolder.h"
-#include "app/Form1.h"
+#include "app/GameWindow.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
-#include "operator/CreditMeters.h"
+#include "game/CreditMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +58,15 @@ public:
         // Away from counter value 0, where a change of sign of the counter's low half would read
         // as an elapsed interval at once.
         host.AdvanceClock(1000 * kMs);
-        auto made = Form1::Create(loop, store, random, counter, kAssets);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssets);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
-        form = std::move(made.Value());
+        window = std::move(made.Value());
     }
 
-    GameState& State() { return form->State(); }
+    GameState& State() { return window->GetMachine().StateForTests(); }
 
-    Meters ReadMeters() const { return test::ReadMeters(form->Meters()); }
+    Meters ReadMeters() const { return test::ReadMeters(window->Meters()); }
 
     void RunFor(Nanoseconds duration)
     {
@@ -92,17 +92,17 @@ public:
     // No game in progress, no end-of-game step pending, no win being counted up.
     bool Settled()
     {
-        return !form->Spinning() && State().GameIdle && !form->tmrEndOfGame.Enabled()
-            && State().CountUpRemaining == 0;
+        return !window->Spinning() && State().GameIdle() && !window->endOfGameTimer.Enabled()
+            && State().countUpRemaining == 0;
     }
     // The end-of-game step has run (a win may still be counting up).
-    bool GameOver() { return !form->Spinning() && State().GameIdle && !form->tmrEndOfGame.Enabled(); }
+    bool GameOver() { return !window->Spinning() && State().GameIdle() && !window->endOfGameTimer.Enabled(); }
 
     // Opens the menu, adds `amount` credits (the menu's amount: 1000 unless changed) and closes it.
     void AddCreditsThroughMenu()
     {
-        Click(form->Command2);
-        OperatorMenu* menu = form->Menu();
+        Click(window->menuButton);
+        OperatorMenu* menu = window->Menu();
         if (!menu || !menu->Visible())
             throw std::runtime_error("the menu did not open");
         Click(menu->AddCreditsButton());
@@ -116,10 +116,10 @@ public:
         for (int game = 0; game < maxGames; ++game) {
             if (!RunUntil([&] { return Settled(); }, 10'000 * kMs))
                 throw std::runtime_error("the game did not settle");
-            Click(form->cmdBet(betIndex));
+            Click(window->BetButton(betIndex));
             if (!RunUntil([&] { return GameOver(); }, 10'000 * kMs))
                 throw std::runtime_error("the game did not end");
-            if (form->cmdDoubleUp.Visible())
+            if (window->doubleUpButton.Visible())
                 return State().lastWin;
         }
         return 0;
@@ -131,7 +131,7 @@ public:
     EventLoop loop;
     Random random;
     HostCounter counter;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GameWindow> window;
 };
 
 } // namespace velmora::latefeatures

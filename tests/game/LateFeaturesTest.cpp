@@ -5,7 +5,7 @@
 #include "LateFeaturesSupport.h"
 
 #include "doubleup/DoubleUpWindow.h"
-#include "operator/PersistentSettings.h"
+#include "game/PersistentSettings.h"
 
 #include <vector>
 
@@ -41,14 +41,14 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         SCOPED_TRACE(c.name);
         GameSession s(kSeed);
         if (c.percent) {
-            s.Click(s.form->Command2);
-            s.Click(s.form->Menu()->GameTypeOption(1));
-            s.Click(s.form->Menu()->ExitButton());
-            ASSERT_TRUE(s.State().PercentMode);
+            s.Click(s.window->menuButton);
+            s.Click(s.window->Menu()->GameTypeOption(1));
+            s.Click(s.window->Menu()->ExitButton());
+            ASSERT_TRUE(s.State().percentType);
         } else {
             s.AddCreditsThroughMenu();
         }
-        s.Click(s.form->cmdPlayLines(5)); // nine lines win more often
+        s.Click(s.window->LinesButton(5)); // nine lines win more often
         const std::int64_t win = s.PlayUntilDoubleUpOffered();
         ASSERT_GT(win, 0);
         ASSERT_TRUE(s.RunUntil([&] { return s.Settled(); }, 10'000 * kMs));
@@ -56,13 +56,13 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         const std::int64_t returnedTotal = s.State().returnedTotal;
         const Meters meters = s.ReadMeters();
 
-        s.Click(s.form->cmdDoubleUp);
-        DoubleUpWindow* window = s.form->DoubleUp();
+        s.Click(s.window->doubleUpButton);
+        DoubleUpWindow* window = s.window->DoubleUp();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->Visible());
         EXPECT_EQ(window->GambleAmount(), win);
-        EXPECT_FALSE(s.form->cmdDoubleUp.Visible());
-        EXPECT_EQ(s.State().DoubUpStake, 0);
+        EXPECT_FALSE(s.window->doubleUpButton.Visible());
+        EXPECT_EQ(s.State().doubleUpOffer, 0);
         EXPECT_EQ(s.State().lastWin, win);
         EXPECT_EQ(s.State().returnedTotal, returnedTotal - win);
 
@@ -91,8 +91,8 @@ TEST(LateFeatures, DoubleUpThroughTheMainWindowReturnsItsAmountAsThePendingWin)
         EXPECT_EQ(s.ReadMeters(), meters) << "nothing is recorded until the next game starts";
 
         // The next game start banks the pending win (Credits) and takes the stake.
-        s.Click(s.form->cmdBet(1));
-        ASSERT_TRUE(s.form->Spinning());
+        s.Click(s.window->BetButton(1));
+        ASSERT_TRUE(s.window->Spinning());
         const int stake = s.State().Stake();
         if (c.percent) {
             EXPECT_EQ(s.ReadMeters(), meters);
@@ -108,15 +108,15 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
 {
     GameSession s(kSeed);
     s.AddCreditsThroughMenu();
-    s.Click(s.form->cmdPlayLines(5));
-    s.Click(s.form->AutoPlay);
-    ASSERT_TRUE(s.State().AutoPlayOn);
+    s.Click(s.window->LinesButton(5));
+    s.Click(s.window->autoplayButton);
+    ASSERT_TRUE(s.State().autoplayOn);
     // Autoplay runs until a game wins; its win is then being counted up.
-    ASSERT_TRUE(s.RunUntil([&] { return s.form->cmdDoubleUp.Visible(); }, 600'000 * kMs));
-    ASSERT_GT(s.State().CountUpRemaining, 0);
+    ASSERT_TRUE(s.RunUntil([&] { return s.window->doubleUpButton.Visible(); }, 600'000 * kMs));
+    ASSERT_GT(s.State().countUpRemaining, 0);
     const std::int64_t win = s.State().lastWin;
-    s.Click(s.form->cmdDoubleUp);
-    DoubleUpWindow* window = s.form->DoubleUp();
+    s.Click(s.window->doubleUpButton);
+    DoubleUpWindow* window = s.window->DoubleUp();
     ASSERT_TRUE(window && window->Visible());
 
     const std::int64_t credits = s.State().credits;
@@ -125,19 +125,19 @@ TEST(LateFeatures, WithAutoplayOnNothingStartsOrIsBankedWhileTheDoubleUpIsOpen)
     int looks = 0;
     Watcher watch(s.loop, 5, [&] {
         ++looks;
-        started = started || s.form->Spinning() || !s.State().GameIdle;
+        started = started || s.window->Spinning() || !s.State().GameIdle();
     });
     s.RunFor(10'000 * kMs);
     EXPECT_GE(looks, 1'000) << "the watcher looked every 5 ms of the 10 s";
     EXPECT_FALSE(started) << "a game started while the win was being gambled";
     EXPECT_EQ(s.State().credits, credits) << "the pending win was banked while being gambled";
     EXPECT_EQ(ReadGamesPlayed(s.store), games);
-    EXPECT_EQ(s.State().CountUpRemaining, 0);
+    EXPECT_EQ(s.State().countUpRemaining, 0);
     EXPECT_TRUE(window->Visible());
 
     // Taken back, the amount is counted up and the next autoplay game banks it.
     s.Click(window->takeWinButton);
-    ASSERT_TRUE(s.RunUntil([&] { return s.form->Spinning(); }, 5'000 * kMs));
+    ASSERT_TRUE(s.RunUntil([&] { return s.window->Spinning(); }, 5'000 * kMs));
     EXPECT_EQ(s.State().credits, credits + win - s.State().Stake());
     EXPECT_EQ(ReadGamesPlayed(s.store), games + 1);
 }
@@ -146,7 +146,7 @@ TEST(LateFeatures, TakingTheWinDuringTheCountUpAddsTheRestAtOnceThenCountsTheRet
 {
     GameSession s(kSeed);
     s.AddCreditsThroughMenu();
-    s.Click(s.form->cmdPlayLines(5));
+    s.Click(s.window->LinesButton(5));
     // A win of at least 2 credits takes two ticks or more to count up.
     std::int64_t win = 0;
     while (win < 2) {
@@ -155,13 +155,13 @@ TEST(LateFeatures, TakingTheWinDuringTheCountUpAddsTheRestAtOnceThenCountsTheRet
     }
     // Right after the end-of-game step: the whole win is still to be counted.
     const std::int64_t machineCredit = s.State().machineCredit;
-    const std::int64_t remaining = s.State().CountUpRemaining;
+    const std::int64_t remaining = s.State().countUpRemaining;
     ASSERT_GT(remaining, 0);
-    s.Click(s.form->cmdDoubleUp);
-    s.Click(s.form->DoubleUp()->takeWinButton);
+    s.Click(s.window->doubleUpButton);
+    s.Click(s.window->DoubleUp()->takeWinButton);
     EXPECT_EQ(s.State().machineCredit, machineCredit + remaining) << "the rest of the running count-up was lost";
-    EXPECT_EQ(s.State().CountUpRemaining, win);
-    ASSERT_TRUE(s.RunUntil([&] { return s.State().CountUpRemaining == 0; }, 5'000 * kMs));
+    EXPECT_EQ(s.State().countUpRemaining, win);
+    ASSERT_TRUE(s.RunUntil([&] { return s.State().countUpRemaining == 0; }, 5'000 * kMs));
     EXPECT_EQ(s.State().machineCredit, machineCredit + remaining + win);
 }
 
@@ -178,29 +178,29 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
 {
     constexpr int kAwarded = 3;
     GameSession s(kSeed);
-    s.form->SetFreeGamesAwarded(kAwarded);
+    s.window->GetMachine().SetFreeGamesAwarded(kAwarded);
     s.AddCreditsThroughMenu();
 
     int paidGames = 0;
-    while (s.State().FreeGamesToGo <= 0) {
+    while (s.State().freeGamesToGo <= 0) {
         ASSERT_LT(paidGames, 500) << "no trigger";
         ASSERT_TRUE(s.RunUntil([&] { return s.Settled(); }, 10'000 * kMs));
-        s.Click(s.form->cmdBet(1));
+        s.Click(s.window->BetButton(1));
         ASSERT_TRUE(s.RunUntil([&] { return s.GameOver(); }, 10'000 * kMs));
         ++paidGames;
     }
 
     // "set": the wager rows give way to the free-games button and the information line.
-    EXPECT_EQ(s.State().FreeGamesToGo, kAwarded);
+    EXPECT_EQ(s.State().freeGamesToGo, kAwarded);
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_FALSE(s.form->cmdBet(i).Visible());
-        EXPECT_FALSE(s.form->cmdPlayLines(i).Visible());
+        EXPECT_FALSE(s.window->BetButton(i).Visible());
+        EXPECT_FALSE(s.window->LinesButton(i).Visible());
     }
-    EXPECT_TRUE(s.form->cmdGoPlayFree.Visible());
-    EXPECT_EQ(s.form->cmdGoPlayFree.Caption(), "Click Here To Play Free Games");
-    EXPECT_TRUE(s.form->lblFreeInfo.Visible());
-    EXPECT_EQ(s.form->lblFreeInfo.Caption(), "3 free games to go");
-    EXPECT_FALSE(s.form->cmdDoubleUp.Visible());
+    EXPECT_TRUE(s.window->playFreeGamesButton.Visible());
+    EXPECT_EQ(s.window->playFreeGamesButton.Caption(), "Click Here To Play Free Games");
+    EXPECT_TRUE(s.window->freeGamesInfo.Visible());
+    EXPECT_EQ(s.window->freeGamesInfo.Caption(), "3 free games to go");
+    EXPECT_FALSE(s.window->doubleUpButton.Visible());
 
     std::vector<FreeGameStart> starts;
     std::vector<Nanoseconds> timerEnabled;
@@ -209,18 +209,18 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
     bool timerWasOn = false;
     bool wasOver = true;
     Watcher watch(s.loop, 1, [&] {
-        const bool spinning = s.form->Spinning();
+        const bool spinning = s.window->Spinning();
         if (spinning && !wasSpinning)
-            starts.push_back({ s.host.Now(), s.State().FreeGamesToGo, s.form->lblFreeInfo.Caption(), s.State().credits,
+            starts.push_back({ s.host.Now(), s.State().freeGamesToGo, s.window->freeGamesInfo.Caption(), s.State().credits,
                 s.ReadMeters().played });
         wasSpinning = spinning;
-        const bool timerOn = s.form->tmrFreeGames.Enabled();
+        const bool timerOn = s.window->freeGamesTimer.Enabled();
         if (timerOn && !timerWasOn)
             timerEnabled.push_back(s.host.Now());
         timerWasOn = timerOn;
         const bool over = s.GameOver();
         if (over && !wasOver)
-            gameWins.push_back(s.form->lblWonValue.Visible() ? s.State().lastWin : 0);
+            gameWins.push_back(s.window->winFigure.Visible() ? s.State().lastWin : 0);
         wasOver = over;
     });
 
@@ -231,10 +231,10 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
     const Meters meters = s.ReadMeters();
     const std::int64_t pending = s.State().lastWin;
 
-    s.Click(s.form->cmdGoPlayFree);
-    EXPECT_FALSE(s.form->cmdGoPlayFree.Visible());
-    EXPECT_TRUE(s.State().FreeGamesReleased);
-    ASSERT_TRUE(s.RunUntil([&] { return s.State().FreeGamesToGo == 0 && s.Settled(); }, 60'000 * kMs));
+    s.Click(s.window->playFreeGamesButton);
+    EXPECT_FALSE(s.window->playFreeGamesButton.Visible());
+    EXPECT_TRUE(s.State().freeGamesReleased);
+    ASSERT_TRUE(s.RunUntil([&] { return s.State().freeGamesToGo == 0 && s.Settled(); }, 60'000 * kMs));
     s.RunFor(10 * kMs); // the watcher's look at the last game's end
 
     ASSERT_EQ(starts.size(), std::size_t(kAwarded));
@@ -258,21 +258,21 @@ TEST(LateFeatures, FreeGamesSeriesWithAPositiveCount)
         EXPECT_EQ(start.creditsPlayed, meters.played);
         wonInSeries += gameWins[std::size_t(game)];
     }
-    EXPECT_EQ(s.State().FreeGamesWon, wonInSeries);
+    EXPECT_EQ(s.State().freeGamesWon, wonInSeries);
 
     // "show": the wager rows are back, the line keeps the series total.
     for (int i = 1; i <= 5; ++i)
-        EXPECT_TRUE(s.form->cmdBet(i).Visible());
-    EXPECT_FALSE(s.form->cmdGoPlayFree.Visible());
-    EXPECT_TRUE(s.form->lblFreeInfo.Visible());
-    EXPECT_EQ(s.form->lblFreeInfo.Caption(), wonInSeries > 0 ? std::to_string(wonInSeries) + " won in free games" : "");
+        EXPECT_TRUE(s.window->BetButton(i).Visible());
+    EXPECT_FALSE(s.window->playFreeGamesButton.Visible());
+    EXPECT_TRUE(s.window->freeGamesInfo.Visible());
+    EXPECT_EQ(s.window->freeGamesInfo.Caption(), wonInSeries > 0 ? std::to_string(wonInSeries) + " won in free games" : "");
     EXPECT_EQ(s.ReadMeters().played, meters.played);
 
     // The next paid game: "reset" hides the line and the stake is taken again.
-    s.Click(s.form->cmdBet(1));
-    ASSERT_TRUE(s.form->Spinning());
-    EXPECT_FALSE(s.form->lblFreeInfo.Visible());
-    EXPECT_EQ(s.State().FreeGamesToGo, -1);
+    s.Click(s.window->BetButton(1));
+    ASSERT_TRUE(s.window->Spinning());
+    EXPECT_FALSE(s.window->freeGamesInfo.Visible());
+    EXPECT_EQ(s.State().freeGamesToGo, -1);
     EXPECT_EQ(s.ReadMeters().played, meters.played + s.State().Stake());
 }
 
@@ -291,16 +291,16 @@ TEST(LateFeatures, AutoplayStartsEachGameOnceTheWinIsCountedUp)
     Nanoseconds lastUnsettled = s.host.Now();
     bool wasSpinning = false;
     Watcher watch(s.loop, 1, [&] {
-        const bool spinning = s.form->Spinning();
+        const bool spinning = s.window->Spinning();
         if (spinning && !wasSpinning)
-            starts.push_back({ s.host.Now() - lastUnsettled, s.State().CountUpRemaining > 0,
-                s.form->tmrEndOfGame.Enabled() });
+            starts.push_back({ s.host.Now() - lastUnsettled, s.State().countUpRemaining > 0,
+                s.window->endOfGameTimer.Enabled() });
         wasSpinning = spinning;
         if (!s.Settled())
             lastUnsettled = s.host.Now();
     });
-    s.Click(s.form->AutoPlay);
-    EXPECT_TRUE(s.form->AutoPlay.GetPicture().SameAs(s.form->Pictures().autoPlayStop));
+    s.Click(s.window->autoplayButton);
+    EXPECT_TRUE(s.window->autoplayButton.GetPicture().SameAs(s.window->Pictures().autoPlayStop));
     s.RunFor(30'000 * kMs);
 
     ASSERT_GE(starts.size(), 8u);
@@ -311,17 +311,17 @@ TEST(LateFeatures, AutoplayStartsEachGameOnceTheWinIsCountedUp)
         // The 50 ms poll starts the next game once the previous one is over and counted up.
         EXPECT_LE(starts[i].sinceSettled, 52 * kMs);
     }
-    s.Click(s.form->AutoPlay);
-    EXPECT_FALSE(s.State().AutoPlayOn);
-    EXPECT_TRUE(s.form->AutoPlay.GetPicture().SameAs(s.form->Pictures().autoPlay));
+    s.Click(s.window->autoplayButton);
+    EXPECT_FALSE(s.State().autoplayOn);
+    EXPECT_TRUE(s.window->autoplayButton.GetPicture().SameAs(s.window->Pictures().autoPlay));
 }
 
 TEST(LateFeatures, AutoplayStopsAndOpensTheMenuWhenTheCreditsNoLongerCoverTheStake)
 {
     GameSession s(kSeed);
     // 100 credits through the menu: increment 100, the amount lowered from 1000 to 100.
-    s.Click(s.form->Command2);
-    OperatorMenu& menu = *s.form->Menu();
+    s.Click(s.window->menuButton);
+    OperatorMenu& menu = *s.window->Menu();
     s.Click(menu.IncrementOption(1));
     for (int i = 0; i < 9; ++i)
         s.Click(menu.AmountDownButton());
@@ -330,17 +330,17 @@ TEST(LateFeatures, AutoplayStopsAndOpensTheMenuWhenTheCreditsNoLongerCoverTheSta
     s.Click(menu.ExitButton());
     ASSERT_EQ(s.State().credits, 100);
 
-    s.Click(s.form->cmdPlayLines(5)); // 9 lines
-    s.Click(s.form->cmdBet(3));        // 5 per line: this starts a game at 45
+    s.Click(s.window->LinesButton(5)); // 9 lines
+    s.Click(s.window->BetButton(3));        // 5 per line: this starts a game at 45
     ASSERT_EQ(s.State().Stake(), 45);
-    s.Click(s.form->AutoPlay);
-    ASSERT_TRUE(s.RunUntil([&] { return !s.State().AutoPlayOn; }, 600'000 * kMs));
-    EXPECT_FALSE(s.form->Spinning());
+    s.Click(s.window->autoplayButton);
+    ASSERT_TRUE(s.RunUntil([&] { return !s.State().autoplayOn; }, 600'000 * kMs));
+    EXPECT_FALSE(s.window->Spinning());
     EXPECT_LT(s.State().credits, 45);
     EXPECT_GE(s.State().credits, 0);
     EXPECT_EQ(s.State().lastWin, 0) << "the last win was banked before the credits were checked";
     EXPECT_TRUE(menu.Visible());
-    EXPECT_TRUE(s.form->AutoPlay.GetPicture().SameAs(s.form->Pictures().autoPlay));
+    EXPECT_TRUE(s.window->autoplayButton.GetPicture().SameAs(s.window->Pictures().autoPlay));
     // And it stays stopped.
     const std::int64_t games = ReadGamesPlayed(s.store);
     s.RunFor(3'000 * kMs);
@@ -351,7 +351,7 @@ TEST(LateFeatures, ScoreCardOpensOnlyWhenNoGameIsInProgress)
 {
     GameSession s(kSeed);
     s.AddCreditsThroughMenu();
-    s.Click(s.form->cmdPlayLines(5));
+    s.Click(s.window->LinesButton(5));
     bool cardSeen = false;
     Watcher watch(s.loop, 5, [&] {
         for (Window* window : s.loop.Windows())
@@ -361,21 +361,21 @@ TEST(LateFeatures, ScoreCardOpensOnlyWhenNoGameIsInProgress)
         cardSeen = false;
         // The exit button, in case the card opens; a click that finds no card hits nothing.
         s.host.Click(s.host.Now() + 300 * kMs, 705, 560);
-        s.Click(s.form->cmdScoreCard);
+        s.Click(s.window->scoreCardButton);
         s.RunFor(400 * kMs);
         return cardSeen;
     };
 
     EXPECT_TRUE(scoreCardOpensNow()) << "idle";
-    s.Click(s.form->cmdBet(1));
-    ASSERT_TRUE(s.form->Spinning());
+    s.Click(s.window->BetButton(1));
+    ASSERT_TRUE(s.window->Spinning());
     EXPECT_FALSE(scoreCardOpensNow()) << "during the spin";
-    ASSERT_TRUE(s.RunUntil([&] { return !s.form->Spinning(); }, 10'000 * kMs));
-    ASSERT_FALSE(s.State().GameIdle);
+    ASSERT_TRUE(s.RunUntil([&] { return !s.window->Spinning(); }, 10'000 * kMs));
+    ASSERT_FALSE(s.State().GameIdle());
     EXPECT_FALSE(scoreCardOpensNow()) << "during the end-of-game delay";
     // A win being counted up does not hold the card back.
     s.PlayUntilDoubleUpOffered();
-    ASSERT_GT(s.State().CountUpRemaining, 0);
+    ASSERT_GT(s.State().countUpRemaining, 0);
     EXPECT_TRUE(scoreCardOpensNow()) << "while a win is counted up";
 }
 

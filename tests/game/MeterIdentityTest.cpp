@@ -6,7 +6,7 @@
 // nothing in the Percent type moves a meter.
 
 #include "MoneyAccount.h"
-#include "app/Form1Rig.h"
+#include "app/GameWindowRig.h"
 #include "platform/OptionButton.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace velmora {
 namespace {
 
-using testing::Form1Rig;
+using testing::GameWindowRig;
 
 using Meters = test::MeterReading;
 
@@ -33,8 +33,8 @@ public:
     // One random step; returns what it did, for the failure message.
     std::string Step()
     {
-        Form1& f = *m_rig.form;
-        if (f.cmdDoubleUp.Visible() && Pick(3) != 0)
+        GameWindow& f = *m_rig.window;
+        if (f.doubleUpButton.Visible() && Pick(3) != 0)
             return DoubleUp();
         switch (Pick(10)) {
         case 0:
@@ -73,15 +73,15 @@ public:
         }
         case 4: {
             const int index = 1 + Pick(5);
-            f.cmdPlayLines(index).PerformClick();
+            f.LinesButton(index).PerformClick();
             return "lines " + std::to_string(kLineChoices[std::size_t(index - 1)]);
         }
         default: {
             const int index = 1 + Pick(Pick(2) ? 2 : 5); // mostly small bets, so credits last
             const bool started = m_rig.PlayWholeGame(index);
             return "game at bet " + std::to_string(kBetsPerLine[std::size_t(index - 1)]) + " x "
-                + std::to_string(m_rig.S().LinesPlayed)
-                + (started ? ", won " + std::to_string(m_rig.S().DoubUpStake) : ", refused");
+                + std::to_string(m_rig.S().linesPlayed)
+                + (started ? ", won " + std::to_string(m_rig.S().doubleUpOffer) : ", refused");
         }
         }
     }
@@ -90,7 +90,7 @@ public:
     {
         const GameState& s = m_rig.S();
         const Meters now = Read();
-        if (s.PercentMode) {
+        if (s.percentType) {
             if (m_percentMeters) {
                 EXPECT_EQ(now, *m_percentMeters) << "a meter moved in the Percent type\n" << history;
             }
@@ -102,7 +102,7 @@ public:
             = (now.in - m_start.in) + (now.won - m_start.won) - (now.played - m_start.played) - (now.out - m_start.out);
         EXPECT_EQ(accounted, s.credits) << history;
         EXPECT_GE(s.credits, 0) << history;
-        EXPECT_EQ(m_rig.form->played.Caption(), FormatFigure(s.credits)) << history;
+        EXPECT_EQ(m_rig.window->creditsFigure.Caption(), FormatFigure(s.credits)) << history;
     }
 
     int Games() { return int(ReadGamesPlayed(m_rig.store)); }
@@ -110,14 +110,14 @@ public:
 private:
     void OpenMenu()
     {
-        m_rig.form->Command2.PerformClick();
-        ASSERT_NE(m_rig.form->Menu(), nullptr);
+        m_rig.window->menuButton.PerformClick();
+        ASSERT_NE(m_rig.window->Menu(), nullptr);
     }
 
     std::string DoubleUp()
     {
-        Form1& f = *m_rig.form;
-        f.cmdDoubleUp.PerformClick();
+        GameWindow& f = *m_rig.window;
+        f.doubleUpButton.PerformClick();
         DoubleUpWindow& gamble = *f.DoubleUp();
         std::string what = "double-up of " + std::to_string(gamble.GambleAmount());
         if (Pick(2) == 0) {
@@ -126,18 +126,18 @@ private:
         }
         // A gamble still open after its card shows is taken.
         m_rig.RunUntil([&] { return !gamble.Gambling(); }, 10'000);
-        if (f.DoubleUpOpen())
+        if (f.GetMachine().WinBeingGambled())
             gamble.takeWinButton.PerformClick();
-        EXPECT_FALSE(f.DoubleUpOpen());
+        EXPECT_FALSE(f.GetMachine().WinBeingGambled());
         m_rig.Settle();
         return what + ", back with " + FormatFigure(m_rig.S().lastWin);
     }
 
     int Pick(int n) { return int(m_choices.Next() * n); }
 
-    Meters Read() { return test::ReadMeters(m_rig.form->Meters()); }
+    Meters Read() { return test::ReadMeters(m_rig.window->Meters()); }
 
-    Form1Rig m_rig;
+    GameWindowRig m_rig;
     Random m_choices;
     Meters m_start;
     std::optional<Meters> m_percentMeters;

@@ -14,7 +14,7 @@
 //   win and gamble result that really happened, no more;
 // - in the Percent type no meter moves and the player holds no credit.
 
-#include "operator/CreditMeters.h"
+#include "game/CreditMeters.h"
 #include "scoring/PayMath.h"
 
 #include <array>

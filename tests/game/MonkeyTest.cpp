@@ -14,7 +14,7 @@
 #include "MoneyAccount.h"
 
 #include "doubleup/DoubleUpWindow.h"
-#include "operator/PersistentSettings.h"
+#include "game/PersistentSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -87,29 +87,29 @@ private:
     // Cheap checks, every millisecond of virtual time.
     void Watch()
     {
-        Form1& form = *m_s.form;
+        GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
         for (; m_soundsSeen < m_s.host.Sounds().size(); ++m_soundsSeen) {
             if (m_s.host.Sounds()[m_soundsSeen].fileName == "QL-QuietClonk.wav")
                 ++m_stopSounds;
         }
 
-        const bool spinning = form.Spinning();
+        const bool spinning = game.Spinning();
         if (spinning && !m_wasSpinning) {
             m_account.GameStarted(TypeNow(), state.Stake());
             m_stopSoundsAtStart = m_stopSounds;
-            if (form.tmrEndOfGame.Enabled())
+            if (game.endOfGameTimer.Enabled())
                 Fail("a game started before the previous one's end-of-game step");
-            if (state.PercentMode)
+            if (state.percentType)
                 ++m_percentSpins;
-            if (state.AutoPlayOn)
+            if (state.autoplayOn)
                 ++m_autoplaySpins;
         }
         if (!spinning && m_wasSpinning) {
             std::array<int, kReelCount> stops {};
             for (int reel = 0; reel < kReelCount; ++reel)
-                stops[std::size_t(reel)] = form.Spin().Reels()[std::size_t(reel)].CurrentSymbol();
-            m_account.GameStopped(stops, state.RowOrder, state.LinesPlayed, state.BetPerLine);
+                stops[std::size_t(reel)] = game.Spin().Reels()[std::size_t(reel)].CurrentSymbol();
+            m_account.GameStopped(stops, state.rowOrder, state.linesPlayed, state.betPerLine);
             ++m_spins;
             if (m_stopSounds - m_stopSoundsAtStart != 5)
                 Fail(std::to_string(m_stopSounds - m_stopSoundsAtStart) + " stop sounds in one spin");
@@ -117,19 +117,19 @@ private:
             if (counted != m_gamesCounted + 1)
                 Fail(std::to_string(counted - m_gamesCounted) + " games started during one spin");
             m_gamesCounted = counted;
-            if (state.FreeGamesToGo >= 0 && state.PrevFreeGamesToGo > 0)
+            if (state.freeGamesToGo >= 0 && state.freeGamesToGoBefore > 0)
                 ++m_freeSpins;
         }
         m_wasSpinning = spinning;
-        if (spinning && state.GameIdle)
+        if (spinning && state.GameIdle())
             Fail("the reels spin while the game is idle");
         if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
             Fail("negative figures: credits " + FormatFigure(state.credits) + ", won " + FormatFigure(state.lastWin)
                 + ", played " + FormatFigure(state.playedTotal));
-        if (state.PercentMode && state.credits != 0)
+        if (state.percentType && state.credits != 0)
             Fail("credits held in the Percent type: " + FormatFigure(state.credits));
 
-        DoubleUpWindow* gamble = form.DoubleUp();
+        DoubleUpWindow* gamble = game.DoubleUp();
         if (gamble && !m_choicesWatched)
             WatchCardChoices(*gamble);
         const bool gambling = gamble && gamble->Visible();
@@ -142,7 +142,7 @@ private:
         if (card && !m_wasCard)
             ++m_scoreCards;
         m_wasCard = card;
-        const bool menu = form.Menu() && form.Menu()->Visible();
+        const bool menu = game.Menu() && game.Menu()->Visible();
         if (menu && !m_wasMenu)
             ++m_menuOpenings;
         m_wasMenu = menu;
@@ -153,7 +153,7 @@ private:
     void CheckMeters()
     {
         GameState& state = m_s.State();
-        if (state.PercentMode) {
+        if (state.percentType) {
             m_wasPercent = true;
             return;
         }
@@ -172,7 +172,7 @@ private:
 
     static test::MeterReading ReadReading(GameSession& session) { return session.ReadMeters(); }
 
-    test::GameType TypeNow() { return m_s.State().PercentMode ? test::GameType::Percent : test::GameType::Credits; }
+    test::GameType TypeNow() { return m_s.State().percentType ? test::GameType::Percent : test::GameType::Credits; }
 
     // Every card drawn is entered in the account with the choice that drew it: each choice
     // button's click is wrapped, and a click that drew a card (the gambles-in-a-row count grew)
@@ -218,14 +218,14 @@ private:
     // and its end-of-game step (its win is then neither the account's nor shown yet).
     void CheckAccount()
     {
-        Form1& form = *m_s.form;
+        GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
-        if (m_wasSpinning || form.Spinning() || !state.GameIdle || form.tmrEndOfGame.Enabled())
+        if (m_wasSpinning || game.Spinning() || !state.GameIdle() || game.endOfGameTimer.Enabled())
             return;
-        DoubleUpWindow* gamble = form.DoubleUp();
+        DoubleUpWindow* gamble = game.DoubleUp();
         const bool gambling = gamble && gamble->Visible();
         test::MoneyShown shown;
-        if (!state.PercentMode) {
+        if (!state.percentType) {
             shown.credits = state.credits;
             if (gambling)
                 shown.gambled = gamble->GambleAmount();
@@ -243,7 +243,7 @@ private:
     {
         if (!control.ShownOnScreen())
             return;
-        if (control.EnabledOnScreen() && control.Click && &control != &m_s.form->QuitCommand)
+        if (control.EnabledOnScreen() && control.Click && &control != &m_s.window->quitButton)
             into.push_back(&control);
         for (Control* child : control.Children())
             Collect(*child, into);
@@ -270,13 +270,13 @@ private:
         // Bias towards the game's own buttons, or the menu and the windows over the game would
         // take most clicks and few games would be played.
         std::vector<Control*> gameControls;
-        Collect(*m_s.form, gameControls);
+        Collect(*m_s.window, gameControls);
         if (!gameControls.empty() && Pick(100) < 40)
             controls = std::move(gameControls);
         // A win is offered for the double-up only until the next game: take it now and then.
-        if (m_s.form->cmdDoubleUp.ShownOnScreen() && Pick(100) < 25)
-            controls = { &m_s.form->cmdDoubleUp };
-        const Rect quit = m_s.form->QuitCommand.ScreenRect();
+        if (m_s.window->doubleUpButton.ShownOnScreen() && Pick(100) < 25)
+            controls = { &m_s.window->doubleUpButton };
+        const Rect quit = m_s.window->quitButton.ScreenRect();
         int x = 0;
         int y = 0;
         if (controls.empty() || Pick(100) < 12) {
@@ -342,7 +342,7 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
     GameSession session(seed);
     // Some games play in free-games series too.
     constexpr int kFreeGames = 2;
-    session.form->SetFreeGamesAwarded(kFreeGames);
+    session.window->GetMachine().SetFreeGamesAwarded(kFreeGames);
     Monkey monkey(session, seed, kFreeGames);
     const auto start = std::chrono::steady_clock::now();
     const bool finished = monkey.Run(games, clicks, Nanoseconds(games) * 20'000 * kMs);

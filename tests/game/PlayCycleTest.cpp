@@ -3,7 +3,7 @@
 // and the return percentage, quitting, and the phases in which clicks are refused. The free games,
 // the score card and autoplay are in SideFeaturesTest.cpp.
 
-#include "app/Form1Rig.h"
+#include "app/GameWindowRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using testing::Credits;
 using testing::FindSeed;
-using testing::Form1Rig;
+using testing::GameWindowRig;
 using testing::PredictedGame;
 using testing::PredictFirstGame;
 
@@ -39,31 +39,31 @@ class PlayGameStart : public ::testing::TestWithParam<StartCase> { };
 TEST_P(PlayGameStart, BanksThePendingWinBeforeTakingTheStake)
 {
     const StartCase c = GetParam();
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.cmdPlayLines(c.linesIndex).PerformClick();
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.LinesButton(c.linesIndex).PerformClick();
     rig.S().credits = c.credits;
     rig.S().lastWin = c.pending;
-    f.RefreshFigures();
+    f.FiguresChanged();
 
-    f.cmdBet(c.betIndex).PerformClick();
+    f.BetButton(c.betIndex).PerformClick();
 
     EXPECT_EQ(rig.S().credits, c.creditsAfter);
-    EXPECT_EQ(f.played.Caption(), FormatFigure(c.creditsAfter));
+    EXPECT_EQ(f.creditsFigure.Caption(), FormatFigure(c.creditsAfter));
     EXPECT_EQ(rig.S().lastWin, 0);
     EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), c.wonMeter);
     EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), c.playedMeter);
     EXPECT_EQ(ReadGamesPlayed(rig.store), c.starts ? 1 : 0);
-    EXPECT_EQ(f.State().GameIdle, !c.starts);
+    EXPECT_EQ(rig.S().GameIdle(), !c.starts);
     EXPECT_EQ(f.Spinning(), c.starts);
     const bool menuOpen = f.Menu() && f.Menu()->Visible();
     EXPECT_EQ(menuOpen, !c.starts) << "the menu opens when the credits do not cover the stake";
     if (c.starts) {
-        EXPECT_EQ(f.lblBetValue.Caption(), FormatFigure(std::int64_t(rig.S().Stake())));
-        EXPECT_FALSE(f.lblWonValue.Visible());
-        EXPECT_EQ(f.Command1.Caption(), "Playing...");
-        EXPECT_GE(rig.S().RowOrder, 1);
-        EXPECT_LE(rig.S().RowOrder, 6);
+        EXPECT_EQ(f.stakeFigure.Caption(), FormatFigure(std::int64_t(rig.S().Stake())));
+        EXPECT_FALSE(f.winFigure.Visible());
+        EXPECT_EQ(f.playButton.Caption(), "Playing...");
+        EXPECT_GE(rig.S().rowOrder, 1);
+        EXPECT_LE(rig.S().rowOrder, 6);
         EXPECT_EQ(rig.S().machineCredit, 5000) << "the machine credit is topped up at the first start";
     }
 }
@@ -93,22 +93,22 @@ TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Form1Rig rig;
-        Form1& f = *rig.form;
-        f.SetGameType(true);
-        f.cmdPlayLines(5).PerformClick();
+        GameWindowRig rig;
+        GameWindow& f = *rig.window;
+        f.GetMachine().SetGameType(true);
+        f.LinesButton(5).PerformClick();
         rig.S().playedTotal = 30;
         rig.S().returnedTotal = 24;
         rig.S().lastWin = 6;
-        rig.S().FreeGamesToGo = c.freeGamesToGo;
-        f.RefreshFigures();
+        rig.S().freeGamesToGo = c.freeGamesToGo;
+        f.FiguresChanged();
 
-        f.cmdBet(2).PerformClick();
+        f.BetButton(2).PerformClick();
 
         ASSERT_EQ(ReadGamesPlayed(rig.store), 1) << "the game started";
         EXPECT_EQ(rig.S().Stake(), 18);
         EXPECT_EQ(rig.S().playedTotal, c.playedAfter);
-        EXPECT_EQ(f.played.Caption(), FormatFigure(c.playedAfter));
+        EXPECT_EQ(f.creditsFigure.Caption(), FormatFigure(c.playedAfter));
         EXPECT_EQ(rig.S().percent, 24.0 / double(c.playedAfter) * 100);
         EXPECT_EQ(rig.S().credits, 0) << "the Percent type stakes no credits";
         EXPECT_EQ(rig.S().lastWin, 6);
@@ -120,11 +120,11 @@ TEST(PlayGame, APercentTypeGameAddsItsStakeToThePlayedTotal)
 
 TEST(PlayGame, AutoplayAtZeroCreditsOpensTheMenuAndSwitchesItselfOff)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.AutoPlay.PerformClick();
-    EXPECT_FALSE(rig.S().AutoPlayOn);
-    EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlay));
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.autoplayButton.PerformClick();
+    EXPECT_FALSE(rig.S().autoplayOn);
+    EXPECT_TRUE(f.autoplayButton.GetPicture().SameAs(f.Pictures().autoPlay));
     ASSERT_NE(f.Menu(), nullptr);
     EXPECT_TRUE(f.Menu()->Visible());
     rig.RunFor(500);
@@ -133,11 +133,11 @@ TEST(PlayGame, AutoplayAtZeroCreditsOpensTheMenuAndSwitchesItselfOff)
 
 TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     rig.S().credits = 100;
-    f.cmdBet(1).PerformClick();
-    ASSERT_TRUE(f.Spinning() || !rig.S().GameIdle);
+    f.BetButton(1).PerformClick();
+    ASSERT_TRUE(f.Spinning() || !rig.S().GameIdle());
 
     bool probed = false;
     rig.probe.When([&] { return f.Spinning(); },
@@ -145,17 +145,17 @@ TEST(PlayGame, RefusedWhileSpinningBanksButStartsNothing)
             probed = true;
             rig.S().lastWin = 7;
             const std::int64_t before = rig.S().credits;
-            f.PlayGame();
+            f.GetMachine().PlayGame();
             EXPECT_EQ(rig.S().credits, before + 7);
             EXPECT_EQ(rig.S().lastWin, 0);
             EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
             // A bet click at this moment changes neither the bet nor the pictures.
-            f.cmdBet(3).PerformClick();
-            EXPECT_EQ(rig.S().BetPerLine, 1);
-            EXPECT_TRUE(f.cmdBet(3).GetPicture().SameAs(f.Pictures().bet[2]));
-            f.cmdPlayLines(5).PerformClick();
-            EXPECT_EQ(rig.S().LinesPlayed, 1);
-            f.Command2.PerformClick();
+            f.BetButton(3).PerformClick();
+            EXPECT_EQ(rig.S().betPerLine, 1);
+            EXPECT_TRUE(f.BetButton(3).GetPicture().SameAs(f.Pictures().bet[2]));
+            f.LinesButton(5).PerformClick();
+            EXPECT_EQ(rig.S().linesPlayed, 1);
+            f.menuButton.PerformClick();
             EXPECT_FALSE(f.Menu() && f.Menu()->Visible()) << "the menu is refused during a game";
         });
     rig.Settle();
@@ -169,15 +169,15 @@ TEST(PlayGame, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)
     // Credits put on up to the 64-bit limit through the menu: the banked win cannot push them
     // past it, and the stake is then taken from what is held.
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     rig.S().credits = kMax - 5;
     rig.S().lastWin = 10;
-    f.cmdBet(1).PerformClick();
+    f.BetButton(1).PerformClick();
 
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "the game started";
     EXPECT_EQ(rig.S().credits, kMax - 1);
-    EXPECT_EQ(f.played.Caption(), "9223372036854775806");
+    EXPECT_EQ(f.creditsFigure.Caption(), "9223372036854775806");
     EXPECT_EQ(rig.S().lastWin, 0);
     EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), 10);
     EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), 1);
@@ -186,32 +186,32 @@ TEST(PlayGame, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)
 
 TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     rig.S().credits = 100;
     rig.S().lastWin = 50;
-    f.CountUpWins(50);
-    rig.S().DoubUpStake = 50;
-    f.cmdDoubleUp.SetVisible(true);
-    ASSERT_TRUE(rig.S().GameIdle);
+    f.GetMachine().CountUpWins(50);
+    rig.S().doubleUpOffer = 50;
+    f.doubleUpButton.SetVisible(true);
+    ASSERT_TRUE(rig.S().GameIdle());
 
-    f.PlayGame();
+    f.GetMachine().PlayGame();
     EXPECT_EQ(rig.S().credits, 150);
     EXPECT_EQ(rig.S().lastWin, 0);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
     EXPECT_FALSE(f.Spinning());
-    EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "a banked win is no longer offered for the double-up";
-    EXPECT_EQ(rig.S().DoubUpStake, 0);
+    EXPECT_FALSE(f.doubleUpButton.Visible()) << "a banked win is no longer offered for the double-up";
+    EXPECT_EQ(rig.S().doubleUpOffer, 0);
 
     // During the count-up the lines may change but a bet click is refused.
-    f.cmdPlayLines(5).PerformClick();
-    EXPECT_EQ(rig.S().LinesPlayed, 9);
-    f.cmdBet(2).PerformClick();
-    EXPECT_EQ(rig.S().BetPerLine, 1);
-    EXPECT_TRUE(f.cmdBet(2).GetPicture().SameAs(f.Pictures().bet[1]));
+    f.LinesButton(5).PerformClick();
+    EXPECT_EQ(rig.S().linesPlayed, 9);
+    f.BetButton(2).PerformClick();
+    EXPECT_EQ(rig.S().betPerLine, 1);
+    EXPECT_TRUE(f.BetButton(2).GetPicture().SameAs(f.Pictures().bet[1]));
     EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
     // The menu works while a win is counted up.
-    f.Command2.PerformClick();
+    f.menuButton.PerformClick();
     ASSERT_NE(f.Menu(), nullptr);
     EXPECT_TRUE(f.Menu()->Visible());
 }
@@ -220,13 +220,13 @@ TEST(PlayGame, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
 {
     const std::uint64_t seed = 12345;
     const PredictedGame predicted = PredictFirstGame(seed);
-    Form1Rig rig(seed);
+    GameWindowRig rig(seed);
     rig.S().credits = 10;
-    EXPECT_EQ(rig.S().RowOrder, 0);
+    EXPECT_EQ(rig.S().rowOrder, 0);
     ASSERT_TRUE(rig.PlayWholeGame(1));
-    EXPECT_EQ(rig.S().RowOrder, predicted.rowOrder);
+    EXPECT_EQ(rig.S().rowOrder, predicted.rowOrder);
     for (int reel = 1; reel <= 5; ++reel)
-        EXPECT_EQ(rig.form->Spin().Reels()[std::size_t(reel - 1)].CurrentSymbol(),
+        EXPECT_EQ(rig.window->Spin().Reels()[std::size_t(reel - 1)].CurrentSymbol(),
             predicted.currentSymbols[std::size_t(reel - 1)])
             << "reel " << reel;
 }
@@ -235,7 +235,7 @@ TEST(PlayGame, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
 
 TEST(GamesCounter, StartsAtOneAndReadsAValueWithoutItsBlank)
 {
-    Form1Rig rig;
+    GameWindowRig rig;
     rig.S().credits = 10;
     ASSERT_TRUE(rig.PlayWholeGame(1));
     EXPECT_EQ(rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 1");
@@ -254,20 +254,20 @@ TEST(EndOfGame, AWinIsShownSoundedCountedAndOfferedForTheDoubleUp)
     const std::uint64_t seed
         = FindSeed([](const PredictedGame& g) { return Credits(g, 9, 1) >= 20 && g.score.scatterCount < 3; });
     const std::int64_t win = Credits(PredictFirstGame(seed), 9, 1);
-    Form1Rig rig(seed);
-    Form1& f = *rig.form;
+    GameWindowRig rig(seed);
+    GameWindow& f = *rig.window;
     rig.S().credits = 100;
-    f.cmdPlayLines(5).PerformClick();
-    f.cmdBet(1).PerformClick();
+    f.LinesButton(5).PerformClick();
+    f.BetButton(1).PerformClick();
 
     // Just after the end-of-game step: the window is idle, the win shows and counts up.
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.S().GameIdle && !f.Spinning(); }));
-    EXPECT_EQ(rig.S().DoubUpStake, win);
-    EXPECT_EQ(rig.S().CountUpRemaining, win);
-    EXPECT_EQ(f.lblWonValue.Caption(), std::to_string(win));
-    EXPECT_TRUE(f.lblWonValue.Visible());
-    EXPECT_TRUE(f.cmdDoubleUp.Visible());
-    EXPECT_EQ(f.Command1.Caption(), "Idle");
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.S().GameIdle() && !f.Spinning(); }));
+    EXPECT_EQ(rig.S().doubleUpOffer, win);
+    EXPECT_EQ(rig.S().countUpRemaining, win);
+    EXPECT_EQ(f.winFigure.Caption(), std::to_string(win));
+    EXPECT_TRUE(f.winFigure.Visible());
+    EXPECT_TRUE(f.doubleUpButton.Visible());
+    EXPECT_EQ(f.playButton.Caption(), "Idle");
     ASSERT_FALSE(rig.host.Sounds().empty());
     EXPECT_EQ(rig.host.Sounds().back().fileName, "QL-Win.wav");
     EXPECT_EQ(rig.host.Sounds().back().missing, MissingSound::Silent);
@@ -288,13 +288,13 @@ TEST(EndOfGame, AWinIsShownSoundedCountedAndOfferedForTheDoubleUp)
 TEST(EndOfGame, NoWinNoSoundNoCountUp)
 {
     const std::uint64_t seed = FindSeed([](const PredictedGame& g) { return Credits(g, 1, 1) == 0; });
-    Form1Rig rig(seed);
-    Form1& f = *rig.form;
+    GameWindowRig rig(seed);
+    GameWindow& f = *rig.window;
     rig.S().credits = 10;
     ASSERT_TRUE(rig.PlayWholeGame(1));
-    EXPECT_FALSE(f.lblWonValue.Visible());
-    EXPECT_FALSE(f.cmdDoubleUp.Visible());
-    EXPECT_EQ(rig.S().CountUpRemaining, 0);
+    EXPECT_FALSE(f.winFigure.Visible());
+    EXPECT_FALSE(f.doubleUpButton.Visible());
+    EXPECT_EQ(rig.S().countUpRemaining, 0);
     for (const auto& sound : rig.host.Sounds())
         EXPECT_NE(sound.fileName, "QL-Win.wav");
 }
@@ -309,21 +309,21 @@ class CountUpSteps : public ::testing::TestWithParam<CountUpCase> { };
 TEST_P(CountUpSteps, TenthsAndOneLastPartialStep)
 {
     const CountUpCase c = GetParam();
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.CountUpWins(c.win);
-    EXPECT_TRUE(f.tmrCountUpWins.Enabled());
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().CountUpWins(c.win);
+    EXPECT_TRUE(f.countUpTimer.Enabled());
     std::vector<std::int64_t> steps;
-    for (int tick = 0; tick < 100 && rig.S().CountUpRemaining > 0; ++tick) {
+    for (int tick = 0; tick < 100 && rig.S().countUpRemaining > 0; ++tick) {
         const std::int64_t before = rig.S().machineCredit;
-        f.tmrCountUpWins_Timer();
+        f.GetMachine().TimerDue(MachineTimer::CountUp);
         steps.push_back(rig.S().machineCredit - before);
     }
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(rig.S().returnedTotal, c.win);
-    EXPECT_TRUE(f.tmrCountUpWins.Enabled()) << "the timer stops one tick after the last credit";
-    f.tmrCountUpWins_Timer();
-    EXPECT_FALSE(f.tmrCountUpWins.Enabled());
+    EXPECT_TRUE(f.countUpTimer.Enabled()) << "the timer stops one tick after the last credit";
+    f.GetMachine().TimerDue(MachineTimer::CountUp);
+    EXPECT_FALSE(f.countUpTimer.Enabled());
 }
 
 std::vector<std::int64_t> Repeat(std::int64_t step, int times, std::int64_t last = 0)
@@ -342,47 +342,47 @@ INSTANTIATE_TEST_SUITE_P(Wins, CountUpSteps,
 
 TEST(CountUp, RunsOnTheHundredMillisecondTimer)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     const Nanoseconds start = rig.Now();
-    f.CountUpWins(100);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.S().CountUpRemaining == 0; }));
-    EXPECT_GE(rig.Now() - start, Form1Rig::Ms(1000));
-    EXPECT_LT(rig.Now() - start, Form1Rig::Ms(1100));
-    ASSERT_TRUE(rig.RunUntil([&] { return !f.tmrCountUpWins.Enabled(); }));
+    f.GetMachine().CountUpWins(100);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.S().countUpRemaining == 0; }));
+    EXPECT_GE(rig.Now() - start, GameWindowRig::Ms(1000));
+    EXPECT_LT(rig.Now() - start, GameWindowRig::Ms(1100));
+    ASSERT_TRUE(rig.RunUntil([&] { return !f.countUpTimer.Enabled(); }));
     EXPECT_EQ(rig.S().returnedTotal, 100);
 }
 
 TEST(CountUp, ZeroStopsOneTickLaterAndRefreshesThePercentage)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.SetGameType(true);
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().SetGameType(true);
     rig.S().playedTotal = 30;
     rig.S().returnedTotal = 27;
-    f.RefreshFigures();
-    f.CountUpWins(0);
-    EXPECT_EQ(rig.S().CountUpStep, 1);
-    f.tmrCountUpWins_Timer();
-    EXPECT_FALSE(f.tmrCountUpWins.Enabled());
+    f.FiguresChanged();
+    f.GetMachine().CountUpWins(0);
+    EXPECT_EQ(rig.S().countUpStep, 1);
+    f.GetMachine().TimerDue(MachineTimer::CountUp);
+    EXPECT_FALSE(f.countUpTimer.Enabled());
     EXPECT_EQ(rig.S().returnedTotal, 27);
-    EXPECT_EQ(f.percent.Caption(), "90");
+    EXPECT_EQ(f.percentFigure.Caption(), "90");
 }
 
 TEST(CountUp, ASecondCountUpFirstAddsWhatTheFirstHadNotYet)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.CountUpWins(100);
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().CountUpWins(100);
     for (int tick = 0; tick < 3; ++tick)
-        f.tmrCountUpWins_Timer();
+        f.GetMachine().TimerDue(MachineTimer::CountUp);
     EXPECT_EQ(rig.S().returnedTotal, 30);
-    f.CountUpWins(80);
+    f.GetMachine().CountUpWins(80);
     EXPECT_EQ(rig.S().returnedTotal, 100) << "the rest of the first count-up is added at once";
-    EXPECT_EQ(rig.S().CountUpRemaining, 80);
-    EXPECT_EQ(rig.S().CountUpStep, 8);
-    while (rig.S().CountUpRemaining > 0)
-        f.tmrCountUpWins_Timer();
+    EXPECT_EQ(rig.S().countUpRemaining, 80);
+    EXPECT_EQ(rig.S().countUpStep, 8);
+    while (rig.S().countUpRemaining > 0)
+        f.GetMachine().TimerDue(MachineTimer::CountUp);
     EXPECT_EQ(rig.S().returnedTotal, 180);
     EXPECT_EQ(rig.S().machineCredit, 180);
 }
@@ -399,15 +399,15 @@ class ShowPercentCases : public ::testing::TestWithParam<PercentCase> { };
 TEST_P(ShowPercentCases, ShowsTheReturnOrLeavesItAlone)
 {
     const PercentCase c = GetParam();
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.SetGameType(c.percentType);
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().SetGameType(c.percentType);
     rig.S().percent = 12;
     rig.S().playedTotal = c.playedTotal;
     rig.S().returnedTotal = c.returnedTotal;
-    f.ShowPercent();
-    f.RefreshFigures();
-    EXPECT_EQ(f.percent.Caption(), c.shown);
+    f.GetMachine().UpdatePercent();
+    f.FiguresChanged();
+    EXPECT_EQ(f.percentFigure.Caption(), c.shown);
     EXPECT_TRUE(std::isfinite(rig.S().percent));
 }
 
@@ -422,33 +422,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowPercentCases,
 
 TEST(CountUp, APercentTypeWinWithNothingPlayedShowsNoBrokenPercentage)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.SetGameType(true);
-    f.CountUpWins(20);
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().SetGameType(true);
+    f.GetMachine().CountUpWins(20);
     rig.RunFor(3000);
     EXPECT_EQ(rig.S().returnedTotal, 20);
-    EXPECT_EQ(f.percent.Caption(), "0");
+    EXPECT_EQ(f.percentFigure.Caption(), "0");
 }
 
 // ---- Quit ---------------------------------------------------------------------------------
 
 TEST(Quit, RefusedWhileSpinningAndDuringTheEndOfGameDelay)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     rig.S().credits = 10;
-    f.cmdBet(1).PerformClick();
+    f.BetButton(1).PerformClick();
     int refusals = 0;
     rig.probe.When([&] { return f.Spinning(); },
         [&] {
-            f.QuitCommand.PerformClick();
-            refusals += f.Loaded() && rig.S().Running;
+            f.quitButton.PerformClick();
+            refusals += f.Loaded() && f.Running();
         });
-    rig.probe.When([&] { return f.tmrEndOfGame.Enabled(); },
+    rig.probe.When([&] { return f.endOfGameTimer.Enabled(); },
         [&] {
-            f.QuitCommand.PerformClick();
-            refusals += f.Loaded() && rig.S().Running;
+            f.quitButton.PerformClick();
+            refusals += f.Loaded() && f.Running();
         });
     rig.Settle();
     EXPECT_EQ(refusals, 2);
@@ -458,32 +458,32 @@ TEST(Quit, RefusedWhileSpinningAndDuringTheEndOfGameDelay)
 
 TEST(Quit, AllowedWhileAWinIsCountedUpAndUnloadsEveryWindow)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.Command2.PerformClick(); // the menu is loaded, and shown
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.menuButton.PerformClick(); // the menu is loaded, and shown
     ASSERT_NE(f.Menu(), nullptr);
-    f.CountUpWins(40);
-    f.QuitCommand.PerformClick();
-    EXPECT_FALSE(rig.S().Running);
+    f.GetMachine().CountUpWins(40);
+    f.quitButton.PerformClick();
+    EXPECT_FALSE(f.Running());
     EXPECT_FALSE(f.Loaded());
     EXPECT_FALSE(f.Menu()->Loaded());
 }
 
 TEST(Quit, TheWindowSystemClosingTheWindowStopsASpinAtOnce)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     rig.S().credits = 10;
-    f.cmdBet(1).PerformClick();
+    f.BetButton(1).PerformClick();
     Nanoseconds closedAt = 0;
-    rig.probe.At(rig.Now() + Form1Rig::Ms(300), [&] {
+    rig.probe.At(rig.Now() + GameWindowRig::Ms(300), [&] {
         closedAt = rig.Now();
         rig.loop.Dispatch(InputEvent { InputKind::Quit, 0, 0 });
     });
     rig.RunFor(400);
     EXPECT_FALSE(f.Loaded());
-    EXPECT_FALSE(rig.S().Running);
-    EXPECT_LT(rig.Now() - closedAt, Form1Rig::Ms(150)) << "the spin loop ended with the window";
+    EXPECT_FALSE(f.Running());
+    EXPECT_LT(rig.Now() - closedAt, GameWindowRig::Ms(150)) << "the spin loop ended with the window";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The main window's side features in virtual time: the free-games series, the score card,
 // autoplay and the double-up from the main window.
 
-#include "app/Form1Rig.h"
+#include "app/GameWindowRig.h"
 #include "operator/ScoreCardWindow.h"
 #include "platform/ProgramEnd.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using testing::Credits;
 using testing::FindSeed;
-using testing::Form1Rig;
+using testing::GameWindowRig;
 using testing::PredictedGame;
 using testing::PredictFirstGame;
 
@@ -23,8 +23,8 @@ using testing::PredictFirstGame;
 
 TEST(FreeGames, InformationLineTexts)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     struct Case {
         int toGo;
         std::int64_t won;
@@ -32,31 +32,21 @@ TEST(FreeGames, InformationLineTexts)
     };
     for (const Case& c : { Case { 3, 25, "3 free games to go - 25 won in free games" },
              Case { 1, 0, "1 free game to go" }, Case { 0, 40, " - 40 won in free games" }, Case { 0, 0, "" } }) {
-        rig.S().FreeGamesToGo = c.toGo;
-        rig.S().FreeGamesWon = c.won;
-        f.UpdateFreeGamesInfo();
-        EXPECT_EQ(f.lblFreeInfo.Caption(), c.text);
+        rig.S().freeGamesToGo = c.toGo;
+        rig.S().freeGamesWon = c.won;
+        f.FreeGamesInfoChanged();
+        EXPECT_EQ(f.freeGamesInfo.Caption(), c.text);
     }
-    rig.S().FreeGamesToGo = -1;
-    f.lblFreeInfo.SetCaption("unchanged");
-    rig.S().FreeGamesWon = 0;
-    f.UpdateFreeGamesInfo();
-    EXPECT_EQ(f.lblFreeInfo.Caption(), "unchanged");
+    rig.S().freeGamesToGo = -1;
+    f.freeGamesInfo.SetCaption("unchanged");
+    rig.S().freeGamesWon = 0;
+    f.FreeGamesInfoChanged();
+    EXPECT_EQ(f.freeGamesInfo.Caption(), "unchanged");
 
-    rig.S().FreeGamesToGo = 0;
-    rig.S().FreeGamesWon = 40;
-    f.FreeGamesDisplay("show");
-    EXPECT_EQ(f.lblFreeInfo.Caption(), "40 won in free games");
-}
-
-TEST(FreeGames, AnUnknownDisplayOperationEndsTheProgramAfterAMessage)
-{
-    Form1Rig rig;
-    rig.host.ScriptAnswer(MessageBoxResult::Ok);
-    EXPECT_THROW(rig.form->FreeGamesDisplay("hide"), ProgramEnd);
-    ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(rig.host.MessageBoxes()[0].request.title, "Problem Encountered");
-    EXPECT_EQ(rig.host.MessageBoxes()[0].request.text, "Unknown operation hide");
+    rig.S().freeGamesToGo = 0;
+    rig.S().freeGamesWon = 40;
+    f.ShowFreeGames(FreeGamesScreen::SeriesEnded);
+    EXPECT_EQ(f.freeGamesInfo.Caption(), "40 won in free games");
 }
 
 std::uint64_t TriggeringSeed()
@@ -66,81 +56,81 @@ std::uint64_t TriggeringSeed()
 
 TEST(FreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGame)
 {
-    Form1Rig rig(TriggeringSeed());
-    Form1& f = *rig.form;
+    GameWindowRig rig(TriggeringSeed());
+    GameWindow& f = *rig.window;
     rig.S().credits = 20;
     // A game first, so that the previous count is -1 as in any game after the first of a run.
-    rig.S().PrevFreeGamesToGo = -1;
+    rig.S().freeGamesToGoBefore = -1;
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_GE(f.Spin().GetScoring().ScatterCount(), 3);
-    EXPECT_EQ(rig.S().FreeGamesToGo, 0);
-    EXPECT_TRUE(f.cmdBet(1).Visible());
-    EXPECT_FALSE(f.cmdGoPlayFree.Visible());
-    EXPECT_TRUE(f.lblFreeInfo.Visible());
-    EXPECT_EQ(f.lblFreeInfo.Caption(), "");
-    EXPECT_FALSE(f.cmdDoubleUp.Visible()) << "no double-up for the game that triggers a series";
+    EXPECT_EQ(rig.S().freeGamesToGo, 0);
+    EXPECT_TRUE(f.BetButton(1).Visible());
+    EXPECT_FALSE(f.playFreeGamesButton.Visible());
+    EXPECT_TRUE(f.freeGamesInfo.Visible());
+    EXPECT_EQ(f.freeGamesInfo.Caption(), "");
+    EXPECT_FALSE(f.doubleUpButton.Visible()) << "no double-up for the game that triggers a series";
 
     const std::int64_t playedMeter = rig.Meter(CreditMeters::kCredPlayed);
-    f.cmdBet(1).PerformClick();
+    f.BetButton(1).PerformClick();
     EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), playedMeter + 1) << "the next game is paid";
-    EXPECT_EQ(rig.S().FreeGamesToGo, -1);
-    EXPECT_FALSE(f.lblFreeInfo.Visible());
+    EXPECT_EQ(rig.S().freeGamesToGo, -1);
+    EXPECT_FALSE(f.freeGamesInfo.Visible());
     rig.Settle();
     EXPECT_EQ(ReadGamesPlayed(rig.store), 2);
 }
 
 TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
 {
-    Form1Rig rig(TriggeringSeed());
-    Form1& f = *rig.form;
-    f.SetFreeGamesAwarded(3);
+    GameWindowRig rig(TriggeringSeed());
+    GameWindow& f = *rig.window;
+    f.GetMachine().SetFreeGamesAwarded(3);
     rig.S().credits = 20;
     ASSERT_TRUE(rig.PlayWholeGame(1));
-    ASSERT_EQ(rig.S().FreeGamesToGo, 3);
+    ASSERT_EQ(rig.S().freeGamesToGo, 3);
 
     // Waiting for release: the wager rows make way for the free-games button.
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_FALSE(f.cmdBet(i).Visible());
-        EXPECT_FALSE(f.cmdPlayLines(i).Visible());
+        EXPECT_FALSE(f.BetButton(i).Visible());
+        EXPECT_FALSE(f.LinesButton(i).Visible());
     }
-    EXPECT_TRUE(f.cmdGoPlayFree.Visible());
-    EXPECT_TRUE(f.lblFreeInfo.Visible());
-    EXPECT_EQ(f.lblFreeInfo.Caption(), "3 free games to go");
-    EXPECT_FALSE(f.cmdDoubleUp.Visible());
+    EXPECT_TRUE(f.playFreeGamesButton.Visible());
+    EXPECT_TRUE(f.freeGamesInfo.Visible());
+    EXPECT_EQ(f.freeGamesInfo.Caption(), "3 free games to go");
+    EXPECT_FALSE(f.doubleUpButton.Visible());
     rig.RunFor(2000);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1) << "no free game before the button is pressed";
 
     const std::int64_t playedMeter = rig.Meter(CreditMeters::kCredPlayed);
     const std::int64_t credits = rig.S().credits + rig.S().lastWin;
-    f.cmdGoPlayFree.PerformClick();
-    EXPECT_FALSE(f.cmdGoPlayFree.Visible());
-    EXPECT_TRUE(rig.S().FreeGamesReleased);
+    f.playFreeGamesButton.PerformClick();
+    EXPECT_FALSE(f.playFreeGamesButton.Visible());
+    EXPECT_TRUE(rig.S().freeGamesReleased);
 
     std::int64_t freeWins = 0;
     for (int game = 1; game <= 3; ++game) {
         ASSERT_TRUE(rig.RunUntil([&] { return f.Spinning(); }, 5000)) << "free game " << game;
-        EXPECT_EQ(rig.S().FreeGamesToGo, 3 - game);
-        EXPECT_EQ(f.lblBetValue.Caption(), "1");
+        EXPECT_EQ(rig.S().freeGamesToGo, 3 - game);
+        EXPECT_EQ(f.stakeFigure.Caption(), "1");
         rig.Settle();
-        freeWins += rig.S().DoubUpStake;
-        EXPECT_FALSE(f.cmdDoubleUp.Visible());
+        freeWins += rig.S().doubleUpOffer;
+        EXPECT_FALSE(f.doubleUpButton.Visible());
     }
     rig.RunFor(2000);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 4) << "free games count as games";
     EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), playedMeter) << "free games take no stake";
-    EXPECT_EQ(rig.S().FreeGamesToGo, 0);
-    EXPECT_EQ(rig.S().FreeGamesWon, freeWins);
+    EXPECT_EQ(rig.S().freeGamesToGo, 0);
+    EXPECT_EQ(rig.S().freeGamesWon, freeWins);
     EXPECT_EQ(rig.S().credits + rig.S().lastWin, credits + freeWins) << "free games take nothing";
     for (int i = 1; i <= 5; ++i)
-        EXPECT_TRUE(f.cmdBet(i).Visible());
-    EXPECT_TRUE(f.lblFreeInfo.Visible());
-    EXPECT_EQ(f.lblFreeInfo.Caption(), freeWins > 0 ? std::to_string(freeWins) + " won in free games" : "");
+        EXPECT_TRUE(f.BetButton(i).Visible());
+    EXPECT_TRUE(f.freeGamesInfo.Visible());
+    EXPECT_EQ(f.freeGamesInfo.Caption(), freeWins > 0 ? std::to_string(freeWins) + " won in free games" : "");
 
     // The next paid game ends the series.
-    f.cmdBet(1).PerformClick();
+    f.BetButton(1).PerformClick();
     EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), playedMeter + 1);
-    EXPECT_EQ(rig.S().FreeGamesToGo, -1);
-    EXPECT_FALSE(f.lblFreeInfo.Visible());
+    EXPECT_EQ(rig.S().freeGamesToGo, -1);
+    EXPECT_FALSE(f.freeGamesInfo.Visible());
     rig.Settle();
 }
 
@@ -148,8 +138,8 @@ TEST(FreeGames, AWholeSeriesPlaysThroughWhenATriggerAwardsGames)
 
 TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     bool shown = false;
     rig.probe.When([&] { return rig.loop.ActiveModal() != nullptr; },
         [&] {
@@ -158,7 +148,7 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
             shown = card->Visible();
             card->exitButton.PerformClick();
         });
-    f.cmdScoreCard.PerformClick(); // returns when the card is closed
+    f.scoreCardButton.PerformClick(); // returns when the card is closed
     EXPECT_TRUE(shown);
     EXPECT_EQ(rig.loop.ActiveModal(), nullptr);
 
@@ -172,11 +162,11 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
                 card->exitButton.PerformClick();
         });
     rig.S().credits = 10;
-    f.cmdBet(1).PerformClick();
+    f.BetButton(1).PerformClick();
     bool tried = false;
     rig.probe.When([&] { return f.Spinning(); },
         [&] {
-            f.cmdScoreCard.PerformClick();
+            f.scoreCardButton.PerformClick();
             tried = true;
         });
     rig.Settle();
@@ -188,11 +178,11 @@ TEST(ScoreCard, OpensModalWhenIdleAndIsRefusedDuringAGame)
 
 TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
     rig.S().credits = 3;
-    f.AutoPlay.PerformClick();
-    EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlayStop));
+    f.autoplayButton.PerformClick();
+    EXPECT_TRUE(f.autoplayButton.GetPicture().SameAs(f.Pictures().autoPlayStop));
     // Watches every millisecond, inside the spin loop too, that no game spins while a win is
     // still being counted up.
     int spinsDuringCountUp = 0;
@@ -200,14 +190,14 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
     int looksDuringCountUps = 0;
     rig.probe.When(
         [&] {
-            spinsDuringCountUp += f.Spinning() && rig.S().CountUpRemaining > 0;
+            spinsDuringCountUp += f.Spinning() && rig.S().countUpRemaining > 0;
             looksDuringSpins += f.Spinning();
-            looksDuringCountUps += rig.S().CountUpRemaining > 0;
+            looksDuringCountUps += rig.S().countUpRemaining > 0;
             return false;
         },
         [] {});
     // Three credits at one a game: autoplay plays until the credits run out, then opens the menu.
-    ASSERT_TRUE(rig.RunUntil([&] { return !rig.S().AutoPlayOn; }, 120'000));
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.S().autoplayOn; }, 120'000));
     EXPECT_EQ(spinsDuringCountUp, 0);
     EXPECT_GT(looksDuringSpins, 0) << "the watcher looked inside the spins";
     EXPECT_GT(looksDuringCountUps, 0) << "and during count-ups, or the run had no win to count";
@@ -215,62 +205,62 @@ TEST(Autoplay, StartsTheNextGameOnlyAfterTheCountUp)
     EXPECT_LT(rig.S().credits, 1);
     ASSERT_NE(f.Menu(), nullptr);
     EXPECT_TRUE(f.Menu()->Visible());
-    EXPECT_TRUE(f.AutoPlay.GetPicture().SameAs(f.Pictures().autoPlay));
+    EXPECT_TRUE(f.autoplayButton.GetPicture().SameAs(f.Pictures().autoPlay));
 }
 
 TEST(Autoplay, NothingStartsOrIsBankedWhileAWinIsGambled)
 {
     const std::uint64_t seed
         = FindSeed([](const PredictedGame& g) { return Credits(g, 1, 1) >= 10 && g.score.scatterCount < 3; });
-    Form1Rig rig(seed);
-    Form1& f = *rig.form;
+    GameWindowRig rig(seed);
+    GameWindow& f = *rig.window;
     rig.S().credits = 50;
-    f.AutoPlay.PerformClick();
-    ASSERT_TRUE(rig.RunUntil([&] { return f.cmdDoubleUp.Visible(); }, 5000));
-    const std::int64_t stake = rig.S().DoubUpStake;
-    ASSERT_GT(rig.S().CountUpRemaining, 0);
+    f.autoplayButton.PerformClick();
+    ASSERT_TRUE(rig.RunUntil([&] { return f.doubleUpButton.Visible(); }, 5000));
+    const std::int64_t stake = rig.S().doubleUpOffer;
+    ASSERT_GT(rig.S().countUpRemaining, 0);
 
-    f.cmdDoubleUp.PerformClick();
+    f.doubleUpButton.PerformClick();
     ASSERT_NE(f.DoubleUp(), nullptr);
-    ASSERT_TRUE(f.DoubleUpOpen());
+    ASSERT_TRUE(f.GetMachine().WinBeingGambled());
     EXPECT_EQ(f.DoubleUp()->GambleAmount(), stake);
-    EXPECT_EQ(rig.S().DoubUpStake, 0);
-    EXPECT_FALSE(f.cmdDoubleUp.Visible());
-    EXPECT_FALSE(f.CreditsSettled());
+    EXPECT_EQ(rig.S().doubleUpOffer, 0);
+    EXPECT_FALSE(f.doubleUpButton.Visible());
+    EXPECT_FALSE(f.GetMachine().CreditsSettled());
 
     // The count-up ends and the autoplay poll keeps running, but no game starts and the
     // gambled stake is not banked into the credits.
     const std::int64_t credits = rig.S().credits;
     rig.RunFor(4000);
-    EXPECT_EQ(rig.S().CountUpRemaining, 0);
+    EXPECT_EQ(rig.S().countUpRemaining, 0);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
     EXPECT_EQ(rig.S().credits, credits);
     EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), 0);
 
     // Taking the win hands it back as the pending win; then autoplay goes on and banks it.
     f.DoubleUp()->takeWinButton.PerformClick();
-    EXPECT_FALSE(f.DoubleUpOpen());
+    EXPECT_FALSE(f.GetMachine().WinBeingGambled());
     EXPECT_EQ(rig.S().lastWin, stake);
     ASSERT_TRUE(rig.RunUntil([&] { return ReadGamesPlayed(rig.store) == 2; }, 5000));
     EXPECT_EQ(rig.Meter(CreditMeters::kCredWon), stake);
     EXPECT_EQ(rig.S().credits, credits + stake - 1);
-    f.AutoPlay.PerformClick();
+    f.autoplayButton.PerformClick();
     rig.Settle();
 }
 
 TEST(DoubleUp, APercentTypeGambleTakesTheStakeFromTheReturnedTotal)
 {
-    Form1Rig rig;
-    Form1& f = *rig.form;
-    f.SetGameType(true);
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().SetGameType(true);
     rig.S().returnedTotal = 100;
-    rig.S().DoubUpStake = 40;
-    f.UpdateDoubleUpButton();
-    ASSERT_TRUE(f.cmdDoubleUp.Visible());
-    f.cmdDoubleUp.PerformClick();
+    rig.S().doubleUpOffer = 40;
+    f.ShowDoubleUpOffer(rig.S().doubleUpOffer > 0);
+    ASSERT_TRUE(f.doubleUpButton.Visible());
+    f.doubleUpButton.PerformClick();
     EXPECT_EQ(rig.S().returnedTotal, 60);
-    EXPECT_EQ(f.lblWonValue.Caption(), "40");
-    f.CountUpWins(80); // as a gamble that doubled the stake hands it back
+    EXPECT_EQ(f.winFigure.Caption(), "40");
+    f.GetMachine().CountUpWins(80); // as a gamble that doubled the stake hands it back
     rig.RunFor(1500);
     EXPECT_EQ(rig.S().returnedTotal, 140);
 }

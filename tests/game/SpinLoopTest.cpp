@@ -48,11 +48,9 @@ TEST(SpinLoop, ReelsStopLeftToRightOnTheirTicksWithTheStopSoundAndTheSpinIsScore
     for (int reel = 0; reel < 5; ++reel)
         EXPECT_EQ(sounds[std::size_t(reel)], rig.tickTimes[std::size_t(stopTicks[reel] - 1)]) << "reel " << reel + 1;
 
-    // The reels-stopped step ran once, on tick 200, then the caption went to "Idle".
+    // The reels-stopped step ran once, on tick 200.
     ASSERT_EQ(rig.stopTimes.size(), 1u);
     EXPECT_EQ(rig.stopTimes.front(), rig.tickTimes.back());
-    EXPECT_EQ(rig.debugStatsShown, 1);
-    EXPECT_EQ(rig.captions, std::vector<std::string> { "Idle" });
 
     // Ticks come at intervals of just over 10 ms, never closer, and on time: the polling loop
     // wakes for each tick instead of finding it up to a yield's wait late.
@@ -110,7 +108,6 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
         const SpinScore expected = ScoreWindow(cells);
         for (int line = 1; line <= kLineCount; ++line)
             EXPECT_EQ(rig.spin->GetScoring().LineWins(line), expected.lineWins[std::size_t(line - 1)]);
-        EXPECT_EQ(rig.state.DoubUpStake, SpinCredits(expected, rig.state.LinesPlayed, rig.state.BetPerLine));
 
         // A repaint after the box was cleared gives back the same pixels and leaves the reel state.
         const std::vector<Pixel> shown = rig.target.Canvas().Pixels();
@@ -132,86 +129,29 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
     EXPECT_EQ(rig.stopTimes.size(), 6u);
 }
 
-TEST(SpinLoop, DbgScoredAddsEachSpinsWinOverThePlayedLines)
-{
-    ReelRig rig(5);
-    rig.state.LinesPlayed = 9;
-    rig.state.BetPerLine = 2;
-    std::int64_t total = 0;
-    for (int game = 0; game < 4; ++game) {
-        rig.Spin({ rig.random.Choose(25), rig.random.Choose(25), rig.random.Choose(25), rig.random.Choose(25),
-                     rig.random.Choose(25) },
-            rig.random.Choose(6));
-        total += rig.state.DoubUpStake;
-        EXPECT_EQ(rig.state.DoubUpStake,
-            SpinCredits(ScoreWindow(WindowFromStops(CurrentSymbols(rig), rig.state.RowOrder)), 9, 2));
-    }
-    EXPECT_EQ(rig.state.DbgScored, total);
-}
-
-TEST(SpinLoop, ScoringAStoppedSpinWritesItsWinAsTheDoubleUpStake)
+TEST(SpinLoop, TheStoppedWindowIsReadForTheWinLines)
 {
     ReelRig rig;
     rig.StandAt({ 3, 3, 3, 3, 3 }, 1); // stop 1 (the wild) on the middle row of every reel
-    rig.state.LinesPlayed = 1;
-    rig.state.BetPerLine = 20;
-    SpinOutcome outcome = rig.spin->ScoreSpin();
-    EXPECT_EQ(outcome.win, 101'000);
-    EXPECT_EQ(rig.state.DoubUpStake, 101'000);
-
-    rig.state.LinesPlayed = 9;
-    outcome = rig.spin->ScoreSpin();
-    std::int64_t expected = 0;
-    for (int line = 1; line <= 9; ++line)
-        expected += std::int64_t(rig.spin->GetScoring().LineWins(line)) * 20;
-    EXPECT_EQ(outcome.win, expected);
-    EXPECT_EQ(rig.state.DoubUpStake, expected);
-    EXPECT_GT(expected, 101'000);
+    rig.spin->ReadStoppedWindow();
+    const SpinScore expected = ScoreWindow(WindowFromStops({ 3, 3, 3, 3, 3 }, 1));
+    for (int line = 1; line <= kLineCount; ++line)
+        EXPECT_EQ(rig.spin->GetScoring().LineWins(line), expected.lineWins[std::size_t(line - 1)]) << line;
+    EXPECT_EQ(rig.spin->GetScoring().LineWins(1) * 20, 101'000);
 }
 
-TEST(SpinLoop, ThreeOrMoreScattersArmTheFreeGamesOnlyWhenNoSeriesRuns)
-{
-    const auto three = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 3; });
-    const auto two = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 2; });
-    ASSERT_NE(three[0], 0);
-    ASSERT_NE(two[0], 0);
-    struct Case {
-        std::array<int, kReelCount> stops;
-        int before;
-        int after;
-    };
-    const Case cases[] = {
-        { three, -1, kFreeGamesAwarded },
-        { three, 0, 0 },
-        { three, 4, 4 },
-        { two, -1, -1 },
-        { two, 3, 3 },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before);
-        ReelRig rig;
-        rig.StandAt(c.stops, 2);
-        rig.state.FreeGamesToGo = c.before;
-        rig.spin->ScoreSpin();
-        EXPECT_EQ(rig.state.FreeGamesToGo, c.after);
-    }
-}
-
-TEST(SpinLoop, ARowOrderTheGameNeverSetsEndsTheProgramBeforeTheStateIsWritten)
+TEST(SpinLoop, ARowOrderTheGameNeverSetsEndsTheProgram)
 {
     ReelRig rig;
     rig.StandAt({ 3, 3, 3, 3, 3 }, 0);
-    rig.state.DoubUpStake = 17;
     rig.host.ScriptAnswer(MessageBoxResult::Ok);
-    EXPECT_THROW(rig.spin->ScoreSpin(), ProgramEnd);
-    EXPECT_EQ(rig.state.DoubUpStake, 17);
-    EXPECT_EQ(rig.state.FreeGamesToGo, -1);
+    EXPECT_THROW(rig.spin->ReadStoppedWindow(), ProgramEnd);
 }
 
 TEST(SpinLoop, NoSpinWhileTheWindowIsNotRunning)
 {
     ReelRig rig;
-    rig.state.Running = false;
+    rig.running = false;
     rig.spin->SetUpSpin({ 1, 1, 1, 1, 1 }, { 18, 26, 34, 42, 50 });
     rig.spin->Timer().SetEnabled(true);
     int ticks = 0;

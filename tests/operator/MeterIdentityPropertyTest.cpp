@@ -6,7 +6,7 @@
 
 #include "operator/OperatorMenu.h"
 
-#include "OperatorTestSupport.h"
+#include "operator/OperatorTestSupport.h"
 #include "game/MoneyAccount.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
@@ -23,7 +23,7 @@
 namespace velmora {
 namespace {
 
-using test::FakeMenuClient;
+using test::MenuMachine;
 using test::TempFolder;
 
 const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
@@ -31,13 +31,13 @@ const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) 
 using MeterValues = test::MeterReading;
 
 
-// The main window's part in the session: games paid and won as the play cycle does it.
+// The session: the operator menu and whole games on the machine, in a random order.
 class Session {
 public:
     Session(unsigned seed)
         : m_random(seed)
     {
-        auto created = OperatorMenu::Create(m_loop, m_client, m_meters, kAssets);
+        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
         if (!created.Ok())
             throw std::runtime_error(created.ErrorMessage());
         m_menu = std::move(created.Value());
@@ -74,25 +74,25 @@ public:
         if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
             problem << "figures credits " << state.credits << " won " << state.lastWin << " played "
                     << state.playedTotal << "; ";
-        if (state.PercentMode && state.credits != 0)
+        if (state.percentType && state.credits != 0)
             problem << "the player holds " << state.credits << " credits in the Percent type; ";
         const std::int64_t accounted = now.in + now.won - now.played - now.out;
-        if (state.PercentMode && !m_wasPercent) {
+        if (state.percentType && !m_wasPercent) {
             // The switch itself took every credit out: the meters now account for none.
             if (accounted != 0)
                 problem << "leaving the Credits type left " << accounted << " credits unaccounted; ";
             m_metersOnEnteringPercent = now;
-        } else if (state.PercentMode) {
+        } else if (state.percentType) {
             if (now != m_metersOnEnteringPercent)
                 problem << "a meter moved in the Percent type; ";
         } else if (accounted != state.credits) {
             problem << "in " << now.in << " + won " << now.won << " - played " << now.played << " - out " << now.out
                     << " = " << accounted << " but the credits are " << state.credits << "; ";
         }
-        m_wasPercent = state.PercentMode;
+        m_wasPercent = state.percentType;
 
         test::MoneyShown shown;
-        if (!state.PercentMode) {
+        if (!state.percentType) {
             shown.credits = state.credits;
             shown.pending = state.lastWin;
         }
@@ -106,7 +106,7 @@ public:
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-    test::GameType Type() const { return m_client.state.PercentMode ? test::GameType::Percent : test::GameType::Credits; }
+    test::GameType Type() const { return m_client.state.percentType ? test::GameType::Percent : test::GameType::Credits; }
 
     void Click(Control& control, const char* what)
     {
@@ -117,7 +117,7 @@ private:
 
     void TakeOut()
     {
-        const bool asks = !m_client.state.PercentMode;
+        const bool asks = !m_client.state.percentType;
         const bool yes = Pick(2) == 0;
         const std::size_t boxes = m_host.MessageBoxes().size();
         if (asks)
@@ -127,58 +127,52 @@ private:
         m_payouts += asks && yes;
     }
 
-    // PlayGame's money steps: bank the pending win, take the stake if it is covered, spin.
+    // A whole game on the machine at a random wager: banks the pending win, takes the stake if the
+    // credits cover it, spins, and sometimes gambles the win on a colour before it is banked.
     void PlayGame()
     {
-        static constexpr std::array<int, 5> kLines { 1, 3, 5, 7, 9 };
-        static constexpr std::array<int, 5> kBets { 1, 2, 5, 10, 20 };
-        GameState& state = m_client.state;
-        state.LinesPlayed = kLines[std::size_t(Pick(5))];
-        state.BetPerLine = kBets[std::size_t(Pick(5))];
-        const std::int64_t stake = state.Stake();
-        m_log += "game(" + std::to_string(stake) + ") ";
-        if (!state.PercentMode) {
-            const std::int64_t pending = state.lastWin;
-            state.credits += pending;
-            m_meters.AddToCreditsWon(pending);
-            state.lastWin = 0;
-            if (state.credits < stake)
-                return; // the play cycle opens the menu instead
-            state.credits -= stake;
-            m_meters.AddToCreditsPlayed(stake);
-        } else {
-            state.playedTotal += stake;
-        }
+        Machine& machine = m_client.machine;
+        test::RecordingView& view = m_client.view;
+        const int lines = kLineChoices[std::size_t(Pick(5))];
+        const int bet = kBetsPerLine[std::size_t(Pick(5))];
+        EXPECT_TRUE(machine.ChooseLines(lines));
+        m_log += "game(" + std::to_string(lines * bet) + ") ";
+        const int spins = view.spins;
+        machine.PlayAtBet(bet);
+        if (view.spins == spins)
+            return; // the credits did not cover the stake: the menu opened instead
         ++m_games;
-        m_account.GameStarted(Type(), stake);
+        m_account.GameStarted(Type(), lines * bet);
+        // The reels stop where the machine told the view they start, each moved by its length.
         std::array<int, kReelCount> stops {};
-        for (int& stop : stops)
-            stop = 1 + Pick(kStopsPerReel);
-        const int rowOrder = 1 + Pick(kRowOrderCount);
-        m_account.GameStopped(stops, rowOrder, state.LinesPlayed, state.BetPerLine);
-        std::int64_t win = test::MoneyAccount::SpinWin(stops, rowOrder, state.LinesPlayed, state.BetPerLine);
-        if (Pick(4) == 0 && win > 0) {
+        for (std::size_t reel = 0; reel < stops.size(); ++reel)
+            stops[reel] = WrapStop(view.startStops[reel] + kSymbolsToAnimate[reel]);
+        m_account.GameStopped(stops, view.rowOrder, lines, bet);
+        view.reelsSpinning = false;
+        machine.ReelsStopped();
+        machine.TimerDue(MachineTimer::EndOfGame);
+        if (Pick(4) == 0 && view.offerShown) {
             // Gambled before it was banked: a card on a colour doubles the win or loses it.
+            const std::optional<std::int64_t> amount = machine.StartGamble();
+            EXPECT_TRUE(amount.has_value());
             const test::CardChoice choice { test::CardChoice::Kind::Colour, Pick(2) };
-            const int suit = Pick(4);
-            const bool right = (suit >= 2 ? 1 : 0) == choice.value;
-            m_account.CardDrawn(Type(), win, choice, suit);
-            win = right ? 2 * win : 0;
+            const std::int64_t after = m_account.CardDrawn(Type(), amount.value_or(0), choice, Pick(4));
+            machine.GambleEnded(after);
             m_log += "gamble ";
         }
-        state.lastWin = win;
-        if (state.PercentMode)
-            state.returnedTotal += state.lastWin;
+        while (view.TimerRunning(MachineTimer::CountUp))
+            machine.TimerDue(MachineTimer::CountUp);
     }
 
     // The menu used while a game runs: switching the type is refused, taking out is not.
     void MidGameAttempt()
     {
         m_log += "mid-game ";
-        m_client.state.GameIdle = false;
+        const GamePhase phase = m_client.state.phase;
+        m_client.state.phase = GamePhase::Spinning;
         m_menu->GameTypeOption(Pick(2)).PerformClick();
         TakeOut();
-        m_client.state.GameIdle = true;
+        m_client.state.phase = phase;
     }
 
     std::mt19937 m_random;
@@ -187,7 +181,7 @@ private:
     CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
-    FakeMenuClient m_client;
+    MenuMachine m_client { m_store };
     std::unique_ptr<OperatorMenu> m_menu;
     test::MoneyAccount m_account { {}, 0 };
     MeterValues m_metersOnEnteringPercent;

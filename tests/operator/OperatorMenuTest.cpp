@@ -1,6 +1,6 @@
 #include "operator/OperatorMenu.h"
 
-#include "OperatorTestSupport.h"
+#include "operator/OperatorTestSupport.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
 #include "platform/Frame.h"
@@ -18,7 +18,7 @@
 namespace velmora {
 namespace {
 
-using test::FakeMenuClient;
+using test::MenuMachine;
 using test::MeterText;
 using test::TempFolder;
 
@@ -28,7 +28,7 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto created = OperatorMenu::Create(m_loop, m_client, m_meters, kAssets);
+        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
         ASSERT_TRUE(created.Ok()) << created.ErrorMessage();
         m_menu = std::move(created.Value());
         m_menu->Show();
@@ -51,7 +51,7 @@ protected:
     CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
-    FakeMenuClient m_client;
+    MenuMachine m_client { m_store };
     std::unique_ptr<OperatorMenu> m_menu;
 };
 
@@ -112,8 +112,8 @@ TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
     CreditMeters meters(store);
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
-    FakeMenuClient client;
-    auto created = OperatorMenu::Create(loop, client, meters, folder.Path() / "no-assets-here");
+    MenuMachine client(store);
+    auto created = OperatorMenu::Create(loop, client.machine, folder.Path() / "no-assets-here");
     ASSERT_TRUE(created.Ok());
     OperatorMenu& menu = *created.Value();
     EXPECT_EQ(menu.AmountUpButton().GetPicture().Width(), 30);
@@ -147,8 +147,8 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         TempFolder folder;
         SettingsStore store(folder.Path());
         CreditMeters meters(store);
-        FakeMenuClient client;
-        auto menu = std::move(OperatorMenu::Create(m_loop, client, meters, kAssets).Value());
+        MenuMachine client(store);
+        auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets).Value());
         for (Press press : c.presses) {
             switch (press) {
             case Up: menu->AmountUpButton().PerformClick(); break;
@@ -183,7 +183,7 @@ TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
     EXPECT_EQ(m_client.state.credits, 1050);
     EXPECT_EQ(Meter(CreditMeters::kCredIn), 1000);
     EXPECT_EQ(m_menu->AmountLabel().Caption(), "1000");
-    EXPECT_GE(m_client.refreshCalls, 1);
+    EXPECT_GE(m_client.view.figuresChanged, 1);
 
     ClickOnScreen(m_menu->AddCreditsButton());
     EXPECT_EQ(m_client.state.credits, 2050);
@@ -226,7 +226,7 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
     EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(m_client.state.credits, 300);
     EXPECT_EQ(m_client.state.lastWin, 20);
-    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 0);
+    EXPECT_EQ(m_client.view.offerWithdrawals, 0);
     EXPECT_FALSE(MetersFileExists());
 }
 
@@ -243,7 +243,7 @@ TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
     // Both meters were written back, with 0 added.
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "5");
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "3");
-    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
+    EXPECT_EQ(m_client.view.offerWithdrawals, 1);
 }
 
 TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
@@ -260,16 +260,16 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
     EXPECT_EQ(Meter(CreditMeters::kCredPlayed), 0);
     EXPECT_EQ(m_client.state.credits, 0);
     EXPECT_EQ(m_client.state.lastWin, 0);
-    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
-    EXPECT_GE(m_client.refreshCalls, 1);
-    EXPECT_TRUE(m_client.gameTypes.empty());
+    EXPECT_EQ(m_client.view.offerWithdrawals, 1);
+    EXPECT_GE(m_client.view.figuresChanged, 1);
+    EXPECT_TRUE(m_client.view.gameTypes.empty());
 }
 
 TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 {
     ClickOnScreen(m_menu->GameTypeOption(1));
-    ASSERT_EQ(m_client.gameTypes, std::vector<bool> { true });
-    EXPECT_TRUE(m_client.state.PercentMode);
+    ASSERT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
+    EXPECT_TRUE(m_client.state.percentType);
     EXPECT_FALSE(m_menu->CreditsFrame().Enabled());
     EXPECT_FALSE(m_menu->IncrementFrame().Enabled());
     EXPECT_TRUE(m_menu->GameTypeOption(1).Value());
@@ -290,7 +290,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_FALSE(MetersFileExists());
 
     ClickOnScreen(m_menu->GameTypeOption(0));
-    EXPECT_EQ(m_client.gameTypes, (std::vector<bool> { true, false }));
+    EXPECT_EQ(m_client.view.gameTypes, (std::vector<bool> { true, false }));
     EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
     EXPECT_TRUE(m_menu->IncrementFrame().Enabled());
     m_menu->AmountUpButton().PerformClick();
@@ -306,9 +306,10 @@ TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
     EXPECT_TRUE(m_host.MessageBoxes().empty()); // recorded without asking
     EXPECT_EQ(Meter(CreditMeters::kCredOut), 540);
     EXPECT_EQ(Meter(CreditMeters::kCredWon), 40);
-    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 1);
-    EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
-    EXPECT_TRUE(m_client.state.PercentMode);
+    EXPECT_GE(m_client.view.offerWithdrawals, 1);
+    EXPECT_FALSE(m_client.view.offerShown);
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
+    EXPECT_TRUE(m_client.state.percentType);
 
     // Back in the Credits type the player starts from nothing; the meters keep the payout.
     m_menu->GameTypeOption(0).PerformClick();
@@ -320,8 +321,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 {
     m_menu->GameTypeOption(1).PerformClick();
     EXPECT_FALSE(MetersFileExists());
-    EXPECT_EQ(m_client.withdrawDoubleUpCalls, 0);
-    EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
 }
 
 TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
@@ -331,23 +331,23 @@ TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
     ClickOnScreen(m_menu->GameTypeOption(0));
     EXPECT_EQ(m_client.state.credits, 500);
     EXPECT_EQ(m_client.state.lastWin, 40);
-    EXPECT_TRUE(m_client.gameTypes.empty());
+    EXPECT_TRUE(m_client.view.gameTypes.empty());
 
     m_menu->GameTypeOption(1).PerformClick();
     m_client.state.playedTotal = 90; // staked while measuring
     m_menu->GameTypeOption(1).PerformClick();
     EXPECT_EQ(m_client.state.playedTotal, 90);
-    EXPECT_EQ(m_client.gameTypes, std::vector<bool> { true });
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
 }
 
 TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
 {
     m_client.state.credits = 500;
-    m_client.state.GameIdle = false; // the reels spin: the game's win is still to come
+    m_client.state.phase = GamePhase::Spinning; // the reels spin: the game's win is still to come
 
     m_menu->GameTypeOption(1).PerformClick();
-    EXPECT_FALSE(m_client.state.PercentMode);
-    EXPECT_TRUE(m_client.gameTypes.empty());
+    EXPECT_FALSE(m_client.state.percentType);
+    EXPECT_TRUE(m_client.view.gameTypes.empty());
     EXPECT_TRUE(m_menu->GameTypeOption(0).Value());
     EXPECT_FALSE(m_menu->GameTypeOption(1).Value());
     EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
@@ -366,14 +366,14 @@ TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
 TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
 {
     m_client.state.credits = 500;
-    m_client.gambling = true;
+    m_client.state.phase = GamePhase::Gambling;
 
     m_menu->TakeOutButton().PerformClick();
     m_menu->GameTypeOption(1).PerformClick();
 
     EXPECT_TRUE(m_host.MessageBoxes().empty());
     EXPECT_EQ(m_client.state.credits, 500);
-    EXPECT_FALSE(m_client.state.PercentMode);
+    EXPECT_FALSE(m_client.state.percentType);
     EXPECT_FALSE(MetersFileExists());
 }
 

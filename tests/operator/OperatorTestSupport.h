@@ -5,8 +5,8 @@
 #include "support/TempFolder.h"
 #include "platform/SettingsStore.h"
 #include "game/GameState.h"
-#include "operator/MenuClient.h"
-#include "operator/PersistentSettings.h"
+#include "support/MachineRig.h"
+#include "game/PersistentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -78,32 +78,14 @@ inline std::string MeterText(const SettingsStore& store, const char* key)
     return store.Read(kMeterApplication, kMeterSection, key, kMissing);
 }
 
-// The main window as the menu sees it: SetGameType clears the figures as the real display does.
-class FakeMenuClient : public MenuClient {
-public:
-    FakeMenuClient() { state.GameIdle = true; }
+// The machine the menu works on, with a view that records what the machine shows.
+struct MenuMachine {
+    explicit MenuMachine(SettingsStore& store) : machine(store, random, view), state(machine.StateForTests()) { }
 
-    GameState& State() override { return state; }
-    void SetGameType(bool percent) override
-    {
-        state.currentStake = 0;
-        state.lastWin = 0;
-        state.credits = 0;
-        state.playedTotal = 0;
-        state.returnedTotal = 0;
-        state.percent = 0;
-        state.PercentMode = percent;
-        gameTypes.push_back(percent);
-    }
-    void WithdrawDoubleUpOffer() override { ++withdrawDoubleUpCalls; }
-    void RefreshFigures() override { ++refreshCalls; }
-    bool WinBeingGambled() override { return gambling; }
-
-    GameState state;
-    std::vector<bool> gameTypes;
-    int withdrawDoubleUpCalls = 0;
-    int refreshCalls = 0;
-    bool gambling = false;
+    RecordingView view;
+    Random random { 1 };
+    Machine machine;
+    GameState& state;
 };
 
 } // namespace velmora::test

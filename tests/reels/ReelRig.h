@@ -1,6 +1,6 @@
 #pragma once
 // A headless game around the reels: host with a virtual clock, event loop, a window holding the
-// 728 x 384 reel box Target, the shared state, a seeded generator and the spin loop with its
+// 728 x 384 reel box Target, the row order, a seeded generator and the spin loop with its
 // five reels. The symbol pictures are synthetic: every pixel carries its symbol id, row and
 // column, so a cell of Target matches exactly one symbol's picture, quarter strips in order.
 
@@ -12,7 +12,6 @@
 #include "platform/Random.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/GameState.h"
 #include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
 
@@ -71,19 +70,17 @@ struct ReelRig {
             pictures[std::size_t(id)] = PatternPicture(id);
         SpinLoop::Hooks hooks;
         hooks.onReelsStopped = [this] { stopTimes.push_back(host.Now()); };
-        hooks.setCommand1Caption = [this](const char* caption) { captions.emplace_back(caption); };
-        hooks.showDebugStats = [this] { ++debugStatsShown; };
-        spin = std::make_unique<SpinLoop>(loop, target, state, random, counter, pictures, std::move(hooks));
+        hooks.keepSpinning = [this] { return running; };
+        spin = std::make_unique<SpinLoop>(loop, target, rowOrder, random, counter, pictures, std::move(hooks));
         spin->InitReels();
-        state.Running = true;
     }
 
     RollClass& Reel(int reel) { return spin->Reels()[std::size_t(reel - 1)]; }
 
     // Stands every reel with its current stop at `currentSymbols` (no spin).
-    void StandAt(const std::array<int, kReelCount>& currentSymbols, int rowOrder)
+    void StandAt(const std::array<int, kReelCount>& currentSymbols, int order)
     {
-        state.RowOrder = rowOrder;
+        rowOrder = order;
         for (int reel = 1; reel <= kReelCount; ++reel)
             Reel(reel).StartSymbol(currentSymbols[std::size_t(reel - 1)]);
     }
@@ -120,10 +117,10 @@ struct ReelRig {
 
     // Starts a spin the way the play cycle does and runs the 50 ms poll until the reels stopped.
     // Records the virtual time of every tick.
-    void Spin(const std::array<int, kReelCount>& starts, int rowOrder,
+    void Spin(const std::array<int, kReelCount>& starts, int order,
         const std::array<int, kReelCount>& lengths = { 18, 26, 34, 42, 50 })
     {
-        state.RowOrder = rowOrder;
+        rowOrder = order;
         spin->SetUpSpin(starts, lengths);
         spin->Timer().SetOnTimer([this] {
             tickTimes.push_back(host.Now());
@@ -141,7 +138,10 @@ struct ReelRig {
     EventLoop loop;
     Window window;
     PictureBox target;
-    GameState state;
+    int rowOrder = 0;     // the row order the reels read
+    int linesPlayed = 1;  // the wager the scoring tests score under
+    int betPerLine = 1;
+    bool running = true; // false: the spin loop does not run
     Random random;
     HostCounter counter;
     std::array<Picture, 13> pictures;
@@ -149,8 +149,6 @@ struct ReelRig {
 
     std::vector<Nanoseconds> tickTimes;
     std::vector<Nanoseconds> stopTimes;
-    std::vector<std::string> captions;
-    int debugStatsShown = 0;
     Nanoseconds spinStart = 0;
 };
 

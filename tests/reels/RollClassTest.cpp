@@ -55,8 +55,6 @@ TEST(RollClass, InitReelsBuildsTheStripsAndPlacesTheReels)
             EXPECT_EQ(copy.Pixels(), rig.pictures[std::size_t(StripSymbol(reel, stop))].Pixels().Pixels());
         }
     }
-    EXPECT_EQ(rig.state.LinesPlayed, 1);
-    EXPECT_EQ(rig.state.BetPerLine, 1);
     // Before the first game the reels read stops 25, 24 and 23.
     EXPECT_EQ(rig.Reel(1).GetResult(1), 10);
     EXPECT_EQ(rig.Reel(1).GetResult(2), 0);
@@ -116,7 +114,7 @@ TEST(RollClass, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
     RollClass& reel = rig.Reel(1);
     for (int order = 1; order <= 6; ++order) {
         SCOPED_TRACE(order);
-        rig.state.RowOrder = order;
+        rig.rowOrder = order;
         reel.StartSymbol(25);
         reel.SymbolsToAnimate(18);
         const int soundsBefore = SoundsNamed(rig.host, "QL-QuietClonk.wav");

@@ -15,16 +15,16 @@ using testing::ReelRig;
 int OwnWin(const SpinScore& score, int line) { return score.lineWins[std::size_t(line - 1)] - score.scatterPay; }
 
 // The terms the game scores a spin under: its row order and its wager.
-ScoringTerms TermsOf(const GameState& state) { return { state.RowOrder, state.LinesPlayed, state.BetPerLine }; }
+ScoringTerms TermsOf(const ReelRig& rig) { return { rig.rowOrder, rig.linesPlayed, rig.betPerLine }; }
 
 TEST(ScoreSpin, FiveWildsOnALineAtTwentyCreditsPayTheTopWinExactly)
 {
     ReelRig rig;
     rig.StandAt({ 3, 3, 3, 3, 3 }, 1); // stop 1 (the wild) on the middle row of every reel
-    rig.state.LinesPlayed = 1;
-    rig.state.BetPerLine = 20;
+    rig.linesPlayed = 1;
+    rig.betPerLine = 20;
     Scoring& scoring = rig.spin->GetScoring();
-    SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
+    SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig));
     for (int reel = 1; reel <= 5; ++reel)
         EXPECT_EQ(scoring.WindowSymbols(1, reel), kWild);
     EXPECT_EQ(scoring.ScatterCount(), 5);
@@ -33,8 +33,8 @@ TEST(ScoreSpin, FiveWildsOnALineAtTwentyCreditsPayTheTopWinExactly)
     EXPECT_FALSE(scoring.BelowScatterPay(1));
     EXPECT_EQ(outcome.win, 101'000);
 
-    rig.state.LinesPlayed = 9;
-    outcome = scoring.ScoreSpin(TermsOf(rig.state));
+    rig.linesPlayed = 9;
+    outcome = scoring.ScoreSpin(TermsOf(rig));
     std::int64_t expected = 0;
     for (int line = 1; line <= 9; ++line)
         expected += std::int64_t(scoring.LineWins(line)) * 20;
@@ -56,12 +56,12 @@ TEST(ScoreSpin, LinesAboveLinesPlayedAreEvaluatedButAddNothing)
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 1);
-    rig.state.BetPerLine = 5;
+    rig.betPerLine = 5;
     Scoring& scoring = rig.spin->GetScoring();
     for (int lines : { 1, 3, 5, 7, 9 }) {
         SCOPED_TRACE(lines);
-        rig.state.LinesPlayed = lines;
-        const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
+        rig.linesPlayed = lines;
+        const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig));
         ASSERT_GT(scoring.LineWins(9), 0);
         EXPECT_EQ(outcome.win, lines == 9 ? std::int64_t(scoring.LineWins(9)) * 5 : 0);
     }
@@ -80,10 +80,10 @@ TEST(ScoreSpin, ThreeScattersWithoutALineWinOnNineLinesAtTwo)
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 4);
-    rig.state.LinesPlayed = 9;
-    rig.state.BetPerLine = 2;
+    rig.linesPlayed = 9;
+    rig.betPerLine = 2;
     Scoring& scoring = rig.spin->GetScoring();
-    const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
+    const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig));
     EXPECT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), 3);
     EXPECT_EQ(outcome.scatterCount, 3);
     EXPECT_TRUE(outcome.TriggersFreeGames());
@@ -103,7 +103,7 @@ TEST(ScoreSpin, ThreeOrMoreScattersTriggerTheFreeGames)
         ASSERT_NE(stops[0], 0);
         ReelRig rig;
         rig.StandAt(stops, 2);
-        const SpinOutcome outcome = rig.spin->GetScoring().ScoreSpin(TermsOf(rig.state));
+        const SpinOutcome outcome = rig.spin->GetScoring().ScoreSpin(TermsOf(rig));
         EXPECT_EQ(outcome.scatterCount, scatters);
         EXPECT_EQ(outcome.TriggersFreeGames(), scatters >= 3);
     }
@@ -120,9 +120,9 @@ TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
             stop = draw.Choose(25);
         const int order = 1 + sample % 6;
         rig.StandAt(stops, order);
-        rig.state.LinesPlayed = 1 + 2 * (sample % 5);
-        rig.state.BetPerLine = 20;
-        const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));
+        rig.linesPlayed = 1 + 2 * (sample % 5);
+        rig.betPerLine = 20;
+        const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig));
 
         const WindowCells cells = WindowFromStops(stops, order);
         const SpinScore expected = ScoreWindow(cells);
@@ -133,13 +133,13 @@ TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
             ASSERT_EQ(scoring.LineWins(line), expected.lineWins[std::size_t(line - 1)]);
             ASSERT_EQ(scoring.BelowScatterPay(line), expected.scatterDominated[std::size_t(line - 1)]);
         }
-        ASSERT_EQ(outcome.win, SpinCredits(expected, rig.state.LinesPlayed, 20));
+        ASSERT_EQ(outcome.win, SpinCredits(expected, rig.linesPlayed, 20));
         ASSERT_EQ(outcome.scatterCount, expected.scatterCount);
 
         // The window holds the same fifteen symbols under every row order.
         const int scatters = scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild);
         ASSERT_EQ(scatters, expected.scatterCount);
-        rig.state.RowOrder = 1 + (order % 6);
+        rig.rowOrder = 1 + (order % 6);
         ASSERT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), scatters);
     }
 }
@@ -149,7 +149,7 @@ TEST(ScoreSpin, UnderRowOrderFiveTheTopLineReadsOffsetThree)
     ReelRig rig;
     rig.StandAt({ 10, 10, 10, 10, 10 }, 5);
     Scoring& scoring = rig.spin->GetScoring();
-    scoring.FillWindowSymbols(rig.state.RowOrder);
+    scoring.FillWindowSymbols(rig.rowOrder);
     for (int reel = 1; reel <= 5; ++reel) {
         EXPECT_EQ(scoring.WindowSymbols(2, reel), rig.Reel(reel).GetResult(3));
         EXPECT_EQ(scoring.WindowSymbols(3, reel), rig.Reel(reel).GetResult(1));
@@ -162,7 +162,7 @@ TEST(ScoreSpin, ARowOrderTheGameNeverSetsEndsTheProgramAfterTheMessage)
     ReelRig rig;
     rig.StandAt({ 5, 6, 7, 8, 9 }, 0);
     rig.host.ScriptAnswer(MessageBoxResult::Ok);
-    EXPECT_THROW(rig.spin->GetScoring().ScoreSpin(TermsOf(rig.state)), ProgramEnd);
+    EXPECT_THROW(rig.spin->GetScoring().ScoreSpin(TermsOf(rig)), ProgramEnd);
     ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
     EXPECT_EQ(rig.host.MessageBoxes()[0].request.text, "GetResult(offset): offset out of range (0->3)");
 }

@@ -32,13 +32,7 @@ declare -A MAY_INCLUDE=(
 
 # Upward includes the game has today: "file | included header | why it is still there".
 # Delete a line when its include goes; add none.
-CURRENT_EXCEPTIONS=(
-    "src/game/Form1FreeGames.cpp | app/Form1.h | the free-games handlers are still member functions of the main window"
-    "src/game/Form1PlayCycle.cpp | app/Form1.h | the play cycle is still member functions of the main window"
-    "src/game/Form1SideButtons.cpp | app/Form1.h | the side-button handlers are still member functions of the main window"
-    "src/game/Form1PlayCycle.cpp | operator/PersistentSettings.h | the play cycle writes the meters through the operator's settings"
-    "src/game/Form1SideButtons.cpp | operator/ScoreCardWindow.h | the score-card button opens the operator's score-card window"
-)
+CURRENT_EXCEPTIONS=()
 
 # Sets `layer` to the layer a source file belongs to, from its path under the source root;
 # empty if none.

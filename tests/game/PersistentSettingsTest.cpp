@@ -1,6 +1,6 @@
-#include "operator/PersistentSettings.h"
+#include "game/PersistentSettings.h"
 
-#include "OperatorTestSupport.h"
+#include "operator/OperatorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "operator/CreditMeters.h"
+#include "game/CreditMeters.h"
 
-#include "OperatorTestSupport.h"
+#include "operator/OperatorTestSupport.h"
 
 #include <gtest/gtest.h>
 

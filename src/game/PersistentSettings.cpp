@@ -1,4 +1,4 @@
-#include "operator/PersistentSettings.h"
+#include "game/PersistentSettings.h"
 
 #include <limits>
 #include <optional>

@@ -5,7 +5,7 @@
 // (for looking at the game while the reels spin, when the 50 ms poll holds the loop).
 
 #include "support/TempFolder.h"
-#include "app/Form1.h"
+#include "app/GameWindow.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PerformanceCounter.h"
@@ -13,8 +13,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "operator/PersistentSettings.h"
-#include "operator/CreditMeters.h"
+#include "game/PersistentSettings.h"
+#include "game/CreditMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -114,9 +114,9 @@ inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& w
     throw std::runtime_error("no seed gives the wanted first game");
 }
 
-struct Form1Rig {
+struct GameWindowRig {
     // `beforeCreate` may script the host before the window is built (input during start-up).
-    explicit Form1Rig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
+    explicit GameWindowRig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
         const std::function<void(HeadlessHost&)>& beforeCreate = {})
         : host(screenWidth, screenHeight)
         , loop(host, kAssetFolder / "fonts")
@@ -127,15 +127,15 @@ struct Form1Rig {
     {
         if (beforeCreate)
             beforeCreate(host);
-        auto made = Form1::Create(loop, store, random, counter, kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
-        form = std::move(made.Value());
+        window = std::move(made.Value());
         // The window has been painted and its reels drawn, as a player first sees it.
         RunFor(60);
     }
 
-    GameState& S() { return form->State(); }
+    GameState& S() { return window->GetMachine().StateForTests(); }
     Nanoseconds Now() { return host.Now(); }
     static constexpr Nanoseconds Ms(std::int64_t ms) { return ms * kMillisecond; }
 
@@ -154,21 +154,21 @@ struct Form1Rig {
     // Idle with every credit counted: nothing spins, no end of game is pending, no count-up runs.
     bool Settled()
     {
-        return S().GameIdle && !form->Spinning() && S().CountUpRemaining == 0 && !form->tmrEndOfGame.Enabled();
+        return S().GameIdle() && !window->Spinning() && S().countUpRemaining == 0 && !window->endOfGameTimer.Enabled();
     }
 
     // Waits until the game in progress (if any) has ended and its win has been counted up.
     void Settle()
     {
-        ASSERT_TRUE(RunUntil([this] { return Settled() && !form->tmrCountUpWins.Enabled(); }, 20'000))
+        ASSERT_TRUE(RunUntil([this] { return Settled() && !window->countUpTimer.Enabled(); }, 20'000))
             << "the game did not come to rest";
     }
 
     // Puts credits on the machine through the operator menu, as the operator does.
     void AddCredits(std::int64_t amount)
     {
-        form->Command2_Click();
-        OperatorMenu* menu = form->Menu();
+        window->menuButton.PerformClick();
+        OperatorMenu* menu = window->Menu();
         ASSERT_NE(menu, nullptr);
         while (menu->Amount() < amount)
             menu->AmountUpButton().PerformClick();
@@ -184,13 +184,13 @@ struct Form1Rig {
     bool PlayWholeGame(int betIndex = 1)
     {
         const std::int64_t before = ReadGamesPlayed(store);
-        form->cmdBet_Click(betIndex);
+        window->BetButton(betIndex).PerformClick();
         const bool started = ReadGamesPlayed(store) == before + 1;
         Settle();
         return started;
     }
 
-    std::int64_t Meter(const char* key) { return form->Meters().Read(key); }
+    std::int64_t Meter(const char* key) { return window->Meters().Read(key); }
 
     ScratchFolder folder;
     HeadlessHost host;
@@ -199,7 +199,7 @@ struct Form1Rig {
     Random random;
     HostCounter counter;
     Probe probe;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<GameWindow> window;
 };
 
 } // namespace velmora::testing

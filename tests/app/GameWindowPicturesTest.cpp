@@ -3,7 +3,7 @@
 // window's pictures come back decoded once.
 
 #include "assets/AssetNames.h"
-#include "app/Form1Rig.h"
+#include "app/GameWindowRig.h"
 #include "app/GamePictures.h"
 
 #include <gtest/gtest.h>

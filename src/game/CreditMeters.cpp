@@ -1,6 +1,6 @@
-#include "operator/CreditMeters.h"
+#include "game/CreditMeters.h"
 
-#include "operator/PersistentSettings.h"
+#include "game/PersistentSettings.h"
 
 #include <string>
 

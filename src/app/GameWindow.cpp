@@ -1,0 +1,393 @@
+// The main window's start-up, layout, paint, unload and quit.
+
+#include "app/GameWindow.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kFigurePoints = 13.5; // the credit display
+constexpr double kWagerPoints = 18;    // the stake and win figures
+constexpr FontStyle kFigureFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
+constexpr FontStyle kWagerFont { FontFamily::Sans, kWagerPoints, FontWeight::Bold };
+constexpr FontStyle kFreeInfoFont { FontFamily::Sans, kFigurePoints, FontWeight::Normal };
+constexpr FontStyle kPlayFreeGamesFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
+
+constexpr int kWagerRowWidth = 480; // five 80-pixel buttons 100 pixels apart
+constexpr int kWagerPitch = 100;
+constexpr int kLinesRowTop = 495;
+constexpr int kBetRowTop = 547;
+constexpr int kWagerButtonWidth = 80;
+constexpr int kWagerButtonHeight = 50;
+constexpr int kReelBoxWidth = 728;
+constexpr int kReelBoxHeight = 384;
+constexpr int kSideButtonInset = 82; // side buttons' left is the screen width less this
+
+// A transparent label in the given font and colour at (left, top), sized to its text.
+void StyleLabel(Label& label, const FontStyle& font, Pixel colour, int left, int top)
+{
+    label.SetFont(font);
+    label.SetForeColor(colour);
+    label.SetTransparent(true);
+    label.Move(left, top);
+    label.SetAutoSize(true);
+}
+
+// A right-aligned label whose right edge is where its design caption "0" ends when its left
+// edge is at `left`: it sizes itself to "0" left-aligned first, then keeps that right edge.
+void StyleRightAlignedFigure(Label& label, const FontStyle& font, Pixel colour, int left, int top)
+{
+    StyleLabel(label, font, colour, left, top);
+    label.SetAlignment(Alignment::Right);
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<ImageControl>> GameWindow::MakeImages(Control* parent, int count)
+{
+    std::vector<std::unique_ptr<ImageControl>> images;
+    for (int i = 0; i < count; ++i) {
+        images.push_back(std::make_unique<ImageControl>(parent));
+        images.back()->SetVisible(false);
+    }
+    return images;
+}
+
+std::array<std::unique_ptr<CommandButton>, 5> GameWindow::MakeWagerRow(Control* parent)
+{
+    std::array<std::unique_ptr<CommandButton>, 5> row;
+    for (auto& button : row)
+        button = std::make_unique<CommandButton>(parent, std::string {}, ButtonStyle::Graphical);
+    return row;
+}
+
+std::array<std::unique_ptr<PictureBox>, 5> GameWindow::MakeLineNumbers(Control* parent)
+{
+    std::array<std::unique_ptr<PictureBox>, 5> boxes;
+    for (auto& box : boxes) {
+        box = std::make_unique<PictureBox>(parent, Rgb(0, 0, 0));
+        box->SetVisible(false);
+    }
+    return boxes;
+}
+
+Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder)
+{
+    auto pictures = GamePictures::Load(assetFolder);
+    if (!pictures)
+        return Error { pictures.ErrorMessage() };
+    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
+}
+
+std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
+    const std::filesystem::path& assetFolder, GamePictures pictures)
+{
+    auto window
+        = std::make_unique<GameWindow>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
+    window->Load();
+    return window;
+}
+
+GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
+    std::filesystem::path assetFolder, GamePictures pictures)
+    : Window(loop, "Velmora", WindowFrame::None)
+    , m_loop(loop)
+    , m_random(random)
+    , m_counter(counter)
+    , m_assetFolder(std::move(assetFolder))
+    , m_pictures(std::move(pictures))
+    , m_machine(store, random, *this)
+    , gameArea(this, kBackColor)
+    , markerPictures(this, "These are the payline markers")
+    , reelBox(&gameArea, kBackColor)
+    , titlePicture(&gameArea, kBackColor)
+    , creditsCaption(&gameArea, "Played")
+    , creditsFigure(&gameArea, "0")
+    , returnCaption(&gameArea, "Return")
+    , returnFigure(&gameArea, "0")
+    , percentCaption(&gameArea, "Percent")
+    , percentFigure(&gameArea, "0")
+    , percentSign(&gameArea, "%")
+    , stakeFigure(&gameArea, "0")
+    , stakeCaption(&gameArea, "Bet")
+    , winFigure(&gameArea, "0")
+    , winCaption(&gameArea, "Won")
+    , machineCreditCaption(&gameArea, "Credits")
+    , machineCreditFigure(&gameArea, "0")
+    , debugPlayedCaption(&gameArea, "Played")
+    , debugPlayedFigure(&gameArea, "0")
+    , debugScoredCaption(&gameArea, "Scored")
+    , debugScoredFigure(&gameArea, "0")
+    , debugReturnCaption(&gameArea, "Return")
+    , debugReturnFigure(&gameArea, "0%")
+    , freeGamesInfo(&gameArea)
+    , playFreeGamesButton(&gameArea, "Click Here To Play Free Games")
+    , doubleUpButton(&gameArea, {}, ButtonStyle::Graphical)
+    , menuButtonBox(&gameArea, kBackColor)
+    , menuButton(&menuButtonBox, {}, ButtonStyle::Graphical)
+    , autoplayButton(this, {}, ButtonStyle::Graphical)
+    , playButton(this, "Idle")
+    , scoreCardButton(this, {}, ButtonStyle::Graphical)
+    , quitButton(this, "Quit")
+    , pollTimer(*this, 50, [this] { OnPoll(); })
+    , repaintTimer(*this, 20, [this] { OnRepaintTimer(); })
+    , endOfGameTimer(*this, kTimerMilliseconds[0], [this] { m_machine.TimerDue(MachineTimer::EndOfGame); })
+    , countUpTimer(*this, kTimerMilliseconds[1], [this] { m_machine.TimerDue(MachineTimer::CountUp); })
+    , freeGamesTimer(*this, kTimerMilliseconds[2], [this] { m_machine.TimerDue(MachineTimer::FreeGames); })
+{
+    SetBackColor(kBackColor);
+    Hide();
+    SetUpControls();
+
+    SpinLoop::Hooks hooks;
+    hooks.onReelsStopped = [this] { m_machine.ReelsStopped(); };
+    hooks.keepSpinning = [this] { return m_running; };
+    m_spin = std::make_unique<SpinLoop>(
+        m_loop, reelBox, m_reelRowOrder, m_random, m_counter, m_pictures.symbols, std::move(hooks));
+
+    OnUnload = [this] { HandleUnload(); };
+}
+
+GameWindow::~GameWindow()
+{
+    // The other windows call back into this one; they go first.
+    m_doubleUp.reset();
+    m_menu.reset();
+}
+
+// The controls as designed: fonts, colours, pictures and sizes. Start-up places them.
+void GameWindow::SetUpControls()
+{
+    gameArea.SetAutoRedraw(true);
+    markerPictures.SetVisible(false);
+    reelBox.SetAutoRedraw(false);
+    titlePicture.SetAutoRedraw(true);
+    titlePicture.SetPicture(m_pictures.title, true);
+    titlePicture.Move(0, 0);
+
+    StyleLabel(creditsCaption, kFigureFont, kFigureColor, 449, 10);
+    StyleLabel(creditsFigure, kFigureFont, kFigureColor, 536, 10);
+    StyleLabel(returnCaption, kFigureFont, kFigureColor, 449, 35);
+    StyleLabel(returnFigure, kFigureFont, kFigureColor, 536, 35);
+    StyleLabel(percentCaption, kFigureFont, kFigureColor, 449, 59);
+    StyleLabel(percentFigure, kFigureFont, kFigureColor, 536, 59);
+    StyleLabel(percentSign, kFigureFont, kFigureColor, 600, 59);
+    // The percentage may run to 15 significant digits: it keeps the room up to its "%" sign and
+    // is cut there rather than running over the sign and the menu button.
+    percentFigure.SetAutoSize(false);
+    percentFigure.SetSize(percentSign.Left() - percentFigure.Left(), percentFigure.Height());
+
+    StyleRightAlignedFigure(stakeFigure, kWagerFont, kFigureColor, 256, 16);
+    StyleLabel(stakeCaption, kWagerFont, kFigureColor, 278, 16);
+    StyleRightAlignedFigure(winFigure, kWagerFont, kFigureColor, 256, 48);
+    StyleLabel(winCaption, kWagerFont, kFigureColor, 278, 48);
+
+    // The machine credit and the diagnostics exist but are never shown.
+    for (Label* hidden : { &machineCreditCaption, &machineCreditFigure, &debugPlayedCaption, &debugPlayedFigure, &debugScoredCaption, &debugScoredFigure,
+             &debugReturnCaption, &debugReturnFigure }) {
+        StyleLabel(*hidden, kFigureFont, kFigureColor, 449, 84);
+        hidden->SetVisible(false);
+    }
+
+    freeGamesInfo.SetFont(kFreeInfoFont);
+    freeGamesInfo.SetForeColor(kFreeInfoColor);
+    freeGamesInfo.SetTransparent(true);
+    freeGamesInfo.SetAlignment(Alignment::Center);
+    freeGamesInfo.Move(13, 58, 553, 27);
+    freeGamesInfo.SetVisible(false);
+
+    for (int i = 1; i <= 9; ++i) {
+        MarkerOnPicture(i).SetPicture(m_pictures.markerOn[std::size_t(i - 1)]);
+        MarkerOffPicture(i).SetPicture(m_pictures.markerOff[std::size_t(i - 1)]);
+    }
+
+    for (int i = 1; i <= 5; ++i) {
+        BetButton(i).SetPicture(m_pictures.bet[std::size_t(i - 1)]);
+        BetButton(i).SetBorder(false);
+        BetButton(i).SetSize(kWagerButtonWidth, kWagerButtonHeight);
+        // The chosen line count is the disabled button, which shows the selected look.
+        LinesButton(i).SetPicture(m_pictures.lines[std::size_t(i - 1)]);
+        LinesButton(i).SetDisabledPicture(m_pictures.linesSelected[std::size_t(i - 1)]);
+        LinesButton(i).SetBorder(false);
+        LinesButton(i).SetSize(kWagerButtonWidth, kWagerButtonHeight);
+        LinesButton(i).SetEnabled(i != 1);
+        LineNumberBox(i).SetSize(34, 34);
+        const int left = i * kWagerPitch; // beside its lines button; never shown
+        LineNumberBox(i).Move(left, kLinesRowTop);
+    }
+    for (int i = 1; i <= 5; ++i) {
+        BetButton(i).Click = [this, i] { OnBetClicked(i); };
+        LinesButton(i).Click = [this, i] { OnLinesClicked(i); };
+    }
+
+    playFreeGamesButton.SetBackColor(kPlayFreeGamesColor);
+    playFreeGamesButton.SetFont(kPlayFreeGamesFont);
+    playFreeGamesButton.SetVisible(false);
+    playFreeGamesButton.Click = [this] {
+        m_machine.ReleaseFreeGames();
+        playFreeGamesButton.SetVisible(false);
+    };
+
+    doubleUpButton.SetPicture(m_pictures.doubleUp);
+    doubleUpButton.SetBorder(false);
+    doubleUpButton.SetVisible(false);
+    doubleUpButton.Click = [this] { OnDoubleUpClicked(); };
+
+    menuButtonBox.SetAutoRedraw(true);
+    menuButtonBox.Move(632, 7, 73, 59);
+    menuButton.SetPicture(m_pictures.menu);
+    menuButton.SetBorder(false);
+    menuButton.Move(0, 40, 73, 19);
+    menuButton.Click = [this] { OnMenuClicked(); };
+
+    autoplayButton.SetPicture(m_pictures.autoPlay);
+    autoplayButton.SetBorder(false);
+    autoplayButton.SetSize(80, 33);
+    autoplayButton.Click = [this] { m_machine.ToggleAutoplay(); };
+
+    playButton.SetSize(81, 33);
+    playButton.SetVisible(false);
+    playButton.SetEnabled(false);
+    playButton.Click = [this] { m_machine.PlayGame(); };
+
+    scoreCardButton.SetPicture(m_pictures.scoreCard);
+    scoreCardButton.SetBorder(false);
+    scoreCardButton.SetSize(80, 28);
+    scoreCardButton.Click = [this] { OnScoreCardClicked(); };
+
+    quitButton.SetSize(80, 28);
+    quitButton.Click = [this] { OnQuitClicked(); };
+}
+
+void GameWindow::Load()
+{
+    // A second copy of the game never gets here: main ends it before the window exists. The
+    // random generator was seeded once by the caller, from the operating system's entropy in the
+    // game; never from the time of day, which would make games predictable.
+    m_machine.SetGameType(false);
+    ReadDesktopSize();
+    m_spin->InitReels();
+    LayOutGameArea();
+
+    for (int line = 1; line <= clsPayLines::kMarkerCount; ++line) {
+        ImageControl& marker = MarkerImage(kMarkerImageOfLine[std::size_t(line - 1)]);
+        m_payLines.Add(line, marker, MarkerOnPicture(line), MarkerOffPicture(line));
+        marker.SetVisible(true);
+    }
+    m_payLines.PlaceMarkers();
+    m_payLines.Show(m_machine.State().linesPlayed);
+
+    // Paints are answered once the reels exist: building them yields to the window system.
+    OnPaint = [this] { HandlePaint(); };
+    m_loop.GetHost().SetBorderColour(kBackColor);
+    Show();
+    HandlePaint();
+    menuButtonBox.Invalidate();
+    menuButton.Invalidate();
+    pollTimer.SetEnabled(true);
+}
+
+void GameWindow::LayOutGameArea()
+{
+    gameArea.SetSize(kGameWidth, kGameHeight);
+    reelBox.SetSize(kReelBoxWidth, kReelBoxHeight);
+
+    const int screenWidth = m_loop.GetHost().ScreenWidth();
+    const int screenHeight = m_loop.GetHost().ScreenHeight();
+    Move(0, 0, screenWidth, screenHeight);
+
+    const int rowLeft = (gameArea.Width() - kWagerRowWidth) / 2;
+    for (int i = 1; i <= 5; ++i) {
+        const int left = rowLeft + kWagerPitch * (i - 1);
+        BetButton(i).Move(left, kBetRowTop, kWagerButtonWidth, kWagerButtonHeight);
+        LinesButton(i).Move(left, kLinesRowTop, kWagerButtonWidth, kWagerButtonHeight);
+    }
+    playFreeGamesButton.SetVisible(false);
+    playFreeGamesButton.Move(rowLeft, kLinesRowTop, kWagerRowWidth, 102);
+
+    gameArea.Move(int(std::floor(screenWidth / 2.0 - gameArea.Width() / 2.0)),
+        int(std::floor(screenHeight / 2.0 - gameArea.Height() / 2.0)));
+    reelBox.Move(int(std::floor(gameArea.Width() / 2.0 - reelBox.Width() / 2.0)),
+        int(std::floor(gameArea.Height() / 2.0 - reelBox.Height() / 2.0)));
+
+    autoplayButton.Move(screenWidth - kSideButtonInset, 0);
+    playButton.Move(screenWidth - kSideButtonInset, 150);
+    scoreCardButton.Move(screenWidth - kSideButtonInset, screenHeight - 58);
+    quitButton.Move(screenWidth - kSideButtonInset, screenHeight - 30);
+
+    doubleUpButton.Move(35, 510, 100, 72);
+}
+
+void GameWindow::ReadDesktopSize()
+{
+    m_savedDesktopWidth = m_loop.GetHost().ScreenWidth();
+    m_savedDesktopHeight = m_loop.GetHost().ScreenHeight();
+}
+
+void GameWindow::HandlePaint() { RequestRepaint(); }
+
+void GameWindow::RequestRepaint() { repaintTimer.SetEnabled(true); }
+
+void GameWindow::OnRepaintTimer()
+{
+    m_spin->Repaint();
+    repaintTimer.SetEnabled(false);
+}
+
+void GameWindow::HandleUnload()
+{
+    // A spin still running when the window system closes the window ends here, not two
+    // seconds later.
+    m_running = false;
+    UnloadEveryWindow();
+}
+
+void GameWindow::UnloadEveryWindow()
+{
+    const std::vector<Window*> windows = m_loop.Windows();
+    for (Window* window : windows) {
+        if (window->Loaded())
+            window->Unload();
+    }
+}
+
+void GameWindow::OnQuitClicked()
+{
+    if (!m_machine.State().GameIdle())
+        return;
+    m_running = false;
+    UnloadEveryWindow();
+}
+
+void GameWindow::ActivateMainWindow()
+{
+    Show();
+    HandlePaint();
+    m_loop.Invalidate();
+}
+
+void GameWindow::ReportProblem(const std::string& text) { m_loop.ShowMessageBox("Velmora", text, MessageBoxButtons::Ok); }
+
+void GameWindow::SetFigureLabel(Label& label, std::string text)
+{
+    if (label.Caption() != text)
+        label.SetCaption(std::move(text));
+}
+
+void GameWindow::FiguresChanged()
+{
+    const GameState& state = m_machine.State();
+    // One label, two figures: the player's credits, or in the Percent type the credits staked.
+    SetFigureLabel(creditsFigure, FormatFigure(state.percentType ? state.playedTotal : state.credits));
+    SetFigureLabel(returnFigure, FormatFigure(state.returnedTotal));
+    SetFigureLabel(percentFigure, FormatFigure(state.percent));
+    SetFigureLabel(winFigure, FormatFigure(state.lastWin));
+    SetFigureLabel(stakeFigure, FormatFigure(state.currentStake));
+    SetFigureLabel(machineCreditFigure, FormatFigure(state.machineCredit));
+    SetFigureLabel(debugScoredFigure, FormatFigure(state.debugScored));
+}
+
+} // namespace velmora

@@ -1,0 +1,218 @@
+#pragma once
+// The main window: the game area with the reels, the wager buttons, the figures and the side
+// buttons. It shows the machine (game/Machine.h) and forwards the player's clicks to it; the rules
+// and the money live there. It owns the reels' spin loop, the pay-line markers, the timers the
+// machine runs on and, once opened, the operator menu and the double-up window.
+//
+// The window covers the host's screen. The 800 x 600 game area sits centred in it; the side
+// buttons follow the screen's right edge. The display mode itself is never changed.
+
+#include "app/GamePictures.h"
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/Frame.h"
+#include "platform/ImageControl.h"
+#include "platform/Label.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/PictureBox.h"
+#include "platform/Random.h"
+#include "platform/Result.h"
+#include "platform/SettingsStore.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "doubleup/DoubleUpClient.h"
+#include "doubleup/DoubleUpWindow.h"
+#include "game/Machine.h"
+#include "game/MachineView.h"
+#include "game/SpinLoop.h"
+#include "operator/OperatorMenu.h"
+#include "scoring/clsPayLines.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class GameWindow : public Window, public MachineView, public DoubleUpClient {
+    struct ConstructKey {
+        explicit ConstructKey() = default;
+    };
+
+public:
+    static constexpr int kGameWidth = kGameAreaWidth;
+    static constexpr int kGameHeight = kGameAreaHeight;
+    static constexpr Pixel kBackColor = Rgb(64, 64, 64);
+    static constexpr Pixel kForeColor = FromBgr(0x00FFC0C0);
+    static constexpr Pixel kFigureColor = Rgb(255, 255, 0);
+    static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);
+    static constexpr Pixel kPlayFreeGamesColor = Rgb(255, 128, 128);
+    // The game-area marker image (of kMarkerImages) that marks pay line 1..9 (at [0..8]).
+    static constexpr std::array<int, 9> kMarkerImageOfLine { 4, 2, 18, 6, 10, 12, 8, 14, 16 };
+    static constexpr int kMarkerImages = 20;
+
+    // Loads the pictures, builds and lays out the window and shows it. `random` must already be
+    // seeded (from the OS entropy in the game, from a fixed seed in tests). The error names a
+    // picture that could not be loaded.
+    static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& random,
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder);
+    // The same with the pictures already loaded (start-up checks every asset first).
+    static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& random,
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures);
+    GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
+        std::filesystem::path assetFolder, GamePictures pictures);
+    ~GameWindow() override;
+
+    Machine& GetMachine() { return m_machine; }
+    const GameState& State() const { return m_machine.State(); }
+
+    // ---- What the machine asks of its view ----------------------------------------------------
+    void FiguresChanged() override;
+    void GameTypeChanged(bool percentType) override;
+    void ShowDoubleUpOffer(bool offered) override;
+    void ShowWinFigure(bool shown) override;
+    void ShowAutoplay(bool on) override;
+    void ShowGameRunning(bool running) override;
+    void StartReels(const std::array<int, kReelCount>& startStops, int rowOrder) override;
+    void ClearWinLines() override;
+    void ShowWinLines(const SpinScore& score, int linesPlayed) override;
+    void PlaySound(std::string_view fileName) override;
+    void OpenMenu() override;
+    void SetTimer(MachineTimer timer, bool running) override;
+    void ShowFreeGames(FreeGamesScreen screen) override;
+    void FreeGamesInfoChanged() override;
+
+    // ---- What the double-up window asks ------------------------------------------------------
+    void GambleEnded(std::int64_t credits) override;
+    void ActivateMainWindow() override;
+
+    // ---- Access for the other windows and for tests -------------------------------------------
+    bool Spinning() const { return m_spin->Spinning(); }
+    // False once Quit or the window system has ended the game.
+    bool Running() const { return m_running; }
+    SpinLoop& Spin() { return *m_spin; }
+    clsPayLines& PayLines() { return m_payLines; }
+    CreditMeters& Meters() { return m_machine.Meters(); }
+    const GamePictures& Pictures() const { return m_pictures; }
+    // The operator menu and the double-up window; nullptr until first opened.
+    OperatorMenu* Menu() { return m_menu.get(); }
+    DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
+    int SavedDesktopWidth() const { return m_savedDesktopWidth; }
+    int SavedDesktopHeight() const { return m_savedDesktopHeight; }
+    Pixel ForeColor() const { return kForeColor; }
+    // The timer the machine runs for `timer`.
+    Timer& MachineTimerOf(MachineTimer timer);
+
+    // Buttons 1..5 of the wager rows, left to right; the line-number boxes beside the lines
+    // buttons; the 20 marker images of the game area and each line's on and off picture holders.
+    CommandButton& BetButton(int button) { return *m_betButtons.at(std::size_t(button - 1)); }
+    CommandButton& LinesButton(int button) { return *m_linesButtons.at(std::size_t(button - 1)); }
+    PictureBox& LineNumberBox(int button) { return *m_lineNumberBoxes.at(std::size_t(button - 1)); }
+    ImageControl& MarkerImage(int image) { return *m_markerImages.at(std::size_t(image - 1)); }
+    ImageControl& MarkerOnPicture(int line) { return *m_markerOnPictures.at(std::size_t(line - 1)); }
+    ImageControl& MarkerOffPicture(int line) { return *m_markerOffPictures.at(std::size_t(line - 1)); }
+
+private:
+    void SetUpControls();
+    void Load();
+    // Sizes and places the game area, the reel box, the wager rows and the side buttons for the
+    // screen size the platform reports.
+    void LayOutGameArea();
+    void ReadDesktopSize();
+    void ReportProblem(const std::string& text);
+    void SetFigureLabel(Label& label, std::string text);
+    void UnloadEveryWindow();
+    void RequestRepaint();
+
+    // The controls' handlers.
+    void HandlePaint();
+    void HandleUnload();
+    void OnPoll();
+    void OnRepaintTimer();
+    void OnBetClicked(int button);
+    void OnLinesClicked(int button);
+    void OnMenuClicked();
+    void OnScoreCardClicked();
+    void OnDoubleUpClicked();
+    void OnQuitClicked();
+
+    // Control arrays, made in painting order by the member initialisers below.
+    static std::vector<std::unique_ptr<ImageControl>> MakeImages(Control* parent, int count);
+    static std::array<std::unique_ptr<CommandButton>, 5> MakeWagerRow(Control* parent);
+    static std::array<std::unique_ptr<PictureBox>, 5> MakeLineNumbers(Control* parent);
+
+    EventLoop& m_loop;
+    Random& m_random;
+    PerformanceCounter& m_counter;
+    std::filesystem::path m_assetFolder;
+    GamePictures m_pictures;
+    std::optional<Surface> m_scoreCard; // drawn on the first opening of the score card
+    Machine m_machine;
+    int m_reelRowOrder = 0; // the row order the reels on the screen stopped (or spin) in
+    bool m_running = true;  // false once the window system or Quit ends the program
+
+public:
+    // ---- Controls, in painting order (later ones on top) -----------------------------------
+    PictureBox gameArea;
+    velmora::Frame markerPictures; // never shown: holds the markers' on and off pictures
+    PictureBox reelBox;
+    PictureBox titlePicture;
+    Label creditsCaption; // "Credits", or "Played" in the Percent type
+    Label creditsFigure;  // the player's credits, or the credits played in the Percent type
+    Label returnCaption;
+    Label returnFigure;
+    Label percentCaption;
+    Label percentFigure;
+    Label percentSign;
+    Label stakeFigure;
+    Label stakeCaption;
+    Label winFigure;
+    Label winCaption;
+    Label machineCreditCaption;
+    Label machineCreditFigure;
+    Label debugPlayedCaption;
+    Label debugPlayedFigure;
+    Label debugScoredCaption;
+    Label debugScoredFigure;
+    Label debugReturnCaption;
+    Label debugReturnFigure;
+    Label freeGamesInfo;
+
+private:
+    std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, kMarkerImages);
+    std::vector<std::unique_ptr<ImageControl>> m_markerOnPictures = MakeImages(&markerPictures, kMarkerImages);
+    std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures = MakeImages(&markerPictures, kMarkerImages);
+    std::array<std::unique_ptr<CommandButton>, 5> m_linesButtons = MakeWagerRow(&gameArea);
+    std::array<std::unique_ptr<CommandButton>, 5> m_betButtons = MakeWagerRow(&gameArea);
+    std::array<std::unique_ptr<PictureBox>, 5> m_lineNumberBoxes = MakeLineNumbers(&gameArea);
+
+public:
+    CommandButton playFreeGamesButton;
+    CommandButton doubleUpButton;
+    PictureBox menuButtonBox;
+    CommandButton menuButton;
+    CommandButton autoplayButton;
+    CommandButton playButton; // hidden default button: plays a game; its caption follows the spin
+    CommandButton scoreCardButton;
+    CommandButton quitButton;
+
+    Timer pollTimer;
+    Timer repaintTimer;
+    Timer endOfGameTimer;
+    Timer countUpTimer;
+    Timer freeGamesTimer;
+
+private:
+    std::unique_ptr<SpinLoop> m_spin;
+    clsPayLines m_payLines;
+    std::unique_ptr<OperatorMenu> m_menu;
+    std::unique_ptr<DoubleUpWindow> m_doubleUp;
+    int m_savedDesktopWidth = 0;
+    int m_savedDesktopHeight = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,203 @@
+// The main window as the machine's view: the clicks it forwards, what it shows when the machine
+// tells it, the timers it runs for the machine, and the menu, score card and double-up it opens.
+
+#include "app/GameWindow.h"
+#include "operator/ScoreCardWindow.h"
+
+namespace velmora {
+
+// ---- The player's clicks ---------------------------------------------------------------------
+
+void GameWindow::OnBetClicked(int button)
+{
+    const std::size_t at = std::size_t(button - 1);
+    if (!m_machine.PlayAtBet(kBetsPerLine.at(at)))
+        return;
+    for (int i = 1; i <= 5; ++i) {
+        const std::size_t other = std::size_t(i - 1);
+        BetButton(i).SetPicture(i == button ? m_pictures.betSelected[other] : m_pictures.bet[other]);
+    }
+}
+
+void GameWindow::OnLinesClicked(int button)
+{
+    // A win still being counted up does not hold the lines back.
+    if (m_spin->Spinning() || !m_machine.ChooseLines(kLineChoices.at(std::size_t(button - 1))))
+        return;
+    // The chosen line count is the disabled button, which shows the selected look.
+    for (int i = 1; i <= 5; ++i)
+        LinesButton(i).SetEnabled(i != button);
+    for (int i = 1; i <= 5; ++i)
+        LineNumberBox(i).SetVisible(false);
+    m_payLines.Show(m_machine.State().linesPlayed);
+}
+
+void GameWindow::OnMenuClicked()
+{
+    if (m_machine.State().GameIdle())
+        OpenMenu();
+}
+
+void GameWindow::OnScoreCardClicked()
+{
+    if (!m_machine.State().GameIdle())
+        return;
+    // The card is drawn on the first opening and kept; each opening gets a fresh window,
+    // unloaded again by its exit button.
+    if (!m_scoreCard) {
+        Result<Surface> painted = ScoreCardWindow::PaintCard(m_loop, m_assetFolder);
+        if (!painted) {
+            ReportProblem(painted.ErrorMessage());
+            return;
+        }
+        m_scoreCard = std::move(painted.Value());
+    }
+    ScoreCardWindow::Create(m_loop, *m_scoreCard)->ShowModal();
+}
+
+void GameWindow::OnDoubleUpClicked()
+{
+    if (!m_doubleUp) {
+        auto made = DoubleUpWindow::Create(m_loop, *this, m_random, m_assetFolder);
+        if (!made) {
+            // The win stays where it is: nothing has been taken from it yet.
+            ReportProblem(made.ErrorMessage());
+            return;
+        }
+        m_doubleUp = std::move(made.Value());
+    }
+    const std::optional<std::int64_t> amount = m_machine.StartGamble();
+    if (!amount)
+        return;
+    m_doubleUp->SetGambleAmount(*amount);
+    m_doubleUp->Show();
+}
+
+void GameWindow::OnPoll()
+{
+    // The spin of a game runs inside the poll until its reels stop.
+    m_spin->RunWhileSpinning();
+    m_machine.Poll();
+}
+
+// ---- What the machine asks -------------------------------------------------------------------
+
+void GameWindow::GameTypeChanged(bool percentType)
+{
+    creditsCaption.SetCaption(percentType ? "Played" : "Credits");
+    for (Label* label : { &returnCaption, &returnFigure, &percentCaption, &percentFigure, &percentSign })
+        label->SetVisible(percentType);
+}
+
+void GameWindow::ShowDoubleUpOffer(bool offered) { doubleUpButton.SetVisible(offered); }
+
+void GameWindow::ShowWinFigure(bool shown) { winFigure.SetVisible(shown); }
+
+void GameWindow::ShowAutoplay(bool on) { autoplayButton.SetPicture(on ? m_pictures.autoPlayStop : m_pictures.autoPlay); }
+
+void GameWindow::ShowGameRunning(bool running) { playButton.SetCaption(running ? "Playing..." : "Idle"); }
+
+void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int rowOrder)
+{
+    m_reelRowOrder = rowOrder;
+    m_spin->SetUpSpin(startStops, kSymbolsToAnimate);
+    m_spin->Timer().SetEnabled(true);
+}
+
+void GameWindow::ClearWinLines() { m_spin->GetWinLines().ClearWinLines(); }
+
+void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
+{
+    WinLines& winLines = m_spin->GetWinLines();
+    winLines.MarkScatters();
+    for (int line = 1; line <= linesPlayed; ++line) {
+        const std::size_t at = std::size_t(line - 1);
+        if (score.lineWins[at] != 0 && !score.scatterDominated[at])
+            winLines.DrawWinLine(line);
+    }
+}
+
+void GameWindow::PlaySound(std::string_view fileName)
+{
+    m_loop.GetHost().PlaySound(std::string(fileName), MissingSound::Silent);
+}
+
+void GameWindow::OpenMenu()
+{
+    if (!m_menu) {
+        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder);
+        if (!made) {
+            ReportProblem(made.ErrorMessage());
+            return;
+        }
+        m_menu = std::move(made.Value());
+    }
+    m_menu->Show();
+}
+
+Timer& GameWindow::MachineTimerOf(MachineTimer timer)
+{
+    switch (timer) {
+    case MachineTimer::EndOfGame:
+        return endOfGameTimer;
+    case MachineTimer::CountUp:
+        return countUpTimer;
+    case MachineTimer::FreeGames:
+        break;
+    }
+    return freeGamesTimer;
+}
+
+void GameWindow::SetTimer(MachineTimer timer, bool running) { MachineTimerOf(timer).SetEnabled(running); }
+
+void GameWindow::ShowFreeGames(FreeGamesScreen screen)
+{
+    FreeGamesInfoChanged();
+
+    const auto showWagerRows = [this](bool shown) {
+        for (int i = 1; i <= 5; ++i) {
+            BetButton(i).SetVisible(shown);
+            LinesButton(i).SetVisible(shown);
+        }
+    };
+    const std::int64_t won = m_machine.State().freeGamesWon;
+    switch (screen) {
+    case FreeGamesScreen::SeriesWon:
+        showWagerRows(false);
+        playFreeGamesButton.SetVisible(true);
+        freeGamesInfo.SetVisible(true);
+        break;
+    case FreeGamesScreen::SeriesEnded:
+        showWagerRows(true);
+        playFreeGamesButton.SetVisible(false);
+        if (won > 0)
+            freeGamesInfo.SetCaption(std::to_string(won) + " won in free games");
+        break;
+    case FreeGamesScreen::Wager:
+        showWagerRows(true);
+        playFreeGamesButton.SetVisible(false);
+        freeGamesInfo.SetVisible(false);
+        break;
+    }
+}
+
+void GameWindow::FreeGamesInfoChanged()
+{
+    const GameState& state = m_machine.State();
+    std::string text = freeGamesInfo.Caption();
+    if (state.freeGamesToGo > 1)
+        text = std::to_string(state.freeGamesToGo) + " free games to go";
+    else if (state.freeGamesToGo == 1)
+        text = "1 free game to go";
+    else if (state.freeGamesToGo == 0)
+        text.clear();
+    if (state.freeGamesWon > 0)
+        text += " - " + std::to_string(state.freeGamesWon) + " won in free games";
+    freeGamesInfo.SetCaption(std::move(text));
+}
+
+// ---- What the double-up window asks ------------------------------------------------------------
+
+void GameWindow::GambleEnded(std::int64_t credits) { m_machine.GambleEnded(credits); }
+
+} // namespace velmora

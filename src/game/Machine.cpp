@@ -1,0 +1,339 @@
+#include "game/Machine.h"
+
+#include "assets/AssetNames.h"
+#include "game/PersistentSettings.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+// What the machine credit is topped up to when a stake would not leave it above 0.
+constexpr std::int64_t kMachineCreditFloat = 5000;
+} // namespace
+
+Machine::Machine(SettingsStore& store, Random& random, MachineView& view)
+    : m_store(store)
+    , m_random(random)
+    , m_view(view)
+    , m_meters(store)
+{
+}
+
+bool Machine::CanPlay() const
+{
+    return m_state.machineCredit >= m_state.Stake() && m_state.countUpRemaining == 0 && m_state.GameIdle();
+}
+
+void Machine::PlayGame()
+{
+    // While a win is being gambled nothing starts and nothing is banked: the gamble's result is
+    // still to come back as the pending win, and the gambled stake is no longer the player's.
+    if (WinBeingGambled())
+        return;
+
+    const int stake = m_state.Stake();
+    if (!(m_state.machineCredit > stake))
+        m_state.machineCredit = kMachineCreditFloat;
+
+    if (!m_state.percentType) {
+        // Once banked, the win is the player's credits and no longer a win to gamble.
+        if (m_state.lastWin != 0)
+            WithdrawDoubleUpOffer();
+        m_state.credits = SaturatingAdd(m_state.credits, m_state.lastWin);
+        m_meters.AddToCreditsWon(m_state.lastWin);
+        m_state.lastWin = 0;
+        if (m_state.credits < stake) {
+            m_view.FiguresChanged();
+            m_view.OpenMenu();
+            StopAutoplay();
+            return;
+        }
+    }
+
+    if (!CanPlay()) {
+        m_view.FiguresChanged();
+        return;
+    }
+
+    WithdrawDoubleUpOffer();
+    CountGamePlayed(m_store);
+    if (m_state.freeGamesToGo <= 0)
+        m_view.ShowFreeGames(FreeGamesScreen::Wager);
+    m_state.phase = GamePhase::Spinning;
+    m_view.ShowWinFigure(false);
+    m_state.currentStake = stake;
+    // A free game stakes nothing.
+    if (m_state.freeGamesToGo <= 0) {
+        if (m_state.percentType) {
+            m_state.playedTotal += stake;
+        } else {
+            m_state.credits -= stake;
+            m_meters.AddToCreditsPlayed(stake);
+        }
+    }
+    UpdatePercent();
+    if (m_state.freeGamesToGo == 0)
+        m_state.freeGamesToGo = -1;
+    m_view.ClearWinLines();
+    m_view.SetTimer(MachineTimer::CountUp, false);
+    if (m_state.freeGamesToGo != -1)
+        m_state.freeGamesToGo -= 1;
+    m_view.FreeGamesInfoChanged();
+    m_view.ShowGameRunning(true);
+
+    for (int& start : m_startStops)
+        start = m_random.Choose(kStopsPerReel);
+    m_state.rowOrder = m_random.Choose(kRowOrderCount);
+    for (std::size_t reel = 0; reel < m_startStops.size(); ++reel)
+        m_stopStops[reel] = WrapStop(m_startStops[reel] + kSymbolsToAnimate[reel]);
+    m_freeGamesToGoInSpin = m_state.freeGamesToGo;
+    m_view.FiguresChanged();
+    m_view.StartReels(m_startStops, m_state.rowOrder);
+}
+
+bool Machine::PlayAtBet(int betPerLine)
+{
+    if (!m_state.GameIdle() || m_state.countUpRemaining != 0 || WinBeingGambled())
+        return false;
+    m_state.betPerLine = betPerLine;
+    PlayGame();
+    return true;
+}
+
+bool Machine::ChooseLines(int linesPlayed)
+{
+    if (!m_state.GameIdle() || WinBeingGambled())
+        return false;
+    m_state.linesPlayed = linesPlayed;
+    return true;
+}
+
+void Machine::ToggleAutoplay()
+{
+    if (m_state.autoplayOn) {
+        StopAutoplay();
+        return;
+    }
+    m_state.autoplayOn = true;
+    m_view.ShowAutoplay(true);
+    PlayGame();
+}
+
+void Machine::StopAutoplay()
+{
+    m_state.autoplayOn = false;
+    m_view.ShowAutoplay(false);
+}
+
+void Machine::ReleaseFreeGames() { m_state.freeGamesReleased = true; }
+
+void Machine::Poll()
+{
+    if (m_state.freeGamesToGo <= 0)
+        m_state.freeGamesReleased = false;
+    if (CanPlay() && m_state.freeGamesToGo > 0 && m_state.freeGamesReleased)
+        m_view.SetTimer(MachineTimer::FreeGames, true);
+    if (m_state.freeGamesToGo == -1)
+        m_state.freeGamesWon = 0;
+
+    if (m_state.autoplayOn && m_state.phase == GamePhase::Idle && m_state.countUpRemaining == 0)
+        PlayGame();
+}
+
+void Machine::ReelsStopped()
+{
+    if (m_state.phase != GamePhase::Spinning)
+        return;
+    m_state.phase = GamePhase::EndOfGame;
+    m_score = ScoreWindow(WindowFromStops(m_stopStops, m_state.rowOrder));
+    m_lastGameWin = SpinCredits(m_score, m_state.linesPlayed, m_state.betPerLine);
+    m_state.doubleUpOffer = m_lastGameWin;
+    m_state.debugScored += m_lastGameWin;
+
+    // Three or more scatters arm a series when none runs, with the count the game awards (none by
+    // the game's rule).
+    if (m_score.scatterCount >= 3 && m_state.freeGamesToGo == -1) {
+        m_state.freeGamesToGo = kFreeGamesAwarded;
+        if (m_freeGamesToGoInSpin == -1)
+            m_state.freeGamesToGo = m_freeGamesAwarded;
+    }
+    m_view.FiguresChanged();
+    m_view.SetTimer(MachineTimer::EndOfGame, true);
+    m_view.ShowGameRunning(false);
+}
+
+void Machine::TimerDue(MachineTimer timer)
+{
+    switch (timer) {
+    case MachineTimer::EndOfGame:
+        m_view.SetTimer(MachineTimer::EndOfGame, false);
+        EndOfGame();
+        break;
+    case MachineTimer::CountUp:
+        CountUpTick();
+        break;
+    case MachineTimer::FreeGames:
+        m_view.SetTimer(MachineTimer::FreeGames, false);
+        PlayGame();
+        break;
+    }
+}
+
+void Machine::EndOfGame()
+{
+    if (m_state.phase != GamePhase::EndOfGame)
+        return;
+    m_view.ShowWinLines(m_score, m_state.linesPlayed);
+    const std::int64_t win = m_lastGameWin;
+    if (win > 0) {
+        m_view.PlaySound(assets::SoundName(assets::kWinSound));
+        CountUpWins(win);
+        m_state.lastWin = win;
+        m_view.ShowWinFigure(true);
+    }
+
+    if (m_state.freeGamesToGo >= 0 && m_state.freeGamesToGoBefore > 0)
+        m_state.freeGamesWon += win;
+    if (m_state.freeGamesToGo > m_state.freeGamesToGoBefore)
+        m_view.ShowFreeGames(FreeGamesScreen::SeriesWon);
+    if (m_state.freeGamesToGo <= 0)
+        m_view.ShowFreeGames(FreeGamesScreen::SeriesEnded);
+    m_state.freeGamesToGoBefore = m_state.freeGamesToGo;
+
+    m_state.phase = GamePhase::Idle;
+    SettlePhase();
+    UpdateDoubleUpOffer();
+    m_view.FiguresChanged();
+}
+
+void Machine::CountUpWins(std::int64_t credits)
+{
+    // A count-up still running (the double-up came back before the won game's count-up had
+    // finished) is completed at once, so none of its credits are lost.
+    if (m_state.countUpRemaining > 0) {
+        m_state.machineCredit += m_state.countUpRemaining;
+        m_state.returnedTotal += m_state.countUpRemaining;
+        m_state.countUpRemaining = 0;
+    }
+
+    m_state.countUpRemaining = credits;
+    // A tenth, rounded to the nearest whole credit with halves to the even one.
+    m_state.countUpStep = std::int64_t(std::nearbyint(double(credits) / 10.0));
+    if (m_state.countUpStep < 1)
+        m_state.countUpStep = 1;
+    m_view.SetTimer(MachineTimer::CountUp, true);
+    SettlePhase();
+    m_view.FiguresChanged();
+}
+
+void Machine::CountUpTick()
+{
+    if (m_state.countUpRemaining == 0) {
+        m_view.SetTimer(MachineTimer::CountUp, false);
+        UpdatePercent();
+        m_view.FiguresChanged();
+        return;
+    }
+    if (m_state.countUpRemaining < m_state.countUpStep)
+        m_state.countUpStep = m_state.countUpRemaining;
+    m_state.machineCredit += m_state.countUpStep;
+    m_state.returnedTotal += m_state.countUpStep;
+    m_state.countUpRemaining -= m_state.countUpStep;
+    SettlePhase();
+    m_view.FiguresChanged();
+}
+
+void Machine::SettlePhase()
+{
+    if (m_state.phase == GamePhase::Idle || m_state.phase == GamePhase::CountingUp)
+        m_state.phase = m_state.countUpRemaining > 0 ? GamePhase::CountingUp : GamePhase::Idle;
+}
+
+void Machine::UpdatePercent()
+{
+    // With nothing played yet (a win counted up right after switching to Percent) there is no
+    // percentage to show: the figure stays as it is.
+    if (!m_state.percentType || m_state.returnedTotal == 0 || m_state.playedTotal == 0)
+        return;
+    m_state.percent = double(m_state.returnedTotal) / double(m_state.playedTotal) * 100;
+    m_view.FiguresChanged();
+}
+
+void Machine::UpdateDoubleUpOffer()
+{
+    m_view.ShowDoubleUpOffer(m_state.doubleUpOffer > 0 && m_state.freeGamesToGo == -1);
+}
+
+void Machine::WithdrawDoubleUpOffer()
+{
+    // A game between its start and its end-of-game step offers nothing yet; the offer its win
+    // will bring is its own and stays.
+    if (!m_state.GameIdle())
+        return;
+    m_state.doubleUpOffer = 0;
+    m_view.ShowDoubleUpOffer(false);
+}
+
+std::optional<std::int64_t> Machine::StartGamble()
+{
+    if (m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != -1 || !m_state.GameIdle() || WinBeingGambled())
+        return std::nullopt;
+    const std::int64_t stake = m_state.doubleUpOffer;
+    m_state.returnedTotal -= stake;
+    m_state.lastWin = stake;
+    m_state.doubleUpOffer = 0;
+    m_state.phase = GamePhase::Gambling;
+    m_view.ShowDoubleUpOffer(false);
+    m_view.FiguresChanged();
+    return stake;
+}
+
+void Machine::GambleEnded(std::int64_t amount)
+{
+    if (!WinBeingGambled())
+        return;
+    m_state.phase = GamePhase::Idle;
+    CountUpWins(amount);
+    if (!m_state.percentType)
+        m_state.lastWin = amount;
+    m_view.FiguresChanged();
+}
+
+void Machine::AddCredits(std::int64_t amount)
+{
+    m_state.credits = SaturatingAdd(m_state.credits, amount);
+    m_meters.AddToCreditsIn(amount);
+    m_view.FiguresChanged();
+}
+
+std::int64_t Machine::PayOut()
+{
+    if (WinBeingGambled())
+        return 0;
+    const std::int64_t paid = SaturatingAdd(m_state.lastWin, m_state.credits);
+    m_meters.AddToCreditsOut(paid);
+    m_meters.AddToCreditsWon(m_state.lastWin);
+    m_state.credits = 0;
+    m_state.lastWin = 0;
+    WithdrawDoubleUpOffer();
+    m_view.FiguresChanged();
+    return paid;
+}
+
+void Machine::SetGameType(bool percentType)
+{
+    // A win of one type is never gambled in the other: a Percent win would become credits.
+    WithdrawDoubleUpOffer();
+    m_state.currentStake = 0;
+    m_state.lastWin = 0;
+    m_state.credits = 0;
+    m_state.playedTotal = 0;
+    m_state.returnedTotal = 0;
+    m_state.percent = 0;
+    m_view.FiguresChanged();
+    m_state.percentType = percentType;
+    m_view.GameTypeChanged(percentType);
+}
+
+} // namespace velmora

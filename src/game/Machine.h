@@ -1,0 +1,115 @@
+#pragma once
+// The slot machine without its windows: the credits and the pending win, the wager and its stake,
+// the play cycle from the bet to the counted-up win, the free games, autoplay, the double-up offer
+// and the gamble's result, the credit meters and the games counter, and each game's random draws.
+//
+// It shows nothing itself. It tells a MachineView what changed and what to show (the reels to
+// spin from the stops it drew, a sound, the menu); the view calls it back when the reels have
+// stopped and when a timer it was asked to run comes due. A test builds one with a recording view
+// and a settings store in a scratch folder, and plays whole games in microseconds.
+
+#include "game/CreditMeters.h"
+#include "game/GameState.h"
+#include "game/MachineView.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "scoring/PayMath.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace velmora {
+
+class Machine {
+public:
+    // `random` must already be seeded (from the operating system's entropy in the game, from a
+    // fixed seed in tests). The view is told nothing until the first action.
+    Machine(SettingsStore& store, Random& random, MachineView& view);
+
+    const GameState& State() const { return m_state; }
+    // The state to set directly, for tests that start from a given moment; the view is not told.
+    GameState& StateForTests() { return m_state; }
+    GamePhase Phase() const { return m_state.phase; }
+    CreditMeters& Meters() { return m_meters; }
+
+    // ---- The player ----------------------------------------------------------------------
+    // Starts a game at the chosen lines and bet when the machine allows it. In the Credits type it
+    // first banks the pending win; a stake the credits cannot cover then opens the menu and stops
+    // autoplay.
+    void PlayGame();
+    // A bet button: refused (false, nothing changed) from a game's start until its win has been
+    // counted up; otherwise the bet per line becomes `betPerLine` and a game is played.
+    bool PlayAtBet(int betPerLine);
+    // A lines button: refused (false) during a game; a count-up does not hold it back.
+    bool ChooseLines(int linesPlayed);
+    void ToggleAutoplay();
+    // The player asks for the free games of a triggered series to be played.
+    void ReleaseFreeGames();
+    // The double-up button: the offered win goes into the gamble and is no longer pending.
+    // Returns the amount to gamble, or nothing when no offer stands.
+    std::optional<std::int64_t> StartGamble();
+    // The gamble ended with `amount` (0 after a loss): it is counted up and becomes the pending win.
+    void GambleEnded(std::int64_t amount);
+
+    // ---- The operator --------------------------------------------------------------------
+    // Every credit of the player is credits or a pending win: no game's win is still to come and
+    // no win is in the double-up.
+    bool CreditsSettled() const { return m_state.GameIdle() && !WinBeingGambled(); }
+    bool WinBeingGambled() const { return m_state.phase == GamePhase::Gambling; }
+    // Adds credits and records them in the meters.
+    void AddCredits(std::int64_t amount);
+    // Pays out the credits and the pending win (refused during a gamble); returns what was paid.
+    std::int64_t PayOut();
+    // Switches the game type: the figures restart at 0 and the double-up offer ends. The player's
+    // credits must have been paid out first (the menu does).
+    void SetGameType(bool percentType);
+
+    // ---- The view's call-backs ------------------------------------------------------------
+    void ReelsStopped();
+    void TimerDue(MachineTimer timer);
+    // The 50 ms poll: the free games' release and autoplay.
+    void Poll();
+    // The win on offer is no longer the player's to gamble (banked, paid out, or of the other game
+    // type). A game in progress keeps the offer its win will bring.
+    void WithdrawDoubleUpOffer();
+
+    // Counts `credits` into the machine credit and the returned total, a tenth per count-up tick;
+    // a count-up still running is completed at once first. The end of game and the gamble's
+    // return count their wins up through it.
+    void CountUpWins(std::int64_t credits);
+    // The return percentage from the returned and played totals (Percent type, once both are set).
+    void UpdatePercent();
+
+    // ---- For tests -------------------------------------------------------------------------
+    // How many free games three or more scatters award (the game's rule is kFreeGamesAwarded).
+    void SetFreeGamesAwarded(int count) { m_freeGamesAwarded = count; }
+    // Where the reels of the game in progress (or the last one) stop, and its score.
+    const std::array<int, kReelCount>& StopStops() const { return m_stopStops; }
+    const SpinScore& LastScore() const { return m_score; }
+    std::int64_t LastGameWin() const { return m_lastGameWin; }
+
+private:
+    bool CanPlay() const;
+    void EndOfGame();
+    void CountUpTick();
+    void UpdateDoubleUpOffer();
+    void StopAutoplay();
+    // After a count-up ends or starts: CountingUp while credits are being counted, else Idle
+    // (a gamble or a game in progress is left as it is).
+    void SettlePhase();
+
+    SettingsStore& m_store;
+    Random& m_random;
+    MachineView& m_view;
+    CreditMeters m_meters;
+    GameState m_state;
+    int m_freeGamesAwarded = kFreeGamesAwarded;
+    int m_freeGamesToGoInSpin = -1; // freeGamesToGo while the reels spin, to tell a new trigger
+    std::array<int, kReelCount> m_startStops {};
+    std::array<int, kReelCount> m_stopStops {};
+    SpinScore m_score;
+    std::int64_t m_lastGameWin = 0;
+};
+
+} // namespace velmora
