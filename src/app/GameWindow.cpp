@@ -279,6 +279,8 @@ void GameWindow::Load()
     }
     m_payLines.PlaceMarkers();
     m_payLines.Show(m_machine.State().linesPlayed);
+    // The money the last run left, and the game it may have left in progress.
+    m_machine.Resume();
 
     // Paints are answered once the reels exist: building them yields to the window system.
     OnPaint = [this] { HandlePaint(); };

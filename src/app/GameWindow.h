@@ -78,6 +78,7 @@ public:
     void ShowAutoplay(bool on) override;
     void ShowGameRunning(bool running) override;
     void StartReels(const std::array<int, kReelCount>& startStops, int rowOrder) override;
+    void ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder) override;
     void ClearWinLines() override;
     void ShowWinLines(const SpinScore& score, int linesPlayed) override;
     void PlaySound(std::string_view fileName) override;
@@ -87,6 +88,7 @@ public:
     void FreeGamesInfoChanged() override;
 
     // ---- What the double-up window asks ------------------------------------------------------
+    void CardDrawn(const GambleCard& card, std::int64_t amountAfter) override;
     void GambleEnded(std::int64_t credits) override;
     void ActivateMainWindow() override;
 

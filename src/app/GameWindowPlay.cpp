@@ -104,6 +104,15 @@ void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int r
     m_spin->Timer().SetEnabled(true);
 }
 
+void GameWindow::ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder)
+{
+    m_reelRowOrder = rowOrder;
+    for (std::size_t reel = 0; reel < stopStops.size(); ++reel)
+        m_spin->Reels()[reel].StartSymbol(stopStops[reel]);
+    m_spin->ReadStoppedWindow();
+    RequestRepaint();
+}
+
 void GameWindow::ClearWinLines() { m_spin->GetWinLines().ClearWinLines(); }
 
 void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
@@ -197,6 +206,8 @@ void GameWindow::FreeGamesInfoChanged()
 }
 
 // ---- What the double-up window asks ------------------------------------------------------------
+
+void GameWindow::CardDrawn(const GambleCard& card, std::int64_t amountAfter) { m_machine.CardDrawn(card, amountAfter); }
 
 void GameWindow::GambleEnded(std::int64_t credits) { m_machine.GambleEnded(credits); }
 

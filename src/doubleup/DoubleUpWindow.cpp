@@ -219,29 +219,32 @@ void DoubleUpWindow::GambleOnSuit(int suitCode)
 {
     if (Gambling())
         return;
-    const std::optional<int> drawn = DrawAndShowCard();
-    if (!drawn)
+    const std::optional<GambleCard> card = DrawAndShowCard(true, suitCode);
+    if (!card)
         return;
-    SettleGamble(*drawn == suitCode, 4);
+    SettleGamble(card->Won(), card->Factor());
 }
 
 void DoubleUpWindow::GambleOnColour(int colourCode)
 {
     if (Gambling())
         return;
-    const std::optional<int> drawn = DrawAndShowCard();
-    if (!drawn)
+    const std::optional<GambleCard> card = DrawAndShowCard(false, colourCode);
+    if (!card)
         return;
-    SettleGamble(ColourOf(*drawn) == colourCode, 2);
+    SettleGamble(card->Won(), card->Factor());
 }
 
-std::optional<int> DoubleUpWindow::DrawAndShowCard()
+std::optional<GambleCard> DoubleUpWindow::DrawAndShowCard(bool onSuit, int choice)
 {
     DisableChoices();
     lastGambleLost = false;
     // The game's one generator, seeded once at start-up: drawing from it afresh for every card
     // keeps two gambles in quick succession independent.
     const int suit = std::min(int(4.0 * m_random.Next()), kDiamonds);
+    const GambleCard card { onSuit, choice, suit };
+    // Recorded before it is shown: a program ending from here on settles the gamble by it.
+    m_client.CardDrawn(card, card.Won() ? GambleAmount() * card.Factor() : 0);
     ShowCardFace(suit);
 
     m_drawing = true;
@@ -260,7 +263,7 @@ std::optional<int> DoubleUpWindow::DrawAndShowCard()
     AddPreviousCard(suit);
     cardTicksSinceGamble = 0;
     ++gamblesInARow;
-    return suit;
+    return card;
 }
 
 void DoubleUpWindow::SettleGamble(bool won, int factor)

@@ -112,9 +112,9 @@ private:
     void DisableChoices();
     void EnableChoices();
 
-    // Steps shared by both kinds of gamble: draw the card, show it, wait, record it. Nothing
-    // when the program ended during the wait.
-    std::optional<int> DrawAndShowCard();
+    // Steps shared by both kinds of gamble: draw the card, hand it to the client, show it, wait,
+    // add it to the strip. Nothing when the program ended during the wait.
+    std::optional<GambleCard> DrawAndShowCard(bool onSuit, int choice);
     void SettleGamble(bool won, int factor);
     void OnSuitColourFlash();
     void OnYouWinFlashTimer();

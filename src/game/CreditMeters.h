@@ -13,6 +13,14 @@
 
 namespace velmora {
 
+// What a money movement adds to each meter.
+struct MeterChanges {
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    std::int64_t played = 0;
+    std::int64_t won = 0;
+};
+
 class CreditMeters {
 public:
     static constexpr const char* kCredIn = "CredIn";
@@ -31,6 +39,12 @@ public:
 
     // The stored value of a meter as the operations read it (0 when missing or damaged).
     std::int64_t Read(const char* key) const;
+
+    // Adds `changes` to the four meters inside a transaction of the meters' file, so that they are
+    // written in one step with whatever else the transaction sets (every meter key is created).
+    static void AddInEdit(SettingsEdit& edit, const MeterChanges& changes);
+    // A meter's value as a transaction reads it (0 when missing or damaged).
+    static std::int64_t ReadInEdit(const SettingsEdit& edit, const char* key);
 
 private:
     void Add(const char* key, std::int64_t amount);

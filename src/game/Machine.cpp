@@ -4,10 +4,24 @@
 #include "game/PersistentSettings.h"
 
 #include <cmath>
+#include <ctime>
+#include <iostream>
 
 namespace velmora {
 
 namespace {
+
+// A step that moves the meters by these amounts and changes no record.
+MoneyStep MeterStep(std::int64_t in, std::int64_t out, std::int64_t played, std::int64_t won)
+{
+    MoneyStep step;
+    step.meters.in = in;
+    step.meters.out = out;
+    step.meters.played = played;
+    step.meters.won = won;
+    return step;
+}
+
 // What the machine credit is topped up to when a stake would not leave it above 0.
 constexpr std::int64_t kMachineCreditFloat = 5000;
 } // namespace
@@ -17,6 +31,7 @@ Machine::Machine(SettingsStore& store, Random& random, MachineView& view)
     , m_random(random)
     , m_view(view)
     , m_meters(store)
+    , m_record(store)
 {
 }
 
@@ -36,14 +51,17 @@ void Machine::PlayGame()
     if (!(m_state.machineCredit > stake))
         m_state.machineCredit = kMachineCreditFloat;
 
+    std::int64_t banked = 0;
     if (!m_state.percentType) {
         // Once banked, the win is the player's credits and no longer a win to gamble.
-        if (m_state.lastWin != 0)
+        banked = m_state.lastWin;
+        if (banked != 0)
             WithdrawDoubleUpOffer();
-        m_state.credits = SaturatingAdd(m_state.credits, m_state.lastWin);
-        m_meters.AddToCreditsWon(m_state.lastWin);
+        m_state.credits = SaturatingAdd(m_state.credits, banked);
         m_state.lastWin = 0;
         if (m_state.credits < stake) {
+            if (banked != 0)
+                Save(MeterStep(0, 0, 0, banked));
             m_view.FiguresChanged();
             m_view.OpenMenu();
             StopAutoplay();
@@ -52,24 +70,27 @@ void Machine::PlayGame()
     }
 
     if (!CanPlay()) {
+        if (banked != 0)
+            Save(MeterStep(0, 0, 0, banked));
         m_view.FiguresChanged();
         return;
     }
 
     WithdrawDoubleUpOffer();
-    CountGamePlayed(m_store);
+    const bool freeGame = m_state.freeGamesToGo > 0;
     if (m_state.freeGamesToGo <= 0)
         m_view.ShowFreeGames(FreeGamesScreen::Wager);
     m_state.phase = GamePhase::Spinning;
     m_view.ShowWinFigure(false);
     m_state.currentStake = stake;
     // A free game stakes nothing.
-    if (m_state.freeGamesToGo <= 0) {
+    std::int64_t staked = 0;
+    if (!freeGame) {
         if (m_state.percentType) {
             m_state.playedTotal += stake;
         } else {
             m_state.credits -= stake;
-            m_meters.AddToCreditsPlayed(stake);
+            staked = stake;
         }
     }
     UpdatePercent();
@@ -88,6 +109,16 @@ void Machine::PlayGame()
     for (std::size_t reel = 0; reel < m_startStops.size(); ++reel)
         m_stopStops[reel] = WrapStop(m_startStops[reel] + kSymbolsToAnimate[reel]);
     m_freeGamesToGoInSpin = m_state.freeGamesToGo;
+
+    // The stake, the banked win and the game itself are recorded together before the reels move;
+    // the games counter follows (a start finds it one short if the program ended in between).
+    m_gameInProgress = GameInProgress { std::int64_t(std::time(nullptr)), m_state.percentType, freeGame,
+        m_state.linesPlayed, m_state.betPerLine, freeGame ? 0 : stake, m_startStops, m_state.rowOrder,
+        ReadGamesPlayed(m_store) + 1 };
+    MoneyStep start = MeterStep(0, 0, staked, banked);
+    start.gameStarted = m_gameInProgress;
+    Save(start);
+    CountGamePlayed(m_store);
     m_view.FiguresChanged();
     m_view.StartReels(m_startStops, m_state.rowOrder);
 }
@@ -192,6 +223,12 @@ void Machine::EndOfGame()
         m_state.lastWin = win;
         m_view.ShowWinFigure(true);
     }
+    // The win is pending from here on, recorded with the game's end and its place in the journal.
+    m_newestGame = RecallOf(m_gameInProgress, false);
+    MoneyStep end;
+    end.gameEnded = true;
+    end.gamePlayed = m_newestGame;
+    Save(end);
 
     if (m_state.freeGamesToGo >= 0 && m_state.freeGamesToGoBefore > 0)
         m_state.freeGamesWon += win;
@@ -284,9 +321,23 @@ std::optional<std::int64_t> Machine::StartGamble()
     m_state.lastWin = stake;
     m_state.doubleUpOffer = 0;
     m_state.phase = GamePhase::Gambling;
+    m_gambled = m_state.percentType ? 0 : stake;
+    Save(MoneyStep());
     m_view.ShowDoubleUpOffer(false);
     m_view.FiguresChanged();
     return stake;
+}
+
+void Machine::CardDrawn(const GambleCard& card, std::int64_t amountAfter)
+{
+    if (!WinBeingGambled())
+        return;
+    if (!m_state.percentType)
+        m_gambled = amountAfter;
+    m_newestGame.cards.push_back(card);
+    MoneyStep journal;
+    journal.newestUpdated = m_newestGame;
+    Save(journal);
 }
 
 void Machine::GambleEnded(std::int64_t amount)
@@ -297,13 +348,18 @@ void Machine::GambleEnded(std::int64_t amount)
     CountUpWins(amount);
     if (!m_state.percentType)
         m_state.lastWin = amount;
+    m_gambled = 0;
+    m_newestGame.gambleResult = amount;
+    MoneyStep journal;
+    journal.newestUpdated = m_newestGame;
+    Save(journal);
     m_view.FiguresChanged();
 }
 
 void Machine::AddCredits(std::int64_t amount)
 {
     m_state.credits = SaturatingAdd(m_state.credits, amount);
-    m_meters.AddToCreditsIn(amount);
+    Save(MeterStep(amount, 0, 0, 0));
     m_view.FiguresChanged();
 }
 
@@ -312,10 +368,10 @@ std::int64_t Machine::PayOut()
     if (WinBeingGambled())
         return 0;
     const std::int64_t paid = SaturatingAdd(m_state.lastWin, m_state.credits);
-    m_meters.AddToCreditsOut(paid);
-    m_meters.AddToCreditsWon(m_state.lastWin);
+    const std::int64_t banked = m_state.lastWin;
     m_state.credits = 0;
     m_state.lastWin = 0;
+    Save(MeterStep(0, paid, 0, banked));
     WithdrawDoubleUpOffer();
     m_view.FiguresChanged();
     return paid;
@@ -334,6 +390,34 @@ void Machine::SetGameType(bool percentType)
     m_view.FiguresChanged();
     m_state.percentType = percentType;
     m_view.GameTypeChanged(percentType);
+}
+
+void Machine::Save(MoneyStep step)
+{
+    // The Percent type measures the return and holds no money.
+    if (!m_state.percentType) {
+        step.money.credits = m_state.credits;
+        step.money.pendingWin = WinBeingGambled() ? 0 : m_state.lastWin;
+        step.money.gambled = WinBeingGambled() ? m_gambled : 0;
+    }
+    m_record.Write(step);
+}
+
+void Machine::Resume()
+{
+    const Recovery recovery = m_record.Recover();
+    for (const std::string& note : recovery.notes)
+        std::cerr << "velmora: " << note << '\n';
+    m_state.credits = recovery.money.credits;
+    m_state.lastWin = recovery.money.pendingWin;
+    if (const auto& game = recovery.completedGame) {
+        m_state.rowOrder = game->rowOrder;
+        m_state.currentStake = game->stake;
+        m_view.ShowStoppedReels(game->stopStops, game->rowOrder);
+        m_view.ShowWinLines(ScoreWindow(WindowFromStops(game->stopStops, game->rowOrder)), game->linesPlayed);
+    }
+    m_view.ShowWinFigure(m_state.lastWin > 0 || recovery.completedGame.has_value());
+    m_view.FiguresChanged();
 }
 
 } // namespace velmora

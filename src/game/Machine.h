@@ -10,6 +10,7 @@
 
 #include "game/CreditMeters.h"
 #include "game/GameState.h"
+#include "game/MachineRecord.h"
 #include "game/MachineView.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -49,8 +51,19 @@ public:
     // The double-up button: the offered win goes into the gamble and is no longer pending.
     // Returns the amount to gamble, or nothing when no offer stands.
     std::optional<std::int64_t> StartGamble();
+    // A card of the gamble was drawn; `amountAfter` is what the gamble holds now (0 after a loss).
+    // Recorded before the card is shown.
+    void CardDrawn(const GambleCard& card, std::int64_t amountAfter);
     // The gamble ended with `amount` (0 after a loss): it is counted up and becomes the pending win.
     void GambleEnded(std::int64_t amount);
+
+    // ---- Start-up ------------------------------------------------------------------------
+    // Takes back the money the last run left and completes what it left open (a game in progress
+    // is shown stopped where it was recorded, its win pending). Said on stderr when anything had to
+    // be recovered.
+    void Resume();
+    // The journal of the last games, newest first.
+    std::vector<RecalledGame> LastGames() const { return m_record.LastGames(); }
 
     // ---- The operator --------------------------------------------------------------------
     // Every credit of the player is credits or a pending win: no game's win is still to come and
@@ -98,11 +111,17 @@ private:
     // After a count-up ends or starts: CountingUp while credits are being counted, else Idle
     // (a gamble or a game in progress is left as it is).
     void SettlePhase();
+    // Writes the money as it now stands, with the meter movements and records of `step`.
+    void Save(MoneyStep step);
 
     SettingsStore& m_store;
     Random& m_random;
     MachineView& m_view;
     CreditMeters m_meters;
+    MachineRecord m_record;
+    std::int64_t m_gambled = 0;   // what the open gamble holds now (Credits type)
+    GameInProgress m_gameInProgress;
+    RecalledGame m_newestGame;    // the journal entry of the last game, for its gamble
     GameState m_state;
     int m_freeGamesAwarded = kFreeGamesAwarded;
     int m_freeGamesToGoInSpin = -1; // freeGamesToGo while the reels spin, to tell a new trigger

@@ -45,6 +45,8 @@ public:
     // Spins the reels from these stops, each by its length in kSymbolsToAnimate, under the row
     // order; calls Machine::ReelsStopped when the last one stops.
     virtual void StartReels(const std::array<int, kReelCount>& startStops, int rowOrder) = 0;
+    // Shows the reels standing at these stops under the row order (a game completed at start-up).
+    virtual void ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder) = 0;
     // Clears the last game's win lines and scatter frames.
     virtual void ClearWinLines() = 0;
     // Frames the scatters and draws the winning lines among the first `linesPlayed`.

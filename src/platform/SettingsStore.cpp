@@ -324,6 +324,38 @@ bool ValidKey(const std::string& key)
 
 bool ValidValue(const std::string& value) { return !Unreadable(value) && !value.ends_with('\r'); }
 
+// The one file write of the store: `bytes` replace `path` atomically (a new temporary file
+// beside it, fsync, rename over it, fsync of the folder `folderFd`), so a crash leaves the old or
+// the new file. The file keeps its permissions. False, with a message, when nothing changed.
+bool ReplaceFile(const std::filesystem::path& path, int folderFd, std::string_view bytes)
+{
+    RemoveStaleTemporaries(path);
+    const std::filesystem::path temporary
+        = path.parent_path() / (TemporaryPrefix(path) + std::to_string(::getpid()));
+    {
+        FileDescriptor out(CreateNew(temporary));
+        if (out.fd < 0) {
+            Complain(path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
+            return false;
+        }
+        struct stat old { };
+        if (::stat(path.c_str(), &old) == 0)
+            ::fchmod(out.fd, old.st_mode & 07777);
+        if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
+            Complain(path, std::string("cannot write: ") + std::strerror(errno));
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::fsync(folderFd);
+    return true;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path folder) : m_folder(std::move(folder)) { }
@@ -363,69 +395,30 @@ bool SettingsStore::Write(
     return Update(application, section, key, {}, [&value](const std::string&) { return SettingsChange { value, {} }; });
 }
 
-bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,
-    const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change)
+// The in-memory edit of one application's file, as Transact hands it out.
+struct SettingsEdit::File {
+    IniFile ini;
+    std::vector<std::string> keepAsideBecause;
+    bool refused = false;   // a name or value could not be stored
+    std::string refusedKey; // the first such key
+};
+
+std::string SettingsEdit::Get(const std::string& section, const std::string& key, const std::string& defaultValue) const
 {
-    const std::filesystem::path path = FileFor(application);
-    const auto refuse = [&] {
-        Complain(path,
-            "refused to store key \"" + key
-                + "\": names and values must be one line of text without control characters (tab aside), and a "
-                  "value cannot end in a carriage return");
-        return false;
-    };
-    if (!ValidApplication(application) || !ValidSection(section) || !ValidKey(key))
-        return refuse();
+    const Place place = Find(m_file.ini.lines, section, key);
+    return place.key != m_file.ini.lines.end() ? place.key->value : defaultValue;
+}
 
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
-    if (ec) {
-        Complain(path, "cannot create the folder " + m_folder.string() + ": " + ec.message());
-        return false;
+void SettingsEdit::Set(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
+        if (!m_file.refused)
+            m_file.refusedKey = key;
+        m_file.refused = true;
+        return;
     }
-    FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd < 0) {
-        Complain(path, std::string("cannot open the folder: ") + std::strerror(errno));
-        return false;
-    }
-    // One writer at a time, across processes too: from the read of the old value to the rename
-    // of the new file no other update comes in between, so none is lost.
-    while (::flock(folder.fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            Complain(path, std::string("cannot lock the folder: ") + std::strerror(errno));
-            return false;
-        }
-    }
-
-    const ReadOutcome read = ReadWhole(path);
-    if (!read.bytes && read.error != 0) {
-        Complain(path, std::string("cannot read it: ") + std::strerror(read.error));
-        return false;
-    }
-    IniFile file = Parse(read.bytes.value_or(std::string()));
-    auto& lines = file.lines;
-    Place place = Find(lines, section, key);
-    const SettingsChange changed = change(place.key != lines.end() ? place.key->value : defaultValue);
-    const std::string& value = changed.value;
-    if (!ValidValue(value))
-        return refuse();
-
-    // The file as it was is kept aside when some of it is about to be lost: lines that could not
-    // be read, or an old value the caller cannot carry over.
-    std::string lost;
-    if (file.damaged)
-        lost = "some lines could not be read";
-    if (!changed.keepAsideBecause.empty() && read.bytes)
-        lost += (lost.empty() ? "" : "; ") + changed.keepAsideBecause;
-    if (!lost.empty()) {
-        const auto copy = CopyAside(path, *read.bytes);
-        if (!copy) {
-            Complain(path, lost + "; no copy could be set aside, so the file is left as it is");
-            return false;
-        }
-        Complain(path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept");
-    }
-
+    auto& lines = m_file.ini.lines;
+    const Place place = Find(lines, section, key);
     // The value is written where it is read from; a missing key goes after the last key of the
     // first section of that name, a missing section at the end.
     if (place.key != lines.end()) {
@@ -447,32 +440,91 @@ bool SettingsStore::Update(const std::string& application, const std::string& se
         }
         lines.insert(insertAt, { LineKind::Key, key, key, value });
     }
-    const std::string bytes = Serialize(file);
+}
 
-    RemoveStaleTemporaries(path);
-    const std::filesystem::path temporary = m_folder / (TemporaryPrefix(path) + std::to_string(::getpid()));
-    {
-        FileDescriptor out(CreateNew(temporary));
-        if (out.fd < 0) {
-            Complain(path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
-            return false;
-        }
-        struct stat old { };
-        if (::stat(path.c_str(), &old) == 0)
-            ::fchmod(out.fd, old.st_mode & 07777);
-        if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
-            Complain(path, std::string("cannot write: ") + std::strerror(errno));
-            ::unlink(temporary.c_str());
-            return false;
-        }
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
-        ::unlink(temporary.c_str());
+void SettingsEdit::Remove(const std::string& section, const std::string& key)
+{
+    auto& lines = m_file.ini.lines;
+    const Place place = Find(lines, section, key);
+    if (place.key != lines.end())
+        lines.erase(place.key);
+}
+
+void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
+
+bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,
+    const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change)
+{
+    return Transact(application, [&](SettingsEdit& edit) {
+        const SettingsChange changed = change(edit.Get(section, key, defaultValue));
+        if (!changed.keepAsideBecause.empty())
+            edit.KeepAside(changed.keepAsideBecause);
+        edit.Set(section, key, changed.value);
+    });
+}
+
+bool SettingsStore::Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
+{
+    const std::filesystem::path path = FileFor(application);
+    const auto refuse = [&](const std::string& key) {
+        Complain(path,
+            "refused to store key \"" + key
+                + "\": names and values must be one line of text without control characters (tab aside), and a "
+                  "value cannot end in a carriage return");
+        return false;
+    };
+    if (!ValidApplication(application))
+        return refuse(application);
+
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    if (ec) {
+        Complain(path, "cannot create the folder " + m_folder.string() + ": " + ec.message());
         return false;
     }
-    ::fsync(folder.fd);
-    return true;
+    FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0) {
+        Complain(path, std::string("cannot open the folder: ") + std::strerror(errno));
+        return false;
+    }
+    // One writer at a time, across processes too: from the read of the old values to the rename
+    // of the new file no other update comes in between, so none is lost.
+    while (::flock(folder.fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            Complain(path, std::string("cannot lock the folder: ") + std::strerror(errno));
+            return false;
+        }
+    }
+
+    const ReadOutcome read = ReadWhole(path);
+    if (!read.bytes && read.error != 0) {
+        Complain(path, std::string("cannot read it: ") + std::strerror(read.error));
+        return false;
+    }
+    SettingsEdit::File file { Parse(read.bytes.value_or(std::string())), {}, false, {} };
+    SettingsEdit editor(file);
+    edit(editor);
+    if (file.refused)
+        return refuse(file.refusedKey);
+
+    // The file as it was is kept aside when some of it is about to be lost: lines that could not
+    // be read, or an old value the caller cannot carry over.
+    std::string lost;
+    if (file.ini.damaged)
+        lost = "some lines could not be read";
+    if (read.bytes) {
+        for (const std::string& because : file.keepAsideBecause)
+            lost += (lost.empty() ? "" : "; ") + because;
+    }
+    if (!lost.empty()) {
+        const auto copy = CopyAside(path, *read.bytes);
+        if (!copy) {
+            Complain(path, lost + "; no copy could be set aside, so the file is left as it is");
+            return false;
+        }
+        Complain(path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept");
+    }
+    return ReplaceFile(path, folder.fd, Serialize(file.ini));
 }
 
 } // namespace velmora

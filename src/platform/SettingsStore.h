@@ -26,6 +26,24 @@ struct SettingsChange {
     std::string keepAsideBecause;
 };
 
+// An edit of one application's settings in memory, handed out by SettingsStore::Transact: what is
+// set or removed here is written in one atomic step with the rest, or not at all.
+class SettingsEdit {
+public:
+    struct File;
+    explicit SettingsEdit(File& file) : m_file(file) { }
+
+    std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    // A name or value the reader could not read back makes the whole transaction fail.
+    void Set(const std::string& section, const std::string& key, const std::string& value);
+    void Remove(const std::string& section, const std::string& key);
+    // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
+    void KeepAside(std::string because);
+
+private:
+    File& m_file;
+};
+
 class SettingsStore {
 public:
     // The folder of the store; created on the first write.
@@ -44,6 +62,11 @@ public:
     // must not use the store. Returns false when nothing was written.
     bool Update(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change);
+
+    // Reads the application's file, hands it to `edit` and writes the result, in one step under the
+    // store's lock and one atomic file replacement: every value set together lands together.
+    // `edit` must not use the store. Returns false when nothing was written.
+    bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit);
 
     std::filesystem::path FileFor(const std::string& application) const;
     const std::filesystem::path& Folder() const { return m_folder; }

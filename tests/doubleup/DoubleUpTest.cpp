@@ -26,6 +26,11 @@ constexpr Nanoseconds kMs = kMillisecond;
 
 class FakeClient : public DoubleUpClient {
 public:
+    void CardDrawn(const GambleCard& card, std::int64_t amountAfter) override
+    {
+        cards.push_back(card);
+        amountsAfterCards.push_back(amountAfter);
+    }
     void GambleEnded(std::int64_t credits) override
     {
         calls.push_back("GambleEnded " + std::to_string(credits));
@@ -34,6 +39,8 @@ public:
     void ActivateMainWindow() override { calls.push_back("ActivateMainWindow"); }
 
     std::vector<std::int64_t> countUps;
+    std::vector<GambleCard> cards;
+    std::vector<std::int64_t> amountsAfterCards;
     std::vector<std::string> calls;
 };
 

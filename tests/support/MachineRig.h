@@ -39,6 +39,11 @@ public:
         rowOrder = order;
         ++spins;
     }
+    void ShowStoppedReels(const std::array<int, kReelCount>& stops, int order) override
+    {
+        stoppedReels = stops;
+        rowOrder = order;
+    }
     void ClearWinLines() override { winLinesShown = false; }
     void ShowWinLines(const SpinScore&, int) override { winLinesShown = true; }
     void PlaySound(std::string_view fileName) override { sounds.emplace_back(fileName); }
@@ -58,6 +63,7 @@ public:
     bool gameRunningShown = false;
     bool reelsSpinning = false;
     std::array<int, kReelCount> startStops {};
+    std::optional<std::array<int, kReelCount>> stoppedReels; // shown by a start that completed a game
     int rowOrder = 0;
     int spins = 0;
     bool winLinesShown = false;

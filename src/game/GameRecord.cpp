@@ -1,0 +1,286 @@
+#include "game/GameRecord.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace velmora {
+
+namespace {
+
+// "key=value" words, one blank apart. Nothing when a word has no "=" or a key comes twice.
+std::optional<std::map<std::string, std::string, std::less<>>> Words(std::string_view text)
+{
+    std::map<std::string, std::string, std::less<>> words;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (word.empty())
+            continue;
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos)
+            return std::nullopt;
+        if (!words.emplace(std::string(word.substr(0, equals)), std::string(word.substr(equals + 1))).second)
+            return std::nullopt;
+    }
+    return words;
+}
+
+std::optional<std::int64_t> Number(std::string_view text)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// Comma-separated whole numbers; nothing unless there are exactly `count` of them.
+std::optional<std::vector<std::int64_t>> Numbers(std::string_view text, std::size_t count)
+{
+    std::vector<std::int64_t> values;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const auto value = Number(text.substr(0, comma));
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    if (values.size() != count)
+        return std::nullopt;
+    return values;
+}
+
+template <typename Container> std::string Joined(const Container& values)
+{
+    std::string text;
+    for (const auto value : values)
+        text += (text.empty() ? "" : ",") + std::to_string(value);
+    return text;
+}
+
+bool Contains(const auto& choices, int value) { return std::find(choices.begin(), choices.end(), value) != choices.end(); }
+
+// The fields every record shares; false when one is missing or out of range.
+struct Common {
+    std::int64_t time = 0;
+    bool percentType = false;
+    bool freeGame = false;
+    int linesPlayed = 1;
+    int betPerLine = 1;
+    std::int64_t stake = 0;
+    std::array<int, kReelCount> stops {};
+    int rowOrder = 1;
+};
+
+template <typename Map> std::optional<Common> ReadCommon(const Map& words, const char* stopsKey)
+{
+    const auto field = [&](const char* key) -> const std::string* {
+        const auto it = words.find(key);
+        return it == words.end() ? nullptr : &it->second;
+    };
+    const std::string* type = field("type");
+    const std::string* free = field("free");
+    const std::string* time = field("time");
+    const std::string* lines = field("lines");
+    const std::string* bet = field("bet");
+    const std::string* stake = field("stake");
+    const std::string* stops = field(stopsKey);
+    const std::string* order = field("order");
+    if (!type || !free || !time || !lines || !bet || !stake || !stops || !order)
+        return std::nullopt;
+    Common common;
+    if (*type != "credits" && *type != "percent")
+        return std::nullopt;
+    common.percentType = *type == "percent";
+    if (*free != "0" && *free != "1")
+        return std::nullopt;
+    common.freeGame = *free == "1";
+    const auto timeValue = Number(*time);
+    const auto linesValue = Number(*lines);
+    const auto betValue = Number(*bet);
+    const auto stakeValue = Number(*stake);
+    const auto orderValue = Number(*order);
+    const auto stopValues = Numbers(*stops, kReelCount);
+    if (!timeValue || !linesValue || !betValue || !stakeValue || !orderValue || !stopValues)
+        return std::nullopt;
+    if (!Contains(kLineChoices, int(*linesValue)) || !Contains(kBetsPerLine, int(*betValue)) || *stakeValue < 0
+        || *orderValue < 1 || *orderValue > kRowOrderCount)
+        return std::nullopt;
+    for (std::size_t reel = 0; reel < common.stops.size(); ++reel) {
+        const std::int64_t stop = (*stopValues)[reel];
+        if (stop < 1 || stop > kStopsPerReel)
+            return std::nullopt;
+        common.stops[reel] = int(stop);
+    }
+    common.time = *timeValue;
+    common.linesPlayed = int(*linesValue);
+    common.betPerLine = int(*betValue);
+    common.stake = *stakeValue;
+    common.rowOrder = int(*orderValue);
+    return common;
+}
+
+std::string CommonText(std::int64_t time, bool percentType, bool freeGame, int lines, int bet, std::int64_t stake)
+{
+    return "time=" + std::to_string(time) + " type=" + (percentType ? "percent" : "credits")
+        + " free=" + (freeGame ? "1" : "0") + " lines=" + std::to_string(lines) + " bet=" + std::to_string(bet)
+        + " stake=" + std::to_string(stake);
+}
+
+std::string CardText(const GambleCard& card)
+{
+    return std::string(card.onSuit ? "S" : "C") + std::to_string(card.choice) + ":" + std::to_string(card.suit);
+}
+
+std::optional<GambleCard> ParseCard(std::string_view text)
+{
+    if (text.size() != 4 || (text[0] != 'S' && text[0] != 'C') || text[2] != ':')
+        return std::nullopt;
+    GambleCard card;
+    card.onSuit = text[0] == 'S';
+    card.choice = text[1] - '0';
+    card.suit = text[3] - '0';
+    if (card.choice < 0 || card.choice > (card.onSuit ? 3 : 1) || card.suit < 0 || card.suit > 3)
+        return std::nullopt;
+    return card;
+}
+
+} // namespace
+
+std::string LastGameKey(int n) { return "Game" + std::to_string(n); }
+
+std::array<int, kReelCount> GameInProgress::StopStops() const
+{
+    std::array<int, kReelCount> stops {};
+    for (std::size_t reel = 0; reel < stops.size(); ++reel)
+        stops[reel] = WrapStop(startStops[reel] + kSymbolsToAnimate[reel]);
+    return stops;
+}
+
+std::string FormatGameInProgress(const GameInProgress& game)
+{
+    return CommonText(game.time, game.percentType, game.freeGame, game.linesPlayed, game.betPerLine, game.stake)
+        + " starts=" + Joined(game.startStops) + " order=" + std::to_string(game.rowOrder)
+        + " counted=" + std::to_string(game.gamesCountAfter);
+}
+
+std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
+{
+    const auto words = Words(text);
+    if (!words)
+        return std::nullopt;
+    const auto common = ReadCommon(*words, "starts");
+    const auto counted = words->find("counted");
+    if (!common || counted == words->end() || words->size() != 9)
+        return std::nullopt;
+    const auto countedValue = Number(counted->second);
+    if (!countedValue || *countedValue < 0)
+        return std::nullopt;
+    GameInProgress game;
+    game.time = common->time;
+    game.percentType = common->percentType;
+    game.freeGame = common->freeGame;
+    game.linesPlayed = common->linesPlayed;
+    game.betPerLine = common->betPerLine;
+    game.stake = common->stake;
+    game.startStops = common->stops;
+    game.rowOrder = common->rowOrder;
+    game.gamesCountAfter = *countedValue;
+    return game;
+}
+
+RecalledGame RecallOf(const GameInProgress& game, bool recovered)
+{
+    RecalledGame recalled;
+    recalled.time = game.time;
+    recalled.percentType = game.percentType;
+    recalled.freeGame = game.freeGame;
+    recalled.linesPlayed = game.linesPlayed;
+    recalled.betPerLine = game.betPerLine;
+    recalled.stake = game.stake;
+    recalled.stopStops = game.StopStops();
+    recalled.rowOrder = game.rowOrder;
+    const SpinScore score = ScoreWindow(WindowFromStops(recalled.stopStops, recalled.rowOrder));
+    recalled.lineWins = score.lineWins;
+    recalled.scatterPay = score.scatterPay;
+    recalled.win = SpinCredits(score, game.linesPlayed, game.betPerLine);
+    recalled.recovered = recovered;
+    return recalled;
+}
+
+std::string FormatRecalledGame(const RecalledGame& game)
+{
+    std::string cards;
+    for (const GambleCard& card : game.cards)
+        cards += (cards.empty() ? "" : ",") + CardText(card);
+    return CommonText(game.time, game.percentType, game.freeGame, game.linesPlayed, game.betPerLine, game.stake)
+        + " stops=" + Joined(game.stopStops) + " order=" + std::to_string(game.rowOrder)
+        + " linewins=" + Joined(game.lineWins) + " scatter=" + std::to_string(game.scatterPay)
+        + " win=" + std::to_string(game.win) + " cards=" + (cards.empty() ? "-" : cards)
+        + " result=" + (game.gambleResult ? std::to_string(*game.gambleResult) : "-")
+        + " recovered=" + (game.recovered ? "1" : "0");
+}
+
+std::optional<RecalledGame> ParseRecalledGame(std::string_view text)
+{
+    const auto words = Words(text);
+    if (!words || words->size() != 14)
+        return std::nullopt;
+    const auto common = ReadCommon(*words, "stops");
+    if (!common)
+        return std::nullopt;
+    const auto at = [&](const char* key) -> std::string_view {
+        const auto it = words->find(key);
+        return it == words->end() ? std::string_view() : std::string_view(it->second);
+    };
+    const auto lineWins = Numbers(at("linewins"), kLineCount);
+    const auto scatter = Number(at("scatter"));
+    const auto win = Number(at("win"));
+    const std::string_view recovered = at("recovered");
+    if (!lineWins || !scatter || !win || *win < 0 || (recovered != "0" && recovered != "1"))
+        return std::nullopt;
+
+    RecalledGame game;
+    game.time = common->time;
+    game.percentType = common->percentType;
+    game.freeGame = common->freeGame;
+    game.linesPlayed = common->linesPlayed;
+    game.betPerLine = common->betPerLine;
+    game.stake = common->stake;
+    game.stopStops = common->stops;
+    game.rowOrder = common->rowOrder;
+    for (std::size_t line = 0; line < game.lineWins.size(); ++line)
+        game.lineWins[line] = int((*lineWins)[line]);
+    game.scatterPay = int(*scatter);
+    game.win = *win;
+    game.recovered = recovered == "1";
+
+    std::string_view cards = at("cards");
+    if (cards != "-") {
+        while (true) {
+            const std::size_t comma = cards.find(',');
+            const auto card = ParseCard(cards.substr(0, comma));
+            if (!card)
+                return std::nullopt;
+            game.cards.push_back(*card);
+            if (comma == std::string_view::npos)
+                break;
+            cards.remove_prefix(comma + 1);
+        }
+    }
+    const std::string_view result = at("result");
+    if (result != "-") {
+        const auto value = Number(result);
+        if (!value || *value < 0)
+            return std::nullopt;
+        game.gambleResult = *value;
+    }
+    return game;
+}
+
+} // namespace velmora

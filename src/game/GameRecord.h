@@ -1,0 +1,87 @@
+#pragma once
+// What the machine writes down so that nothing is lost when the program ends at any moment: the
+// game in progress (recorded with the stake, before the reels move), the cards of a gamble
+// (recorded before they are shown), and the journal of the last ten games for recall. Each has a
+// one-line text form in the settings file, beside the meters, written in the same atomic step as
+// the money it goes with.
+
+#include "scoring/PayMath.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Where the machine's money and records live: the meters' file ("Velmora"), sections of their own.
+inline constexpr const char* kMachineSection = "machine";
+inline constexpr const char* kCreditsKey = "Credits";
+inline constexpr const char* kPendingWinKey = "PendingWin";
+inline constexpr const char* kGambledKey = "Gambled";
+inline constexpr const char* kGameInProgressKey = "GameInProgress";
+inline constexpr const char* kLastGamesSection = "last games";
+inline constexpr int kGamesRecalled = 10;
+// The key of the `n`th game back (1 the newest).
+std::string LastGameKey(int n);
+
+// A card of the double-up: what the player chose and the suit drawn.
+struct GambleCard {
+    bool onSuit = false; // a suit was chosen, else a colour
+    int choice = 0;      // colour 0 black, 1 red; or the suit code 0..3 (spades, clubs, hearts, diamonds)
+    int suit = 0;        // the suit drawn
+
+    bool Won() const { return onSuit ? suit == choice : (suit >= 2 ? 1 : 0) == choice; }
+    int Factor() const { return onSuit ? 4 : 2; }
+    bool operator==(const GambleCard&) const = default;
+};
+
+// A game whose stake has been taken and whose win is not pending yet.
+struct GameInProgress {
+    std::int64_t time = 0; // seconds since 1970
+    bool percentType = false;
+    bool freeGame = false;
+    int linesPlayed = 1;
+    int betPerLine = 1;
+    std::int64_t stake = 0;
+    std::array<int, kReelCount> startStops {};
+    int rowOrder = 1;
+    std::int64_t gamesCountAfter = 0; // the games counter once this game is counted
+
+    // Where the reels stop: each start moved on by its reel's spin length.
+    std::array<int, kReelCount> StopStops() const;
+    bool operator==(const GameInProgress&) const = default;
+};
+
+std::string FormatGameInProgress(const GameInProgress& game);
+// Nothing when the text is not a whole, valid record.
+std::optional<GameInProgress> ParseGameInProgress(std::string_view text);
+
+// One game of the journal, as the recall shows it.
+struct RecalledGame {
+    std::int64_t time = 0;
+    bool percentType = false;
+    bool freeGame = false;
+    int linesPlayed = 1;
+    int betPerLine = 1;
+    std::int64_t stake = 0;
+    std::array<int, kReelCount> stopStops {};
+    int rowOrder = 1;
+    std::array<int, kLineCount> lineWins {}; // each line's win per credit bet, scatter pay included
+    int scatterPay = 0;
+    std::int64_t win = 0;
+    std::vector<GambleCard> cards;
+    std::optional<std::int64_t> gambleResult; // what the double-up ended with, when the win was gambled
+    bool recovered = false;                   // completed at a start after the program had ended mid-game
+
+    bool operator==(const RecalledGame&) const = default;
+};
+
+// The journal entry of a stopped game, scored from its record.
+RecalledGame RecallOf(const GameInProgress& game, bool recovered);
+std::string FormatRecalledGame(const RecalledGame& game);
+std::optional<RecalledGame> ParseRecalledGame(std::string_view text);
+
+} // namespace velmora
