@@ -179,6 +179,31 @@ TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
     EXPECT_EQ(store.Read("Velmora", "Game", "Credits", ""), "7");
 }
 
+TEST_F(SettingsStoreTest, ATransactionLandsWholeOrNotAtAll)
+{
+    SettingsStore store(folder);
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredIn", "100"));
+    // Values set together are read back together, removals included.
+    ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& edit) {
+        EXPECT_EQ(edit.Get("meters", "CredIn", "0"), "100");
+        edit.Set("meters", "CredIn", "150");
+        edit.Set("machine", "Credits", "150");
+        edit.Set("machine", "GameInProgress", "stakes");
+    }));
+    ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& edit) { edit.Remove("machine", "GameInProgress"); }));
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", ""), "150");
+    EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "150");
+    EXPECT_EQ(store.Read("Velmora", "machine", "GameInProgress", "gone"), "gone");
+
+    // One value the file cannot hold and none of the others is written.
+    const std::string before = Slurp(store.FileFor("Velmora"));
+    EXPECT_FALSE(store.Transact("Velmora", [](SettingsEdit& edit) {
+        edit.Set("meters", "CredIn", "175");
+        edit.Set("machine", "Credits", "two\nlines");
+    }));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), before);
+}
+
 TEST_F(SettingsStoreTest, WritesOnlyWhatReadsBackUndamaged)
 {
     struct Case {
