@@ -101,6 +101,18 @@ private:
     std::string m_name;
 };
 
+// The environment of a game started on a bare X server (`display`): the X driver, neither
+// renderer nor window surface asked for, and sound to SDL's dummy driver.
+void UseBareXServer(Environment& env, const VirtualDisplay& display)
+{
+    env.Set("DISPLAY", display.Name().c_str());
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("SDL_RENDER_DRIVER", nullptr);
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
+    env.Set("SDL_AUDIODRIVER", "dummy");
+}
+
 bool Mapped(const std::string& library)
 {
     std::ifstream maps("/proc/self/maps");
@@ -142,12 +154,7 @@ TEST(SdlHost, OnABareXServerFramesGoToTheWindowsMemoryWithoutOpenGL)
     if (display.Name().empty())
         GTEST_SKIP() << "Xvfb is not available";
     Environment env;
-    env.Set("DISPLAY", display.Name().c_str());
-    env.Set("WAYLAND_DISPLAY", nullptr);
-    env.Set("SDL_VIDEODRIVER", nullptr);
-    env.Set("SDL_RENDER_DRIVER", nullptr);
-    env.Set("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
-    env.Set("SDL_AUDIODRIVER", "dummy");
+    UseBareXServer(env, display);
     {
         auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
@@ -202,11 +209,7 @@ TEST(SdlHost, OnAnXServerTheShownPictureIsTheFrameScaled)
         if (display.Name().empty())
             GTEST_SKIP() << "Xvfb is not available";
         Environment env;
-        env.Set("DISPLAY", display.Name().c_str());
-        env.Set("WAYLAND_DISPLAY", nullptr);
-        env.Set("SDL_VIDEODRIVER", nullptr);
-        env.Set("SDL_RENDER_DRIVER", nullptr);
-        env.Set("SDL_AUDIODRIVER", "dummy");
+        UseBareXServer(env, display);
         auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
         SdlHost& host = **created;
