@@ -272,21 +272,33 @@ Pixel* X11WindowImage::Acquire(int& pitch)
     return nullptr;
 }
 
-void X11WindowImage::Show(Rect area)
+void X11WindowImage::Show(std::span<const Rect> areas)
 {
     Impl& impl = *m_impl;
-    area = Intersect(area, { 0, 0, impl.width, impl.height });
-    if (impl.current < 0 || area.IsEmpty())
+    if (impl.current < 0)
         return;
     auto& buffer = impl.buffers[std::size_t(impl.current)];
-    if (impl.shared) {
-        XShmPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y, unsigned(area.w),
-            unsigned(area.h), True);
-        buffer.busy = true;
-    } else {
-        // The pixels are copied into the request: the buffer is free again at once.
-        XPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y, unsigned(area.w),
-            unsigned(area.h));
+    const Rect window { 0, 0, impl.width, impl.height };
+    // Only the last request asks for a completion event: the server handles a connection's
+    // requests in order, so when it has copied the last part it has copied them all.
+    std::size_t last = areas.size();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (!Intersect(areas[i], window).IsEmpty())
+            last = i;
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const Rect area = Intersect(areas[i], window);
+        if (area.IsEmpty())
+            continue;
+        if (impl.shared) {
+            XShmPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y,
+                unsigned(area.w), unsigned(area.h), i == last ? True : False);
+            buffer.busy = buffer.busy || i == last;
+        } else {
+            // The pixels are copied into the request: the buffer is free again at once.
+            XPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y,
+                unsigned(area.w), unsigned(area.h));
+        }
     }
     XFlush(impl.display);
     impl.current = -1;
@@ -332,7 +344,7 @@ int X11WindowImage::Height() const { return 0; }
 bool X11WindowImage::Shared() const { return false; }
 bool X11WindowImage::Resize(int, int) { return false; }
 Pixel* X11WindowImage::Acquire(int&) { return nullptr; }
-void X11WindowImage::Show(Rect) { }
+void X11WindowImage::Show(std::span<const Rect>) { }
 bool X11WindowImage::Busy() { return false; }
 Surface X11WindowImage::ReadBack() { return {}; }
 #endif

@@ -6,6 +6,7 @@
 #include "platform/Surface.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 struct SDL_Window;
@@ -47,9 +48,9 @@ public:
     // A buffer the server is done with, Width() x Height() pixels with rows `pitch` pixels
     // apart, holding whatever was last written to it; nullptr while every buffer is busy.
     Pixel* Acquire(int& pitch);
-    // Sends the part `area` (window pixels) of the buffer Acquire() gave to the window. Returns
-    // at once; the buffer is busy until the server has copied it.
-    void Show(Rect area);
+    // Sends the parts `areas` (window pixels) of the buffer Acquire() gave to the window.
+    // Returns at once; the buffer is busy until the server has copied them all.
+    void Show(std::span<const Rect> areas);
     // Whether the server still reads a buffer.
     bool Busy();
 

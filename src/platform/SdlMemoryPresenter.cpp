@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace velmora {
 
@@ -32,7 +33,7 @@ public:
 
     void Present(const Surface& frame, Rect changed) override;
     void Redraw() override;
-    bool HasPending() const override { return m_image && !m_deferred.IsEmpty(); }
+    bool HasPending() const override { return m_image && !m_deferred.empty(); }
     void SendPending() override;
     std::string Path() const override;
     Surface ShownPicture() override;
@@ -49,13 +50,15 @@ private:
     Rect ScalerDestination(int width, int height) const;
     // Draws the whole window into SDL's window surface.
     void RedrawSurface();
+    // Adds the window pixels `area` to what waits to be sent; parts that overlap become one.
+    void Defer(Rect area);
 
     ScreenScaler m_scaler;
-    // On an X server: the host's own buffers shared with the server, and the part of the window
+    // On an X server: the host's own buffers shared with the server, and the parts of the window
     // still to be sent (the server was busy with both buffers), the whole window with its border
     // when `m_deferredWhole`.
     std::unique_ptr<X11WindowImage> m_image;
-    Rect m_deferred;
+    std::vector<Rect> m_deferred;
     bool m_deferredWhole = false;
 };
 
@@ -93,7 +96,7 @@ void MemoryPresenter::Redraw()
         int height = 0;
         OutputSize(width, height);
         if (m_image->Resize(width, height)) {
-            m_deferred = { 0, 0, width, height };
+            m_deferred.assign(1, Rect { 0, 0, width, height });
             m_deferredWhole = true;
             SendPending();
             return;
@@ -101,7 +104,7 @@ void MemoryPresenter::Redraw()
         std::cerr << "velmora: cannot make the screen buffers for " << width << " x " << height
                   << " pixels; frames go through SDL's window surface\n";
         m_image.reset();
-        m_deferred = {};
+        m_deferred.clear();
     }
     RedrawSurface();
 }
@@ -137,17 +140,35 @@ void MemoryPresenter::SendPending()
         if (!m_lastFrame.Empty() && FitScaler(m_image->Width(), m_image->Height()))
             m_scaler.Scale(m_lastFrame, m_scaler.Destination(), pixels, pitch);
     } else {
-        m_scaler.Scale(m_lastFrame, m_deferred, pixels, pitch);
+        for (const Rect& area : m_deferred)
+            m_scaler.Scale(m_lastFrame, area, pixels, pitch);
     }
     m_image->Show(m_deferred);
-    m_deferred = {};
+    m_deferred.clear();
     m_deferredWhole = false;
+}
+
+void MemoryPresenter::Defer(Rect area)
+{
+    if (area.IsEmpty())
+        return;
+    for (std::size_t i = 0; i < m_deferred.size();) {
+        if (Intersect(m_deferred[i], area).IsEmpty()) {
+            ++i;
+            continue;
+        }
+        // The union may reach others that the part alone did not: it is checked again from the start.
+        area = Union(area, m_deferred[i]);
+        m_deferred.erase(m_deferred.begin() + std::ptrdiff_t(i));
+        i = 0;
+    }
+    m_deferred.push_back(area);
 }
 
 void MemoryPresenter::Present(const Surface& frame, Rect changed)
 {
-    changed = TakeChanges(m_lastFrame, frame, changed);
-    if (changed.IsEmpty())
+    const std::vector<Rect> parts = TakeChanges(m_lastFrame, frame, changed);
+    if (parts.empty())
         return;
     if (m_image) {
         if (!ScalerFits(m_image->Width(), m_image->Height())) {
@@ -156,7 +177,8 @@ void MemoryPresenter::Present(const Surface& frame, Rect changed)
         }
         // Added to what is still waiting, and sent now unless the server is busy with both
         // buffers: then the host's next wait sends it.
-        m_deferred = Union(m_deferred, m_scaler.Affected(changed));
+        for (const Rect& part : parts)
+            Defer(m_scaler.Affected(part));
         SendPending();
         return;
     }
@@ -167,16 +189,20 @@ void MemoryPresenter::Present(const Surface& frame, Rect changed)
         RedrawSurface();
         return;
     }
-    const Rect area = m_scaler.Affected(changed);
-    if (area.IsEmpty())
-        return;
+    std::vector<SDL_Rect> rects;
     if (SDL_MUSTLOCK(screen))
         SDL_LockSurface(screen);
-    m_scaler.Scale(m_lastFrame, area, static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
+    for (const Rect& part : parts) {
+        const Rect area = m_scaler.Affected(part);
+        if (area.IsEmpty())
+            continue;
+        m_scaler.Scale(m_lastFrame, area, static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
+        rects.push_back({ area.x, area.y, area.w, area.h });
+    }
     if (SDL_MUSTLOCK(screen))
         SDL_UnlockSurface(screen);
-    const SDL_Rect rect { area.x, area.y, area.w, area.h };
-    SDL_UpdateWindowSurfaceRects(m_window, &rect, 1);
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
 }
 
 std::string MemoryPresenter::Path() const

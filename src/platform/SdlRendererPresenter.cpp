@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 namespace velmora {
 
@@ -80,8 +81,8 @@ private:
 
 void RendererPresenter::Present(const Surface& frame, Rect changed)
 {
-    changed = TakeChanges(m_lastFrame, frame, changed);
-    if (changed.IsEmpty())
+    std::vector<Rect> parts = TakeChanges(m_lastFrame, frame, changed);
+    if (parts.empty())
         return;
     if (!m_texture || m_textureWidth != frame.Width() || m_textureHeight != frame.Height()) {
         m_texture.reset(SDL_CreateTexture(
@@ -94,11 +95,13 @@ void RendererPresenter::Present(const Surface& frame, Rect changed)
         SDL_SetTextureBlendMode(m_texture.get(), SDL_BLENDMODE_NONE);
         m_textureWidth = frame.Width();
         m_textureHeight = frame.Height();
-        changed = { 0, 0, frame.Width(), frame.Height() };
+        parts.assign(1, Rect { 0, 0, frame.Width(), frame.Height() });
     }
-    const SDL_Rect rect { changed.x, changed.y, changed.w, changed.h };
-    SDL_UpdateTexture(m_texture.get(), &rect, m_lastFrame.Row(changed.y) + changed.x,
-        m_lastFrame.Width() * int(sizeof(Pixel)));
+    for (const Rect& part : parts) {
+        const SDL_Rect rect { part.x, part.y, part.w, part.h };
+        SDL_UpdateTexture(m_texture.get(), &rect, m_lastFrame.Row(part.y) + part.x,
+            m_lastFrame.Width() * int(sizeof(Pixel)));
+    }
     // The back buffer of a graphics card holds nothing after a present: the whole window is
     // drawn again, which the card does in no time; only the upload is cut to what changed.
     Redraw();
