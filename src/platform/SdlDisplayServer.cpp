@@ -15,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #endif
@@ -311,6 +312,22 @@ bool X11WindowImage::Busy()
         m_impl->buffers.begin(), m_impl->buffers.end(), [](const Impl::Buffer& buffer) { return buffer.busy; });
 }
 
+bool X11WindowImage::WaitForFreeBuffer(std::chrono::milliseconds timeout)
+{
+    Impl& impl = *m_impl;
+    auto anyFree = [&] {
+        impl.Collect();
+        return std::any_of(impl.buffers.begin(), impl.buffers.end(),
+            [](const Impl::Buffer& buffer) { return buffer.image && !buffer.busy; });
+    };
+    if (anyFree())
+        return true;
+    // The completion events arrive on the connection: its descriptor turns readable.
+    pollfd connection { ConnectionNumber(impl.display), POLLIN, 0 };
+    poll(&connection, 1, int(timeout.count()));
+    return anyFree();
+}
+
 Surface X11WindowImage::ReadBack()
 {
     Impl& impl = *m_impl;
@@ -346,8 +363,16 @@ bool X11WindowImage::Resize(int, int) { return false; }
 Pixel* X11WindowImage::Acquire(int&) { return nullptr; }
 void X11WindowImage::Show(std::span<const Rect>) { }
 bool X11WindowImage::Busy() { return false; }
+bool X11WindowImage::WaitForFreeBuffer(std::chrono::milliseconds) { return false; }
 Surface X11WindowImage::ReadBack() { return {}; }
 #endif
+
+void PrepareXlibForThreads()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XInitThreads();
+#endif
+}
 
 DisplayServerFacts ReadDisplayServerFacts(SDL_Window* window)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/Surface.h"
 
+#include <chrono>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,12 +22,16 @@ struct DisplayServerFacts {
 
 DisplayServerFacts ReadDisplayServerFacts(SDL_Window* window);
 
+// Makes Xlib safe to call from more than one thread (the host sends frames from a thread of its
+// own). Must come before any other Xlib call of the process, so before SDL starts its video.
+void PrepareXlibForThreads();
+
 // Pictures for an SDL window on an X server, handed over on a connection of the game's own.
 // With the MIT-SHM extension (a local server) the pixels lie in memory shared with the server,
 // two buffers of the window's size: the game writes one while the server may still copy the
 // other, and learns from the server's completion events when a buffer is free again. Nothing
 // here waits for the server: when both buffers are still being read, Acquire() says so and the
-// caller shows the picture a little later. Without the extension the pixels travel in the
+// caller shows the picture a little later. One thread at a time may use an X11WindowImage. Without the extension the pixels travel in the
 // request itself (XPutImage), still without waiting for the server to draw them.
 class X11WindowImage {
 public:
@@ -53,6 +58,8 @@ public:
     void Show(std::span<const Rect> areas);
     // Whether the server still reads a buffer.
     bool Busy();
+    // Waits until the server is done with a buffer, `timeout` at most; true when one is free.
+    bool WaitForFreeBuffer(std::chrono::milliseconds timeout);
 
     // The window's pixels as the server holds them, once everything sent has been drawn
     // (waits for the server). For tests and measurements.

@@ -33,10 +33,8 @@ struct SurfaceDeleter {
 // The last stretch of every wait (under kPreciseWait) is slept with one nanosleep, input polled
 // right after it: SDL's timed wait counts whole milliseconds and often wakes a millisecond or
 // more late, too late for the 0.5 ms waits of the polling loops and the 10 ms animation ticks.
-// SDL waits only for what lies beyond this stretch. While a frame waits for a free buffer the
-// wait goes in steps of kPreciseStep.
+// SDL waits only for what lies beyond this stretch.
 constexpr Nanoseconds kPreciseWait = 3 * kMillisecond;
-constexpr Nanoseconds kPreciseStep = kMillisecond;
 // A poll this soon after the last one does not ask the window system again.
 constexpr Nanoseconds kPumpReuse = kMillisecond / 10;
 
@@ -162,6 +160,8 @@ std::optional<Error> StartVideo()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The click that activates the window also presses what is under the pointer.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before SDL makes its first Xlib call: frames go to the X server from a thread of their own.
+    PrepareXlibForThreads();
     if (!HasEnvironment("SDL_VIDEODRIVER")) {
         std::string drivers;
         if (HasEnvironment("DISPLAY"))
@@ -254,16 +254,9 @@ Nanoseconds SdlHost::Now()
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
     for (;;) {
-        m_impl->presenter->SendPending();
         if (auto input = m_impl->PollTranslated(Now()))
             return input;
         SDL_Event event;
-        // A frame waiting for a free buffer is looked after every millisecond.
-        const bool deferred = m_impl->presenter->HasPending();
-        if (deadline == kNever && deferred) {
-            SleepFor(kPreciseStep);
-            continue;
-        }
         if (deadline == kNever) {
             if (SDL_WaitEvent(&event) == 1) {
                 if (auto input = m_impl->Translate(event))
@@ -274,10 +267,6 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
         const Nanoseconds remaining = deadline - Now();
         if (remaining <= 0)
             return std::nullopt;
-        if (deferred) {
-            SleepFor(std::min(remaining, kPreciseStep));
-            continue;
-        }
         if (remaining < kPreciseWait) {
             // The last stretch in one sleep: input waits at most that long, and the loop wakes
             // once instead of once a millisecond.

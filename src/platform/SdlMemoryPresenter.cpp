@@ -1,6 +1,8 @@
 // Frames scaled by the host into the window's memory, only their changed parts. On an X server
-// the memory is the host's own, shared with the server (X11WindowImage), and a frame is handed
-// over without waiting for the server to draw it; elsewhere it is SDL's window surface.
+// the memory is the host's own, shared with the server (X11WindowImage), and frames are scaled
+// and sent on a thread of their own: a present hands over the changed parts and returns, so it
+// never holds up the game's next tick, and nothing waits for the server to draw. Elsewhere the
+// memory is SDL's window surface, written on the game's thread.
 
 #include "platform/ScreenScaler.h"
 #include "platform/SdlFrameChanges.h"
@@ -9,7 +11,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
+#include <span>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -23,44 +30,255 @@ bool MatchesOurPixels(const SDL_Surface* screen)
         && screen->format->Gmask == 0x0000FF00u && screen->format->Bmask == 0x000000FFu && screen->pitch % 4 == 0;
 }
 
+void CopyArea(Surface& into, const Surface& from, Rect area)
+{
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::copy_n(from.Row(y) + area.x, area.w, into.Row(y) + area.x);
+}
+
+// Adds `area` to the parts `parts`; parts that overlap become one.
+void AddPart(std::vector<Rect>& parts, Rect area)
+{
+    if (area.IsEmpty())
+        return;
+    for (std::size_t i = 0; i < parts.size();) {
+        if (Intersect(parts[i], area).IsEmpty()) {
+            ++i;
+            continue;
+        }
+        // The union may reach others that the part alone did not: they are looked at again.
+        area = Union(area, parts[i]);
+        parts.erase(parts.begin() + std::ptrdiff_t(i));
+        i = 0;
+    }
+    parts.push_back(area);
+}
+
+// Where the frame goes in the window, and the colour around it.
+struct Placement {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    Rect destination; // cut to the window
+    bool wholeScale = false;
+    Pixel border = 0;
+    bool operator==(const Placement&) const = default;
+};
+
+// Scales frames into buffers shared with the X server and sends them, on a thread of its own.
+// The game's thread hands over the changed parts of a frame (Hand) and goes on at once; the
+// sending thread copies them under the lock, then scales and sends outside it. While the server
+// still reads both buffers, what is handed meanwhile adds up and goes with the next free one.
+class ImageSender {
+public:
+    explicit ImageSender(std::unique_ptr<X11WindowImage> image) : m_image(std::move(image))
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ImageSender()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    ImageSender(const ImageSender&) = delete;
+    ImageSender& operator=(const ImageSender&) = delete;
+
+    // Hands over the parts `parts` (frame pixels) of `frame`, or, with `whole`, the whole window:
+    // the frame and the border around it.
+    void Hand(const Surface& frame, std::span<const Rect> parts, const Placement& placement, bool whole)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_handed.Width() != frame.Width() || m_handed.Height() != frame.Height() || whole) {
+                m_handed = frame;
+                m_handedWhole = true;
+            } else {
+                for (const Rect& part : parts) {
+                    CopyArea(m_handed, frame, part);
+                    m_handedParts.push_back(part);
+                }
+            }
+            m_handedPlacement = placement;
+            m_hasWork = true;
+            m_idle = false;
+        }
+        m_wake.notify_one();
+    }
+
+    // The buffers could not be made for a new window size: nothing is sent any more.
+    bool Failed() const { return m_failed; }
+    bool Shared() const { return m_image->Shared(); }
+
+    // The window as the server shows it once everything handed over is drawn.
+    Surface ShownPicture()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wentIdle.wait(lock, [&] { return m_idle || m_failed; });
+        // The sending thread waits for new work and touches nothing of the image meanwhile.
+        return m_image->ReadBack();
+    }
+
+private:
+    void Run();
+    // Takes what was handed over into the sending thread's own copy (under the lock).
+    void TakeHanded(std::vector<Rect>& parts, bool& whole, Placement& placement);
+    // Turns parts of the frame into parts of the window to send; false when the buffers cannot
+    // be made for the window's new size.
+    bool Plan(std::span<const Rect> parts, bool whole, const Placement& placement);
+    // Scales what waits into a free buffer and sends it; false while every buffer is busy.
+    bool SendPending();
+
+    std::unique_ptr<X11WindowImage> m_image;
+
+    // Shared between the two threads, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_wentIdle;
+    Surface m_handed;
+    std::vector<Rect> m_handedParts;
+    bool m_handedWhole = false;
+    Placement m_handedPlacement;
+    bool m_hasWork = false;
+    bool m_idle = true; // nothing handed over and nothing waiting to be sent
+    bool m_stop = false;
+    std::atomic<bool> m_failed = false;
+
+    // The sending thread's own.
+    Surface m_source;
+    ScreenScaler m_scaler;
+    Placement m_placement;
+    std::vector<Rect> m_pending; // window pixels
+    bool m_pendingWhole = false;
+    std::thread m_thread;
+};
+
+void ImageSender::Run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (m_hasWork) {
+            std::vector<Rect> parts;
+            bool whole = false;
+            Placement placement;
+            TakeHanded(parts, whole, placement);
+            lock.unlock();
+            const bool planned = Plan(parts, whole, placement);
+            lock.lock();
+            if (!planned) {
+                m_failed = true;
+                m_idle = true;
+                m_wentIdle.notify_all();
+            }
+            continue;
+        }
+        if (m_pending.empty() || m_failed) {
+            m_idle = true;
+            m_wentIdle.notify_all();
+            m_wake.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        if (!SendPending())
+            m_image->WaitForFreeBuffer(std::chrono::milliseconds(5));
+        lock.lock();
+    }
+}
+
+void ImageSender::TakeHanded(std::vector<Rect>& parts, bool& whole, Placement& placement)
+{
+    whole = m_handedWhole;
+    if (whole)
+        m_source = m_handed;
+    else {
+        for (const Rect& part : m_handedParts)
+            CopyArea(m_source, m_handed, part);
+    }
+    parts = std::move(m_handedParts);
+    m_handedParts.clear();
+    m_handedWhole = false;
+    placement = m_handedPlacement;
+    m_hasWork = false;
+}
+
+bool ImageSender::Plan(std::span<const Rect> parts, bool whole, const Placement& placement)
+{
+    if (whole || placement != m_placement) {
+        if (!m_image->Resize(placement.windowWidth, placement.windowHeight))
+            return false;
+        m_placement = placement;
+        if (m_scaler.SourceWidth() != m_source.Width() || m_scaler.SourceHeight() != m_source.Height()
+            || m_scaler.Destination() != placement.destination)
+            m_scaler = ScreenScaler(m_source.Width(), m_source.Height(), placement.destination, placement.wholeScale);
+        m_pending.assign(1, Rect { 0, 0, placement.windowWidth, placement.windowHeight });
+        m_pendingWhole = true;
+        return true;
+    }
+    for (const Rect& part : parts)
+        AddPart(m_pending, m_scaler.Affected(part));
+    return true;
+}
+
+bool ImageSender::SendPending()
+{
+    int pitch = 0;
+    Pixel* pixels = m_image->Acquire(pitch);
+    if (!pixels)
+        return false;
+    if (m_pendingWhole) {
+        for (int y = 0; y < m_image->Height(); ++y)
+            std::fill_n(pixels + std::ptrdiff_t(y) * pitch, m_image->Width(), m_placement.border);
+        m_scaler.Scale(m_source, m_scaler.Destination(), pixels, pitch);
+    } else {
+        for (const Rect& area : m_pending)
+            m_scaler.Scale(m_source, area, pixels, pitch);
+    }
+    m_image->Show(m_pending);
+    m_pending.clear();
+    m_pendingWhole = false;
+    return true;
+}
+
 class MemoryPresenter : public SdlPresenter {
 public:
-    MemoryPresenter(SDL_Window* window, std::unique_ptr<X11WindowImage> image)
-        : SdlPresenter(window)
-        , m_image(std::move(image))
+    MemoryPresenter(SDL_Window* window, std::unique_ptr<X11WindowImage> image) : SdlPresenter(window)
     {
+        if (image)
+            m_sender = std::make_unique<ImageSender>(std::move(image));
     }
 
     void Present(const Surface& frame, Rect changed) override;
     void Redraw() override;
-    bool HasPending() const override { return m_image && !m_deferred.empty(); }
-    void SendPending() override;
     std::string Path() const override;
-    Surface ShownPicture() override;
+    Surface ShownPicture() override { return m_sender ? m_sender->ShownPicture() : Surface(); }
 
     // SDL's window surface when its pixels are laid out like ours, else nothing.
     SDL_Surface* Screen() const;
 
 private:
-    // Whether the scaler fits the last frame into a window of `width` x `height` pixels as it
-    // is now (false: the window or the frame changed size, and the border moves too).
-    bool ScalerFits(int width, int height) const;
-    // Fits the scaler to such a window; false when nothing of the frame would show.
-    bool FitScaler(int width, int height);
-    Rect ScalerDestination(int width, int height) const;
+    Placement PlaceFrame() const;
+    // After the shared buffers failed: frames go through SDL's window surface from now on.
+    bool SenderFailed();
     // Draws the whole window into SDL's window surface.
     void RedrawSurface();
-    // Adds the window pixels `area` to what waits to be sent; parts that overlap become one.
-    void Defer(Rect area);
 
+    std::unique_ptr<ImageSender> m_sender;
+    // For SDL's window surface: the scaler fitted to it.
     ScreenScaler m_scaler;
-    // On an X server: the host's own buffers shared with the server, and the parts of the window
-    // still to be sent (the server was busy with both buffers), the whole window with its border
-    // when `m_deferredWhole`.
-    std::unique_ptr<X11WindowImage> m_image;
-    std::vector<Rect> m_deferred;
-    bool m_deferredWhole = false;
 };
+
+Placement MemoryPresenter::PlaceFrame() const
+{
+    Placement placement;
+    OutputSize(placement.windowWidth, placement.windowHeight);
+    const SdlViewport viewport = Viewport();
+    placement.destination = Intersect(viewport.Destination(), { 0, 0, placement.windowWidth, placement.windowHeight });
+    placement.wholeScale = viewport.WholeScale();
+    placement.border = m_border;
+    return placement;
+}
 
 SDL_Surface* MemoryPresenter::Screen() const
 {
@@ -69,42 +287,25 @@ SDL_Surface* MemoryPresenter::Screen() const
     return MatchesOurPixels(screen) ? screen : nullptr;
 }
 
-Rect MemoryPresenter::ScalerDestination(int width, int height) const
+bool MemoryPresenter::SenderFailed()
 {
-    return Intersect(Viewport().Destination(), { 0, 0, width, height });
-}
-
-bool MemoryPresenter::ScalerFits(int width, int height) const
-{
-    return m_scaler.SourceWidth() == m_lastFrame.Width() && m_scaler.SourceHeight() == m_lastFrame.Height()
-        && m_scaler.Destination() == ScalerDestination(width, height);
-}
-
-bool MemoryPresenter::FitScaler(int width, int height)
-{
-    if (!ScalerFits(width, height)) {
-        m_scaler = ScreenScaler(
-            m_lastFrame.Width(), m_lastFrame.Height(), ScalerDestination(width, height), Viewport().WholeScale());
-    }
-    return !m_scaler.Destination().IsEmpty();
+    if (!m_sender || !m_sender->Failed())
+        return false;
+    const Placement placement = PlaceFrame();
+    std::cerr << "velmora: cannot make the screen buffers for " << placement.windowWidth << " x "
+              << placement.windowHeight << " pixels; frames go through SDL's window surface\n";
+    m_sender.reset();
+    RedrawSurface();
+    return true;
 }
 
 void MemoryPresenter::Redraw()
 {
-    if (m_image) {
-        int width = 0;
-        int height = 0;
-        OutputSize(width, height);
-        if (m_image->Resize(width, height)) {
-            m_deferred.assign(1, Rect { 0, 0, width, height });
-            m_deferredWhole = true;
-            SendPending();
-            return;
-        }
-        std::cerr << "velmora: cannot make the screen buffers for " << width << " x " << height
-                  << " pixels; frames go through SDL's window surface\n";
-        m_image.reset();
-        m_deferred.clear();
+    if (SenderFailed())
+        return;
+    if (m_sender) {
+        m_sender->Hand(m_lastFrame, {}, PlaceFrame(), true);
+        return;
     }
     RedrawSurface();
 }
@@ -116,77 +317,35 @@ void MemoryPresenter::RedrawSurface()
         return;
     SDL_FillRect(screen, nullptr,
         SDL_MapRGB(screen->format, Uint8(RedOf(m_border)), Uint8(GreenOf(m_border)), Uint8(BlueOf(m_border))));
-    if (!m_lastFrame.Empty() && FitScaler(screen->w, screen->h)) {
-        if (SDL_MUSTLOCK(screen))
-            SDL_LockSurface(screen);
-        m_scaler.Scale(m_lastFrame, m_scaler.Destination(), static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
-        if (SDL_MUSTLOCK(screen))
-            SDL_UnlockSurface(screen);
-    }
+    const Placement placement = PlaceFrame();
+    m_scaler = ScreenScaler(m_lastFrame.Width(), m_lastFrame.Height(),
+        Intersect(placement.destination, { 0, 0, screen->w, screen->h }), placement.wholeScale);
+    if (SDL_MUSTLOCK(screen))
+        SDL_LockSurface(screen);
+    m_scaler.Scale(m_lastFrame, m_scaler.Destination(), static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(m_window);
-}
-
-void MemoryPresenter::SendPending()
-{
-    if (!HasPending())
-        return;
-    int pitch = 0;
-    Pixel* pixels = m_image->Acquire(pitch);
-    if (!pixels)
-        return;
-    if (m_deferredWhole) {
-        for (int y = 0; y < m_image->Height(); ++y)
-            std::fill_n(pixels + std::ptrdiff_t(y) * pitch, m_image->Width(), m_border);
-        if (!m_lastFrame.Empty() && FitScaler(m_image->Width(), m_image->Height()))
-            m_scaler.Scale(m_lastFrame, m_scaler.Destination(), pixels, pitch);
-    } else {
-        for (const Rect& area : m_deferred)
-            m_scaler.Scale(m_lastFrame, area, pixels, pitch);
-    }
-    m_image->Show(m_deferred);
-    m_deferred.clear();
-    m_deferredWhole = false;
-}
-
-void MemoryPresenter::Defer(Rect area)
-{
-    if (area.IsEmpty())
-        return;
-    for (std::size_t i = 0; i < m_deferred.size();) {
-        if (Intersect(m_deferred[i], area).IsEmpty()) {
-            ++i;
-            continue;
-        }
-        // The union may reach others that the part alone did not: it is checked again from the start.
-        area = Union(area, m_deferred[i]);
-        m_deferred.erase(m_deferred.begin() + std::ptrdiff_t(i));
-        i = 0;
-    }
-    m_deferred.push_back(area);
 }
 
 void MemoryPresenter::Present(const Surface& frame, Rect changed)
 {
     const std::vector<Rect> parts = TakeChanges(m_lastFrame, frame, changed);
-    if (parts.empty())
+    if (parts.empty() || SenderFailed())
         return;
-    if (m_image) {
-        if (!ScalerFits(m_image->Width(), m_image->Height())) {
-            Redraw();
-            return;
-        }
-        // Added to what is still waiting, and sent now unless the server is busy with both
-        // buffers: then the host's next wait sends it.
-        for (const Rect& part : parts)
-            Defer(m_scaler.Affected(part));
-        SendPending();
+    if (m_sender) {
+        // The sending thread notices a new window size or frame size itself and draws the
+        // whole window then: the border moves too.
+        m_sender->Hand(m_lastFrame, parts, PlaceFrame(), false);
         return;
     }
     SDL_Surface* screen = Screen();
     if (!screen)
         return;
-    if (!ScalerFits(screen->w, screen->h)) {
-        RedrawSurface();
+    const Placement placement = PlaceFrame();
+    if (m_scaler.SourceWidth() != m_lastFrame.Width() || m_scaler.SourceHeight() != m_lastFrame.Height()
+        || m_scaler.Destination() != Intersect(placement.destination, { 0, 0, screen->w, screen->h })) {
+        RedrawSurface(); // a new window size or frame size: the border moves too
         return;
     }
     std::vector<SDL_Rect> rects;
@@ -207,22 +366,10 @@ void MemoryPresenter::Present(const Surface& frame, Rect changed)
 
 std::string MemoryPresenter::Path() const
 {
-    if (!m_image)
+    if (!m_sender)
         return "the window's memory, scaled by the host (no renderer)";
-    return m_image->Shared() ? "the X server's shared memory (MIT-SHM), scaled by the host"
-                             : "X requests (no MIT-SHM), scaled by the host";
-}
-
-Surface MemoryPresenter::ShownPicture()
-{
-    if (!m_image)
-        return {};
-    while (HasPending()) {
-        SendPending();
-        if (HasPending())
-            SDL_Delay(1);
-    }
-    return m_image->ReadBack();
+    return m_sender->Shared() ? "the X server's shared memory (MIT-SHM), scaled by the host"
+                              : "X requests (no MIT-SHM), scaled by the host";
 }
 
 } // namespace

@@ -30,11 +30,6 @@ public:
     // The graphics device lost what it held: the last frame is given to it again.
     virtual void DeviceReset() { Redraw(); }
 
-    // Parts of a frame the display could not take yet (it still reads every buffer). A host
-    // calls SendPending() while it waits, until nothing is pending.
-    virtual bool HasPending() const { return false; }
-    virtual void SendPending() { }
-
     // Where the last frame lies in the window, for mapping the mouse back into game pixels.
     SdlViewport Viewport() const;
     // How frames reach the screen, in a few words (for measurements).
