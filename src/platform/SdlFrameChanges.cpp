@@ -1,7 +1,12 @@
 #include "platform/SdlFrameChanges.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora {
 
@@ -24,6 +29,23 @@ std::vector<std::pair<int, int>> Runs(int count, int gap, Marked marked)
     return runs;
 }
 
+// Bit i set where a[i] and b[i] differ, for the first `count` (at most 64) pixels.
+std::uint64_t DifferingPixels(const Pixel* a, const Pixel* b, int count)
+{
+    std::uint64_t bits = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+        bits |= std::uint64_t(~_mm_movemask_ps(_mm_castsi128_ps(equal)) & 0xF) << i;
+    }
+#endif
+    for (; i < count; ++i)
+        bits |= std::uint64_t(a[i] != b[i]) << i;
+    return bits;
+}
+
 } // namespace
 
 std::vector<Rect> TakeChanges(Surface& shown, const Surface& frame, Rect changed)
@@ -40,29 +62,45 @@ std::vector<Rect> TakeChanges(Surface& shown, const Surface& frame, Rect changed
     if (area.IsEmpty())
         return {};
 
-    // The rows that differ, and every bit that differs in each column of them.
+    // One pass over the area: for each row that differs, which of its pixels differ (a bit
+    // each), copied over at once; and which columns differ in any row.
     const std::size_t rowBytes = std::size_t(area.w) * sizeof(Pixel);
+    const int words = (area.w + 63) / 64;
     std::vector<int> rows;
-    std::vector<std::uint32_t> columnBits(std::size_t(area.w), 0);
+    std::vector<std::uint64_t> rowBits;
+    std::vector<std::uint64_t> columnBits(std::size_t(words), 0);
     for (int y = area.y; y < area.y + area.h; ++y) {
         const Pixel* source = frame.Row(y) + area.x;
-        const Pixel* target = shown.Row(y) + area.x;
+        Pixel* target = shown.Row(y) + area.x;
         if (std::memcmp(source, target, rowBytes) == 0)
             continue;
         rows.push_back(y);
-        std::uint32_t* bits = columnBits.data();
-        for (int i = 0; i < area.w; ++i)
-            bits[i] |= source[i] ^ target[i];
+        for (int word = 0; word < words; ++word) {
+            const std::uint64_t bits = DifferingPixels(source + word * 64, target + word * 64, std::min(64, area.w - word * 64));
+            rowBits.push_back(bits);
+            columnBits[std::size_t(word)] |= bits;
+        }
+        std::memcpy(target, source, rowBytes);
     }
     if (rows.empty())
         return {};
 
+    auto columnChanged = [&](int i) { return (columnBits[std::size_t(i / 64)] >> (i % 64) & 1u) != 0; };
     std::vector<Rect> parts;
-    for (const auto& [first, last] : Runs(area.w, kChangeColumnGap, [&](int i) { return columnBits[std::size_t(i)] != 0; })) {
-        const std::size_t spanBytes = std::size_t(last - first) * sizeof(Pixel);
+    for (const auto& [first, last] : Runs(area.w, kChangeColumnGap, columnChanged)) {
+        // Whether listed row k differs inside columns [first, last).
         auto rowChanged = [&](int k) {
-            const int y = rows[std::size_t(k)];
-            return std::memcmp(frame.Row(y) + area.x + first, shown.Row(y) + area.x + first, spanBytes) != 0;
+            const std::uint64_t* bits = rowBits.data() + std::size_t(k) * std::size_t(words);
+            for (int word = first / 64; word <= (last - 1) / 64; ++word) {
+                std::uint64_t mask = ~std::uint64_t(0);
+                if (word == first / 64)
+                    mask &= ~std::uint64_t(0) << (first % 64);
+                if (word == (last - 1) / 64 && last % 64 != 0)
+                    mask &= ~(~std::uint64_t(0) << (last % 64));
+                if ((bits[word] & mask) != 0)
+                    return true;
+            }
+            return false;
         };
         // Runs over the list of differing rows: rows between two listed ones did not change,
         // so a run is split where the listed rows lie kChangeRowGap or more apart.
@@ -83,8 +121,6 @@ std::vector<Rect> TakeChanges(Surface& shown, const Surface& frame, Rect changed
         if (runStart >= 0)
             parts.push_back({ area.x + first, runStart, last - first, runEnd - runStart });
     }
-    for (int y : rows)
-        std::memcpy(shown.Row(y) + area.x, frame.Row(y) + area.x, rowBytes);
     return parts;
 }
 

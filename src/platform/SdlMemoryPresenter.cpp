@@ -65,8 +65,9 @@ struct Placement {
 };
 
 // Scales frames into buffers shared with the X server and sends them, on a thread of its own.
-// The game's thread hands over the changed parts of a frame (Hand) and goes on at once; the
-// sending thread copies them under the lock, then scales and sends outside it. While the server
+// The game's thread hands over a frame (Hand: only its changed pixels are copied, under the
+// lock) and goes on at once; the sending thread copies the changed parts into a frame of its
+// own, under the lock, then scales and sends them outside it. While the server
 // still reads both buffers, what is handed meanwhile adds up and goes with the next free one.
 class ImageSender {
 public:
@@ -86,26 +87,42 @@ public:
     ImageSender(const ImageSender&) = delete;
     ImageSender& operator=(const ImageSender&) = delete;
 
-    // Hands over the parts `parts` (frame pixels) of `frame`, or, with `whole`, the whole window:
-    // the frame and the border around it.
-    void Hand(const Surface& frame, std::span<const Rect> parts, const Placement& placement, bool whole)
+    // Hands over `frame`, which differs from the frame handed last only inside `changed`
+    // (frame pixels); false when nothing in it differed.
+    bool Hand(const Surface& frame, Rect changed, const Placement& placement)
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_handed.Width() != frame.Width() || m_handed.Height() != frame.Height() || whole) {
-                m_handed = frame;
-                m_handedWhole = true;
-            } else {
-                for (const Rect& part : parts) {
-                    CopyArea(m_handed, frame, part);
-                    m_handedParts.push_back(part);
-                }
-            }
+            const bool newSize = m_handed.Width() != frame.Width() || m_handed.Height() != frame.Height();
+            std::vector<Rect> parts = TakeChanges(m_handed, frame, changed);
+            if (parts.empty())
+                return false;
+            m_handedWhole = m_handedWhole || newSize;
+            m_handedParts.insert(m_handedParts.end(), parts.begin(), parts.end());
             m_handedPlacement = placement;
             m_hasWork = true;
             m_idle = false;
         }
         m_wake.notify_one();
+        return true;
+    }
+    // Has the whole window drawn again: the last frame and the border around it.
+    void HandWhole(const Placement& placement)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_handedWhole = true;
+            m_handedPlacement = placement;
+            m_hasWork = true;
+            m_idle = false;
+        }
+        m_wake.notify_one();
+    }
+    // The last frame handed over.
+    Surface Frame()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_handed;
     }
 
     // The buffers could not be made for a new window size: nothing is sent any more.
@@ -137,8 +154,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_wentIdle;
-    Surface m_handed;
-    std::vector<Rect> m_handedParts;
+    Surface m_handed; // the frame last handed over
+    std::vector<Rect> m_handedParts; // where it changed since the sending thread last looked
     bool m_handedWhole = false;
     Placement m_handedPlacement;
     bool m_hasWork = false;
@@ -294,6 +311,7 @@ bool MemoryPresenter::SenderFailed()
     const Placement placement = PlaceFrame();
     std::cerr << "velmora: cannot make the screen buffers for " << placement.windowWidth << " x "
               << placement.windowHeight << " pixels; frames go through SDL's window surface\n";
+    m_lastFrame = m_sender->Frame();
     m_sender.reset();
     RedrawSurface();
     return true;
@@ -304,7 +322,7 @@ void MemoryPresenter::Redraw()
     if (SenderFailed())
         return;
     if (m_sender) {
-        m_sender->Hand(m_lastFrame, {}, PlaceFrame(), true);
+        m_sender->HandWhole(PlaceFrame());
         return;
     }
     RedrawSurface();
@@ -330,15 +348,19 @@ void MemoryPresenter::RedrawSurface()
 
 void MemoryPresenter::Present(const Surface& frame, Rect changed)
 {
-    const std::vector<Rect> parts = TakeChanges(m_lastFrame, frame, changed);
-    if (parts.empty() || SenderFailed())
+    if (frame.Empty() || SenderFailed())
         return;
+    m_frameWidth = frame.Width();
+    m_frameHeight = frame.Height();
     if (m_sender) {
         // The sending thread notices a new window size or frame size itself and draws the
         // whole window then: the border moves too.
-        m_sender->Hand(m_lastFrame, parts, PlaceFrame(), false);
+        m_sender->Hand(frame, changed, PlaceFrame());
         return;
     }
+    const std::vector<Rect> parts = TakeChanges(m_lastFrame, frame, changed);
+    if (parts.empty())
+        return;
     SDL_Surface* screen = Screen();
     if (!screen)
         return;

@@ -27,8 +27,8 @@ SdlViewport SdlPresenter::Viewport() const
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
-    const int gameWidth = m_lastFrame.Empty() ? kGameAreaWidth : m_lastFrame.Width();
-    const int gameHeight = m_lastFrame.Empty() ? kGameAreaHeight : m_lastFrame.Height();
+    const int gameWidth = m_frameWidth > 0 ? m_frameWidth : kGameAreaWidth;
+    const int gameHeight = m_frameHeight > 0 ? m_frameHeight : kGameAreaHeight;
     return { gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight };
 }
 

@@ -44,7 +44,10 @@ protected:
     virtual void OutputSize(int& width, int& height) const;
 
     SDL_Window* m_window;
+    // The frame last presented (kept by the presenter that needs it), and its size.
     Surface m_lastFrame;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
     Pixel m_border = Rgb(64, 64, 64);
 };
 

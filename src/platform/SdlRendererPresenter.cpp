@@ -84,6 +84,8 @@ void RendererPresenter::Present(const Surface& frame, Rect changed)
     std::vector<Rect> parts = TakeChanges(m_lastFrame, frame, changed);
     if (parts.empty())
         return;
+    m_frameWidth = m_lastFrame.Width();
+    m_frameHeight = m_lastFrame.Height();
     if (!m_texture || m_textureWidth != frame.Width() || m_textureHeight != frame.Height()) {
         m_texture.reset(SDL_CreateTexture(
             m_renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.Width(), frame.Height()));
