@@ -385,6 +385,7 @@ DisplayServerFacts ReadDisplayServerFacts(SDL_Window* window)
         return facts;
     Display* display = info.info.x11.display;
     facts.x11 = true;
+    facts.connection = ConnectionNumber(display);
     facts.windowManager = HasWindowManager(display);
     facts.directRendering
         = HasExtension(display, "DRI3") || HasExtension(display, "DRI2") || HasExtension(display, "NV-GLX");

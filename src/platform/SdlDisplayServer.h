@@ -18,6 +18,7 @@ struct DisplayServerFacts {
     bool x11 = false;             // the window is on an X server; the two facts below are only read there
     bool windowManager = false;   // a window manager runs that honours fullscreen requests
     bool directRendering = false; // OpenGL can reach a graphics card (DRI3, DRI2 or NVIDIA's GLX)
+    int connection = -1;          // the descriptor of SDL's connection to the server: readable when input comes
 };
 
 DisplayServerFacts ReadDisplayServerFacts(SDL_Window* window);

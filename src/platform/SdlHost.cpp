@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 
+#include <poll.h>
 #include <sys/prctl.h>
 
 namespace velmora {
@@ -30,13 +31,20 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
-// The last stretch of every wait (under kPreciseWait) is slept with one nanosleep, input polled
-// right after it: SDL's timed wait counts whole milliseconds and often wakes a millisecond or
-// more late, too late for the 0.5 ms waits of the polling loops and the 10 ms animation ticks.
-// SDL waits only for what lies beyond this stretch.
+// On an X server a wait is one ppoll on SDL's connection to it, to the nanosecond: the game wakes
+// once per deadline. Elsewhere the last stretch of every wait (under kPreciseWait) is slept with
+// one nanosleep, input polled right after it: SDL's timed wait counts whole milliseconds and
+// often wakes a millisecond or more late, too late for the 0.5 ms waits of the polling loops and
+// the 10 ms animation ticks. SDL waits only for what lies beyond this stretch.
 constexpr Nanoseconds kPreciseWait = 3 * kMillisecond;
 // A poll this soon after the last one does not ask the window system again.
 constexpr Nanoseconds kPumpReuse = kMillisecond / 10;
+
+Nanoseconds SteadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void SleepFor(Nanoseconds duration)
 {
@@ -84,10 +92,13 @@ struct SdlHost::Impl {
 
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> PollTranslated(Nanoseconds now);
+    // Waits until `deadline` (kNever: no limit) or input on the X server's connection.
+    void WaitForConnection(Nanoseconds deadline);
 
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SdlPresenter> presenter;
     std::unique_ptr<SdlSound> sound;
+    int connection = -1; // SDL's connection to the X server, when it is on one
     Nanoseconds lastPump = std::numeric_limits<Nanoseconds>::min() / 2;
 };
 
@@ -215,6 +226,18 @@ SDL_Window* OpenWindow(const std::string& title, const std::filesystem::path& ic
 
 } // namespace
 
+void SdlHost::Impl::WaitForConnection(Nanoseconds deadline)
+{
+    pollfd input { connection, POLLIN, 0 };
+    timespec timeout {};
+    if (deadline != kNever) {
+        const Nanoseconds remaining = std::max<Nanoseconds>(deadline - SteadyNow(), 0);
+        timeout = { time_t(remaining / 1'000'000'000), long(remaining % 1'000'000'000) };
+    }
+    if (ppoll(&input, 1, deadline == kNever ? nullptr : &timeout, nullptr) > 0)
+        lastPump = std::numeric_limits<Nanoseconds>::min() / 2; // something came: ask at once
+}
+
 Result<std::unique_ptr<SdlHost>> SdlHost::Create(
     const std::string& title, const std::filesystem::path& soundDir, const std::filesystem::path& iconPath)
 {
@@ -229,6 +252,7 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
     if (!presenter)
         return Error { presenter.ErrorMessage() };
     impl->presenter = std::move(presenter.Value());
+    impl->connection = server.connection;
 
     impl->sound = std::make_unique<SdlSound>(soundDir);
     // The default 50 us timer slack would be added to every short wait of the polling loops.
@@ -245,17 +269,19 @@ SdlHost::SdlHost(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { }
 
 SdlHost::~SdlHost() = default;
 
-Nanoseconds SdlHost::Now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+Nanoseconds SdlHost::Now() { return SteadyNow(); }
 
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
     for (;;) {
         if (auto input = m_impl->PollTranslated(Now()))
             return input;
+        if (m_impl->connection >= 0) {
+            if (deadline != kNever && Now() >= deadline)
+                return std::nullopt;
+            m_impl->WaitForConnection(deadline);
+            continue;
+        }
         SDL_Event event;
         if (deadline == kNever) {
             if (SDL_WaitEvent(&event) == 1) {
