@@ -32,8 +32,9 @@ void PrepareXlibForThreads();
 // two buffers of the window's size: the game writes one while the server may still copy the
 // other, and learns from the server's completion events when a buffer is free again. Nothing
 // here waits for the server: when both buffers are still being read, Acquire() says so and the
-// caller shows the picture a little later. One thread at a time may use an X11WindowImage. Without the extension the pixels travel in the
-// request itself (XPutImage), still without waiting for the server to draw them.
+// caller shows the picture a little later. Without the extension the pixels travel in the
+// request itself (XPutImage), still without waiting for the server to draw them. One thread at a
+// time may use an X11WindowImage.
 class X11WindowImage {
 public:
     // Nothing when the window is not on an X server or its pixels are not laid out like ours

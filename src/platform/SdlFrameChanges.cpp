@@ -14,8 +14,7 @@ namespace {
 
 // The runs of indices 0..count-1 that are `marked`, as [first, last) pairs; runs fewer than
 // `gap` unmarked indices apart are one.
-template <typename Marked>
-std::vector<std::pair<int, int>> Runs(int count, int gap, Marked marked)
+template<typename Marked> std::vector<std::pair<int, int>> Runs(int count, int gap, Marked marked)
 {
     std::vector<std::pair<int, int>> runs;
     for (int i = 0; i < count; ++i) {
@@ -76,7 +75,8 @@ std::vector<Rect> TakeChanges(Surface& shown, const Surface& frame, Rect changed
             continue;
         rows.push_back(y);
         for (int word = 0; word < words; ++word) {
-            const std::uint64_t bits = DifferingPixels(source + word * 64, target + word * 64, std::min(64, area.w - word * 64));
+            const std::uint64_t bits
+                = DifferingPixels(source + word * 64, target + word * 64, std::min(64, area.w - word * 64));
             rowBits.push_back(bits);
             columnBits[std::size_t(word)] |= bits;
         }

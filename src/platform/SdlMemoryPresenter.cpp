@@ -154,7 +154,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_wentIdle;
-    Surface m_handed; // the frame last handed over
+    Surface m_handed;                // the frame last handed over
     std::vector<Rect> m_handedParts; // where it changed since the sending thread last looked
     bool m_handedWhole = false;
     Placement m_handedPlacement;

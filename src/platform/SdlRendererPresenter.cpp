@@ -1,8 +1,8 @@
 // Frames through an SDL renderer: the frame is a streaming texture, of which only the changed
 // part is uploaded; the card scales it and draws the whole window for every frame.
 
-#include "platform/SdlPresenter.h"
 #include "platform/SdlFrameChanges.h"
+#include "platform/SdlPresenter.h"
 
 #include <SDL.h>
 
@@ -101,8 +101,8 @@ void RendererPresenter::Present(const Surface& frame, Rect changed)
     }
     for (const Rect& part : parts) {
         const SDL_Rect rect { part.x, part.y, part.w, part.h };
-        SDL_UpdateTexture(m_texture.get(), &rect, m_lastFrame.Row(part.y) + part.x,
-            m_lastFrame.Width() * int(sizeof(Pixel)));
+        SDL_UpdateTexture(
+            m_texture.get(), &rect, m_lastFrame.Row(part.y) + part.x, m_lastFrame.Width() * int(sizeof(Pixel)));
     }
     // The back buffer of a graphics card holds nothing after a present: the whole window is
     // drawn again, which the card does in no time; only the upload is cut to what changed.
@@ -128,7 +128,8 @@ void RendererPresenter::DeviceReset()
 {
     // The texture may have lost its contents: the last frame is uploaded again.
     if (m_texture && !m_lastFrame.Empty())
-        SDL_UpdateTexture(m_texture.get(), nullptr, m_lastFrame.Pixels().data(), m_lastFrame.Width() * int(sizeof(Pixel)));
+        SDL_UpdateTexture(
+            m_texture.get(), nullptr, m_lastFrame.Pixels().data(), m_lastFrame.Width() * int(sizeof(Pixel)));
     Redraw();
 }
 

@@ -204,9 +204,9 @@ TEST(ScreenScaler, ScrollingReelsStayThePlainFilter)
         bool whole;
     };
     const Case cases[] = {
-        { { 0, 0, 144, 108 }, false },  // 1.8
-        { { 5, 4, 192, 144 }, false },  // 2.4 with a border
-        { { 0, 0, 160, 120 }, true },   // twice
+        { { 0, 0, 144, 108 }, false }, // 1.8
+        { { 5, 4, 192, 144 }, false }, // 2.4 with a border
+        { { 0, 0, 160, 120 }, true },  // twice
     };
     constexpr int kW = 80, kH = 60, kReelWidth = 12, kReels = 5;
     // A strip is one row of a reel's width; row i of a symbol is strip (symbol * 7 + i) % 9.
@@ -240,11 +240,13 @@ TEST(ScreenScaler, ScrollingReelsStayThePlainFilter)
                 frame.Blit(frame, column, column.x, column.y + step, Blend::Copy);
                 for (int y = 5; y < 5 + step; ++y)
                     drawRow(reel, y);
-                scaler.Scale(frame, scaler.Affected({ column.x, 5, kReelWidth, 48 }), screen.pixels.data(), screen.pitch);
+                scaler.Scale(
+                    frame, scaler.Affected({ column.x, 5, kReelWidth, 48 }), screen.pixels.data(), screen.pitch);
             }
             for (int y = c.to.y; y < c.to.y + c.to.h; ++y) {
                 for (int x = c.to.x; x < c.to.x + c.to.w; ++x)
-                    ASSERT_EQ(screen.At(x, y), PlainScale(frame, c.to, c.whole, x, y)) << "tick " << tick << " at " << x << ", " << y;
+                    ASSERT_EQ(screen.At(x, y), PlainScale(frame, c.to, c.whole, x, y))
+                        << "tick " << tick << " at " << x << ", " << y;
             }
         }
     }

@@ -84,7 +84,8 @@ TEST(FrameChanges, EveryDifferenceIsInOnePartAndOnlyTheAreaGivenIsTaken)
             const Rect r { int(random() % 64), int(random() % 48), int(random() % 12) + 1, int(random() % 12) + 1 };
             frame.FillRect(r, Pixel(random()));
         }
-        const Rect area { int(random() % 20) - 5, int(random() % 20) - 5, int(random() % 60) + 10, int(random() % 40) + 10 };
+        const Rect area { int(random() % 20) - 5, int(random() % 20) - 5, int(random() % 60) + 10,
+            int(random() % 40) + 10 };
         const std::vector<Rect> parts = TakeChanges(shown, frame, area);
 
         const Rect inside = Intersect(area, { 0, 0, 64, 48 });
