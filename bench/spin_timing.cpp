@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         std::printf("  game thread %.1f %%: reel ticks %.1f %%, presenting %.1f %%, the rest (compose, waits, input) "
                     "%.1f %%\n",
             share(r.game), share(r.ticks), share(r.present), share(r.game - r.ticks - r.present));
-        std::printf("  other threads (display driver, sound) %.1f %%\n", share(r.process - r.game));
+        std::printf("  other threads (sending frames to the display, sound) %.1f %%\n", share(r.process - r.game));
         if (r.frames > 0)
             std::printf("  %.0f frames (%.1f a second), %.2f ms CPU each to present, changed part %.0f pixels on "
                         "average (%.0f %% of the frame)\n",

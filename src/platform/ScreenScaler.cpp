@@ -32,13 +32,53 @@ inline Pixel Mix(Pixel a, Pixel b, std::uint32_t weight)
 // The processor's 256-bit integer instructions, asked once; the game is built for any x86-64.
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 
-// BlendRow's SSE2 loop, four screen pixels at a time: exactly the same sums.
+// Four pixels of `a` and `b` widened to 16 bits a channel and mixed by keep / 256 and take / 256.
+__attribute__((target("avx2"))) inline __m256i Mix4(__m128i a, __m128i b, __m256i keep, __m256i take, __m256i half)
+{
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(a), keep), _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b), take));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, half), 8);
+}
+
+// BlendRow's loop for a frame scaled up, eight screen pixels at a time, from screen pixel `x`
+// on: their taps read frame pixels within eight of each other, so one load of eight frame
+// pixels and one permutation give all eight first pixels, and the load one pixel on all eight
+// second ones. Stops where a group reads further apart or past the row's end. The same sums as
+// the plain filter. `keep` and `take` hold each column's weights four times, once a channel.
+__attribute__((target("avx2"))) int BlendSpreadAvx2(const Pixel* row, int rowWidth, const std::int32_t* firsts,
+    const std::int16_t* keep, const std::int16_t* take, int x, int x0, int x1, Pixel* out)
+{
+    const __m256i half = _mm256_set1_epi16(128);
+    for (; x + 8 <= x1; x += 8) {
+        const int base = firsts[x];
+        if (firsts[x + 7] - base > 7 || base + 9 > rowWidth)
+            break;
+        const __m256i index = _mm256_sub_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firsts + x)), _mm256_set1_epi32(base));
+        const __m256i a
+            = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base)), index);
+        const __m256i b
+            = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 1)), index);
+        const auto* keeps = reinterpret_cast<const __m256i*>(keep + 4 * std::ptrdiff_t(x));
+        const auto* takes = reinterpret_cast<const __m256i*>(take + 4 * std::ptrdiff_t(x));
+        const __m256i low = Mix4(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b), _mm256_loadu_si256(keeps),
+            _mm256_loadu_si256(takes), half); // 0..3
+        const __m256i high = Mix4(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1),
+            _mm256_loadu_si256(keeps + 1), _mm256_loadu_si256(takes + 1), half); // 4..7
+        // packus works per lane: put 0..1 with 4..5 and 2..3 with 6..7, then order the lanes back.
+        const __m256i packed = _mm256_packus_epi16(
+            _mm256_permute2x128_si256(low, high, 0x20), _mm256_permute2x128_si256(low, high, 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (x - x0)), packed);
+    }
+    return x;
+}
+
+// BlendRow's SSE2 loop, four screen pixels at a time from screen pixel `x` on: exactly the same sums.
 __attribute__((target("avx2"))) int BlendPairsAvx2(const Pixel* row, const std::int32_t* firsts,
-    const std::array<std::int16_t, 8>* weights, int x0, int x1, Pixel* out)
+    const std::array<std::int16_t, 8>* weights, int x, int x0, int x1, Pixel* out)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi16(128);
-    int x = x0;
     for (; x + 4 <= x1; x += 4) {
         auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + firsts[x + i])); };
         // Lane 0: screen pixels 0 and 1's pairs, lane 1: 2 and 3's, each pair widened to 16 bits.
@@ -56,14 +96,6 @@ __attribute__((target("avx2"))) int BlendPairsAvx2(const Pixel* row, const std::
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - x0)), _mm_unpacklo_epi32(low, high));
     }
     return x;
-}
-
-// Four pixels of `a` and `b` widened to 16 bits a channel and mixed by keep / 256 and take / 256.
-__attribute__((target("avx2"))) inline __m256i Mix4(__m128i a, __m128i b, __m256i keep, __m256i take, __m256i half)
-{
-    const __m256i sum = _mm256_add_epi16(
-        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(a), keep), _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b), take));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, half), 8);
 }
 
 __attribute__((target("avx2"))) int BlendRowsAvx2(
@@ -104,6 +136,8 @@ ScreenScaler::ScreenScaler(int sourceWidth, int sourceHeight, Rect destination, 
     m_rows = Taps(m_sourceHeight, destination.h, wholeScale);
     m_columnWeights.reserve(m_columns.size());
     m_columnFirst.reserve(m_columns.size());
+    m_columnKeep.reserve(4 * m_columns.size());
+    m_columnTake.reserve(4 * m_columns.size());
     m_plainColumns = true;
     for (const Tap& tap : m_columns) {
         m_columnFirst.push_back(tap.first);
@@ -111,6 +145,8 @@ ScreenScaler::ScreenScaler(int sourceWidth, int sourceHeight, Rect destination, 
         const auto keep = std::int16_t(256 - tap.weight);
         const auto take = std::int16_t(tap.weight);
         m_columnWeights.push_back({ keep, keep, keep, keep, take, take, take, take });
+        m_columnKeep.insert(m_columnKeep.end(), 4, keep);
+        m_columnTake.insert(m_columnTake.end(), 4, take);
     }
     m_upper.resize(std::size_t(destination.w));
     m_lower.resize(std::size_t(destination.w));
@@ -186,8 +222,11 @@ void ScreenScaler::BlendRow(const Surface& frame, int sourceRow, int x0, int x1,
         return;
     }
 #if defined(VELMORA_HAS_AVX2_PATH)
-    if (kAvx2)
-        x = BlendPairsAvx2(row, m_columnFirst.data(), m_columnWeights.data(), x0, x1, out);
+    if (kAvx2) {
+        x = BlendSpreadAvx2(
+            row, m_sourceWidth, m_columnFirst.data(), m_columnKeep.data(), m_columnTake.data(), x, x0, x1, out);
+        x = BlendPairsAvx2(row, m_columnFirst.data(), m_columnWeights.data(), x, x0, x1, out);
+    }
 #endif
 #if defined(__SSE2__)
     // Two screen pixels at a time: each one's pair of frame pixels widened to 16 bits a

@@ -51,8 +51,11 @@ private:
     // Per column, the weights of its pair of frame pixels laid out as the blend wants them: the
     // first pixel's four channels, then the second's, in 1/256.
     std::vector<std::array<std::int16_t, 8>> m_columnWeights;
-    // Per column, its tap's first frame pixel again, as the 256-bit loop reads it.
+    // Per column, its tap's first frame pixel again, as the 256-bit loops read it, and the two
+    // weights four times each (once a channel).
     std::vector<std::int32_t> m_columnFirst;
+    std::vector<std::int16_t> m_columnKeep;
+    std::vector<std::int16_t> m_columnTake;
     // Every column reads one frame pixel alone (a whole factor): pixels are repeated.
     bool m_plainColumns = false;
     std::vector<Tap> m_rows;

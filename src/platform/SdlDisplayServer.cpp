@@ -15,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #endif
@@ -272,21 +273,33 @@ Pixel* X11WindowImage::Acquire(int& pitch)
     return nullptr;
 }
 
-void X11WindowImage::Show(Rect area)
+void X11WindowImage::Show(std::span<const Rect> areas)
 {
     Impl& impl = *m_impl;
-    area = Intersect(area, { 0, 0, impl.width, impl.height });
-    if (impl.current < 0 || area.IsEmpty())
+    if (impl.current < 0)
         return;
     auto& buffer = impl.buffers[std::size_t(impl.current)];
-    if (impl.shared) {
-        XShmPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y, unsigned(area.w),
-            unsigned(area.h), True);
-        buffer.busy = true;
-    } else {
-        // The pixels are copied into the request: the buffer is free again at once.
-        XPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y, unsigned(area.w),
-            unsigned(area.h));
+    const Rect window { 0, 0, impl.width, impl.height };
+    // Only the last request asks for a completion event: the server handles a connection's
+    // requests in order, so when it has copied the last part it has copied them all.
+    std::size_t last = areas.size();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (!Intersect(areas[i], window).IsEmpty())
+            last = i;
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const Rect area = Intersect(areas[i], window);
+        if (area.IsEmpty())
+            continue;
+        if (impl.shared) {
+            XShmPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y,
+                unsigned(area.w), unsigned(area.h), i == last ? True : False);
+            buffer.busy = buffer.busy || i == last;
+        } else {
+            // The pixels are copied into the request: the buffer is free again at once.
+            XPutImage(impl.display, impl.window, impl.gc, buffer.image, area.x, area.y, area.x, area.y,
+                unsigned(area.w), unsigned(area.h));
+        }
     }
     XFlush(impl.display);
     impl.current = -1;
@@ -297,6 +310,22 @@ bool X11WindowImage::Busy()
     m_impl->Collect();
     return std::any_of(
         m_impl->buffers.begin(), m_impl->buffers.end(), [](const Impl::Buffer& buffer) { return buffer.busy; });
+}
+
+bool X11WindowImage::WaitForFreeBuffer(std::chrono::milliseconds timeout)
+{
+    Impl& impl = *m_impl;
+    auto anyFree = [&] {
+        impl.Collect();
+        return std::any_of(impl.buffers.begin(), impl.buffers.end(),
+            [](const Impl::Buffer& buffer) { return buffer.image && !buffer.busy; });
+    };
+    if (anyFree())
+        return true;
+    // The completion events arrive on the connection: its descriptor turns readable.
+    pollfd connection { ConnectionNumber(impl.display), POLLIN, 0 };
+    poll(&connection, 1, int(timeout.count()));
+    return anyFree();
 }
 
 Surface X11WindowImage::ReadBack()
@@ -332,10 +361,18 @@ int X11WindowImage::Height() const { return 0; }
 bool X11WindowImage::Shared() const { return false; }
 bool X11WindowImage::Resize(int, int) { return false; }
 Pixel* X11WindowImage::Acquire(int&) { return nullptr; }
-void X11WindowImage::Show(Rect) { }
+void X11WindowImage::Show(std::span<const Rect>) { }
 bool X11WindowImage::Busy() { return false; }
+bool X11WindowImage::WaitForFreeBuffer(std::chrono::milliseconds) { return false; }
 Surface X11WindowImage::ReadBack() { return {}; }
 #endif
+
+void PrepareXlibForThreads()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XInitThreads();
+#endif
+}
 
 DisplayServerFacts ReadDisplayServerFacts(SDL_Window* window)
 {
@@ -348,6 +385,7 @@ DisplayServerFacts ReadDisplayServerFacts(SDL_Window* window)
         return facts;
     Display* display = info.info.x11.display;
     facts.x11 = true;
+    facts.connection = ConnectionNumber(display);
     facts.windowManager = HasWindowManager(display);
     facts.directRendering
         = HasExtension(display, "DRI3") || HasExtension(display, "DRI2") || HasExtension(display, "NV-GLX");

@@ -1,10 +1,9 @@
 #include "platform/SdlHost.h"
 
 #include "platform/Picture.h"
-#include "platform/ScreenScaler.h"
 #include "platform/SdlDisplayServer.h"
+#include "platform/SdlPresenter.h"
 #include "platform/SdlSound.h"
-#include "platform/SdlViewport.h"
 
 #include <SDL.h>
 
@@ -13,11 +12,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <optional>
 
+#include <poll.h>
 #include <sys/prctl.h>
 
 namespace velmora {
@@ -27,25 +27,24 @@ namespace {
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
-struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-};
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
-// The last stretch of every wait (under kPreciseWait) is slept with one nanosleep, input polled
-// right after it: SDL's timed wait counts whole milliseconds and often wakes a millisecond or
-// more late, too late for the 0.5 ms waits of the polling loops and the 10 ms animation ticks.
-// SDL waits only for what lies beyond this stretch. While a frame waits for a free buffer the
-// wait goes in steps of kPreciseStep.
+// On an X server a wait is one ppoll on SDL's connection to it, to the nanosecond: the game wakes
+// once per deadline. Elsewhere the last stretch of every wait (under kPreciseWait) is slept with
+// one nanosleep, input polled right after it: SDL's timed wait counts whole milliseconds and
+// often wakes a millisecond or more late, too late for the 0.5 ms waits of the polling loops and
+// the 10 ms animation ticks. SDL waits only for what lies beyond this stretch.
 constexpr Nanoseconds kPreciseWait = 3 * kMillisecond;
-constexpr Nanoseconds kPreciseStep = kMillisecond;
 // A poll this soon after the last one does not ask the window system again.
 constexpr Nanoseconds kPumpReuse = kMillisecond / 10;
+
+Nanoseconds SteadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void SleepFor(Nanoseconds duration)
 {
@@ -79,80 +78,6 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& iconPath)
         SDL_SetWindowIcon(window, surface.get());
 }
 
-// glGetString(GL_RENDERER) of the current OpenGL context (an OpenGL renderer's, once made).
-const char* GlRendererName()
-{
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    return getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-}
-
-// Whether the renderer draws with the processor after all: SDL's software renderer, or OpenGL
-// emulated by Mesa (llvmpipe and friends under Xvfb or without a graphics driver).
-bool RendersOnTheProcessor(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info {};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)
-        return true;
-    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    const char* name = GlRendererName();
-    if (!name)
-        return false;
-    const std::string device(name);
-    for (const char* emulated : { "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "lavapipe" }) {
-        if (device.find(emulated) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-// The window's own memory can be written directly when its pixels are laid out like ours.
-bool MatchesOurPixels(const SDL_Surface* screen)
-{
-    return screen && screen->format->BytesPerPixel == 4 && screen->format->Rmask == 0x00FF0000u
-        && screen->format->Gmask == 0x0000FF00u && screen->format->Bmask == 0x000000FFu && screen->pitch % 4 == 0;
-}
-
-// Copies the part `area` of `from` into `into` (both the same size) and returns the bounds of
-// the pixels that differed. The reel box is marked changed whole on every tick, while only the
-// reels still turning change: what is scaled and sent is cut to them.
-Rect CopyDifferences(Surface& into, const Surface& from, Rect area)
-{
-    int left = area.x + area.w;
-    int right = area.x - 1;
-    int top = -1;
-    int bottom = -1;
-    const std::size_t rowBytes = std::size_t(area.w) * sizeof(Pixel);
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        const Pixel* source = from.Row(y) + area.x;
-        Pixel* target = into.Row(y) + area.x;
-        if (std::memcmp(source, target, rowBytes) == 0)
-            continue;
-        // Only the columns outside the bounds found so far need a look.
-        for (int i = 0; i < left - area.x; ++i) {
-            if (source[i] != target[i]) {
-                left = area.x + i;
-                break;
-            }
-        }
-        for (int i = area.w - 1; i > right - area.x; --i) {
-            if (source[i] != target[i]) {
-                right = area.x + i;
-                break;
-            }
-        }
-        std::memcpy(target, source, rowBytes);
-        if (top < 0)
-            top = y;
-        bottom = y;
-    }
-    if (top < 0)
-        return {};
-    return { left, top, right - left + 1, bottom - top + 1 };
-}
-
 } // namespace
 
 struct SdlHost::Impl {
@@ -160,192 +85,22 @@ struct SdlHost::Impl {
     {
         // Sound and video resources go before SDL itself.
         sound.reset();
-        image.reset();
-        texture.reset();
-        renderer.reset();
+        presenter.reset();
         window.reset();
         SDL_Quit();
     }
 
-    // Draws the whole window: the border and the last frame.
-    void Redraw();
-    // Shows the part `changed` of the last frame (which is already in lastFrame).
-    void ShowChanged(Rect changed);
-    // Scales the deferred part of the window into a free buffer of `image` and sends it; does
-    // nothing while the X server still reads every buffer.
-    void ShowDeferred();
-    bool HasDeferred() const { return image && !deferred.IsEmpty(); }
-    // Without a renderer: the window's memory, and the scaler fitted to a window of `width` x
-    // `height` pixels (false: none usable).
-    SDL_Surface* Screen() const;
-    bool FitScaler(int width, int height);
-    Rect ScalerDestination(int width, int height) const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> PollTranslated(Nanoseconds now);
-    SdlViewport Viewport() const;
+    // Waits until `deadline` (kNever: no limit) or input on the X server's connection.
+    void WaitForConnection(Nanoseconds deadline);
 
     std::unique_ptr<SDL_Window, WindowDeleter> window;
-    // With a renderer (a graphics card) frames go through a texture; without one the host scales
-    // them into the window's memory itself and hands the window system only what changed.
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
-    ScreenScaler scaler;
-    // Without a renderer on an X server: the host's own buffers shared with the server, and the
-    // part of the window still to be sent (the server was busy with both buffers), the whole
-    // window with its border when `deferredWhole`.
-    std::unique_ptr<X11WindowImage> image;
-    Rect deferred;
-    bool deferredWhole = false;
+    std::unique_ptr<SdlPresenter> presenter;
     std::unique_ptr<SdlSound> sound;
-    int textureWidth = 0;
-    int textureHeight = 0;
-    Surface lastFrame;
-    Pixel border = Rgb(64, 64, 64);
+    int connection = -1; // SDL's connection to the X server, when it is on one
     Nanoseconds lastPump = std::numeric_limits<Nanoseconds>::min() / 2;
 };
-
-SdlViewport SdlHost::Impl::Viewport() const
-{
-    int outputWidth = 0;
-    int outputHeight = 0;
-    if (!renderer || SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight) != 0)
-        SDL_GetWindowSizeInPixels(window.get(), &outputWidth, &outputHeight);
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(window.get(), &windowWidth, &windowHeight);
-    const int gameWidth = lastFrame.Empty() ? kGameAreaWidth : lastFrame.Width();
-    const int gameHeight = lastFrame.Empty() ? kGameAreaHeight : lastFrame.Height();
-    return { gameWidth, gameHeight, outputWidth, outputHeight, windowWidth, windowHeight };
-}
-
-void SdlHost::Impl::Redraw()
-{
-    if (image) {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSizeInPixels(window.get(), &width, &height);
-        if (image->Resize(width, height)) {
-            deferred = { 0, 0, width, height };
-            deferredWhole = true;
-            ShowDeferred();
-            return;
-        }
-        std::cerr << "velmora: cannot make the screen buffers for " << width << " x " << height
-                  << " pixels; frames go through SDL's window surface\n";
-        image.reset();
-        deferred = {};
-    }
-    if (!renderer) {
-        SDL_Surface* screen = Screen();
-        if (!screen)
-            return;
-        SDL_FillRect(screen, nullptr,
-            SDL_MapRGB(screen->format, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border))));
-        if (!lastFrame.Empty() && FitScaler(screen->w, screen->h)) {
-            if (SDL_MUSTLOCK(screen))
-                SDL_LockSurface(screen);
-            scaler.Scale(lastFrame, scaler.Destination(), static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
-            if (SDL_MUSTLOCK(screen))
-                SDL_UnlockSurface(screen);
-        }
-        SDL_UpdateWindowSurface(window.get());
-        return;
-    }
-    SDL_Renderer* r = renderer.get();
-    SDL_SetRenderDrawColor(r, Uint8(RedOf(border)), Uint8(GreenOf(border)), Uint8(BlueOf(border)), 255);
-    SDL_RenderClear(r);
-    if (texture && !lastFrame.Empty()) {
-        const SdlViewport viewport = Viewport();
-        SDL_SetTextureScaleMode(texture.get(), viewport.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        const Rect to = viewport.Destination();
-        const SDL_Rect destination { to.x, to.y, to.w, to.h };
-        SDL_RenderCopy(r, texture.get(), nullptr, &destination);
-    }
-    SDL_RenderPresent(r);
-}
-
-void SdlHost::Impl::ShowDeferred()
-{
-    if (!HasDeferred())
-        return;
-    int pitch = 0;
-    Pixel* pixels = image->Acquire(pitch);
-    if (!pixels)
-        return;
-    if (deferredWhole) {
-        for (int y = 0; y < image->Height(); ++y)
-            std::fill_n(pixels + std::ptrdiff_t(y) * pitch, image->Width(), border);
-        if (!lastFrame.Empty() && FitScaler(image->Width(), image->Height()))
-            scaler.Scale(lastFrame, scaler.Destination(), pixels, pitch);
-    } else {
-        scaler.Scale(lastFrame, deferred, pixels, pitch);
-    }
-    image->Show(deferred);
-    deferred = {};
-    deferredWhole = false;
-}
-
-void SdlHost::Impl::ShowChanged(Rect changed)
-{
-    if (image) {
-        if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
-            || scaler.Destination() != ScalerDestination(image->Width(), image->Height())) {
-            Redraw(); // a new window size or frame size: the border moves too
-            return;
-        }
-        // Added to what is still waiting, and sent now unless the server is busy with both
-        // buffers: then the next poll for input sends it.
-        deferred = Union(deferred, scaler.Affected(changed));
-        ShowDeferred();
-        return;
-    }
-    if (renderer) {
-        // The back buffer of a graphics card holds nothing after a present: the whole window is
-        // drawn again, which the card does in no time; only the upload is cut to what changed.
-        Redraw();
-        return;
-    }
-    SDL_Surface* screen = Screen();
-    if (!screen)
-        return;
-    if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
-        || scaler.Destination() != ScalerDestination(screen->w, screen->h)) {
-        Redraw(); // a new window size or frame size: the border moves too
-        return;
-    }
-    const Rect area = scaler.Affected(changed);
-    if (area.IsEmpty())
-        return;
-    if (SDL_MUSTLOCK(screen))
-        SDL_LockSurface(screen);
-    scaler.Scale(lastFrame, area, static_cast<Pixel*>(screen->pixels), screen->pitch / 4);
-    if (SDL_MUSTLOCK(screen))
-        SDL_UnlockSurface(screen);
-    const SDL_Rect rect { area.x, area.y, area.w, area.h };
-    SDL_UpdateWindowSurfaceRects(window.get(), &rect, 1);
-}
-
-SDL_Surface* SdlHost::Impl::Screen() const
-{
-    // SDL makes the surface again after a size change, so it is asked for every time.
-    SDL_Surface* screen = SDL_GetWindowSurface(window.get());
-    return MatchesOurPixels(screen) ? screen : nullptr;
-}
-
-Rect SdlHost::Impl::ScalerDestination(int width, int height) const
-{
-    return Intersect(Viewport().Destination(), { 0, 0, width, height });
-}
-
-bool SdlHost::Impl::FitScaler(int width, int height)
-{
-    const SdlViewport viewport = Viewport();
-    const Rect to = ScalerDestination(width, height);
-    if (scaler.SourceWidth() != lastFrame.Width() || scaler.SourceHeight() != lastFrame.Height()
-        || scaler.Destination() != to)
-        scaler = ScreenScaler(lastFrame.Width(), lastFrame.Height(), to, viewport.WholeScale());
-    return !scaler.Destination().IsEmpty();
-}
 
 std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
 {
@@ -362,7 +117,7 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT)
             return std::nullopt;
-        const auto at = Viewport().ToGame(event.button.x, event.button.y);
+        const auto at = presenter->Viewport().ToGame(event.button.x, event.button.y);
         return InputEvent { event.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp, at.x, at.y };
     }
     case SDL_WINDOWEVENT:
@@ -371,7 +126,7 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Redraw();
+            presenter->Redraw();
             return InputEvent { InputKind::Expose };
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return InputEvent { InputKind::Activate };
@@ -382,11 +137,7 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
         }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        // The texture may have lost its contents: upload the last frame again.
-        if (renderer && texture && !lastFrame.Empty())
-            SDL_UpdateTexture(
-                texture.get(), nullptr, lastFrame.Pixels().data(), lastFrame.Width() * int(sizeof(Pixel)));
-        Redraw();
+        presenter->DeviceReset();
         return InputEvent { InputKind::Expose };
     default:
         return std::nullopt;
@@ -409,17 +160,20 @@ std::optional<InputEvent> SdlHost::Impl::PollTranslated(Nanoseconds now)
     return std::nullopt;
 }
 
-Result<std::unique_ptr<SdlHost>> SdlHost::Create(
-    const std::string& title, const std::filesystem::path& soundDir, const std::filesystem::path& iconPath)
+namespace {
+
+// Starts SDL's video on the display the environment names. Without a display SDL would fall
+// back to its invisible "offscreen" driver and the game would run unseen; only a driver asked
+// for by name in SDL_VIDEODRIVER may be one of those.
+std::optional<Error> StartVideo()
 {
     // A desktop-fullscreen window needs no mode change, so alt-tab should not minimise it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The click that activates the window also presses what is under the pointer.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Without a display SDL would fall back to its invisible "offscreen" driver and the game
-    // would run unseen; only a driver asked for by name in SDL_VIDEODRIVER may be one of those.
-    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
-    if (!askedDriver || !*askedDriver) {
+    // Before SDL makes its first Xlib call: frames go to the X server from a thread of their own.
+    PrepareXlibForThreads();
+    if (!HasEnvironment("SDL_VIDEODRIVER")) {
         std::string drivers;
         if (HasEnvironment("DISPLAY"))
             drivers = "x11";
@@ -440,72 +194,70 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(
         SDL_Quit();
         return error;
     }
-    auto impl = std::make_unique<Impl>();
-    if (SDL_GetNumVideoDisplays() < 1)
-        return Error { std::string("no display available: ") + SDL_GetError() };
+    if (SDL_GetNumVideoDisplays() < 1) {
+        Error error { std::string("no display available: ") + SDL_GetError() };
+        SDL_Quit();
+        return error;
+    }
+    return std::nullopt;
+}
 
-    // The windowed size is the whole display as well: without a window manager to honour the
-    // fullscreen request (a bare X server) the window still covers the screen. It is made hidden,
-    // so that what the X server offers can be read before the window is shown.
+// The game's window over the whole first display, shown, and what its display server offers.
+// The windowed size is the whole display as well: without a window manager to honour the
+// fullscreen request (a bare X server) the window still covers the screen. It is made hidden,
+// so that what the X server offers can be read before the window is shown.
+SDL_Window* OpenWindow(const std::string& title, const std::filesystem::path& iconPath, DisplayServerFacts& server)
+{
     SDL_Rect display { 0, 0, kGameAreaWidth, kGameAreaHeight };
     SDL_GetDisplayBounds(0, &display);
-    impl->window.reset(SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!impl->window)
-        return Error { std::string("cannot open the game window: ") + SDL_GetError() };
-    SetWindowIcon(impl->window.get(), iconPath);
-    const DisplayServerFacts server = ReadDisplayServerFacts(impl->window.get());
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window)
+        return nullptr;
+    SetWindowIcon(window, iconPath);
+    server = ReadDisplayServerFacts(window);
     // On an X server without a window manager nobody answers the fullscreen request and SDL would
     // wait for an answer; the borderless window already covers the screen there.
     if (!server.x11 || server.windowManager)
-        SDL_SetWindowFullscreen(impl->window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowWindow(impl->window.get());
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window);
+    return window;
+}
 
-    // A graphics card scales and shows frames for next to nothing. Without one (OpenGL emulated
-    // on the processor, as under Xvfb) a renderer would scale and send the whole window for
-    // every frame; scaling only what changed into the window's own memory costs a fraction of
-    // that. An X server that offers no direct rendering has no card for OpenGL to reach, and no
-    // OpenGL context is made there at all; elsewhere the renderer's device tells. SDL_RENDER_DRIVER
-    // chooses: "software" for the window's memory, another name for that renderer whatever it
-    // runs on. No vsync: the game paces itself with its own 10 ms ticks.
-    const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
-    const bool rendererAsked = askedRenderer && *askedRenderer;
-    bool emulated = !rendererAsked && server.x11 && !server.directRendering;
-    if (!emulated && (!rendererAsked || std::strcmp(askedRenderer, "software") != 0)) {
-        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (impl->renderer && !rendererAsked && RendersOnTheProcessor(impl->renderer.get())) {
-            impl->renderer.reset();
-            emulated = true;
-        }
+} // namespace
+
+void SdlHost::Impl::WaitForConnection(Nanoseconds deadline)
+{
+    pollfd input { connection, POLLIN, 0 };
+    timespec timeout {};
+    if (deadline != kNever) {
+        const Nanoseconds remaining = std::max<Nanoseconds>(deadline - SteadyNow(), 0);
+        timeout = { time_t(remaining / 1'000'000'000), long(remaining % 1'000'000'000) };
     }
-    if (!impl->renderer && server.x11) {
-        // On an X server the host hands the server its frames itself, from memory the two
-        // share, and never waits for the server to draw them (SDL's window surface waits for
-        // every update to be drawn before it returns).
-        std::string why;
-        impl->image = X11WindowImage::Open(impl->window.get(), why);
-        if (!impl->image)
-            std::cerr << "velmora: frames go through SDL's window surface: " << why << "\n";
-    }
-    if (!impl->renderer && !impl->image) {
-        // The window's memory must be plain memory shared with the window system, not a texture
-        // SDL would draw with OpenGL again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!impl->Screen()) {
-            // No window memory laid out like our pixels (or none at all): a renderer after all.
-            if (emulated)
-                impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED));
-            if (!impl->renderer)
-                impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
-            if (!impl->renderer)
-                return Error { std::string("cannot draw in the game window: ") + SDL_GetError() };
-        }
-    }
+    if (ppoll(&input, 1, deadline == kNever ? nullptr : &timeout, nullptr) > 0)
+        lastPump = std::numeric_limits<Nanoseconds>::min() / 2; // something came: ask at once
+}
+
+Result<std::unique_ptr<SdlHost>> SdlHost::Create(
+    const std::string& title, const std::filesystem::path& soundDir, const std::filesystem::path& iconPath)
+{
+    if (auto error = StartVideo())
+        return *error;
+    auto impl = std::make_unique<Impl>(); // from here on its end quits SDL
+    DisplayServerFacts server;
+    impl->window.reset(OpenWindow(title, iconPath, server));
+    if (!impl->window)
+        return Error { std::string("cannot open the game window: ") + SDL_GetError() };
+    auto presenter = ChoosePresenter(impl->window.get(), server);
+    if (!presenter)
+        return Error { presenter.ErrorMessage() };
+    impl->presenter = std::move(presenter.Value());
+    impl->connection = server.connection;
 
     impl->sound = std::make_unique<SdlSound>(soundDir);
     // The default 50 us timer slack would be added to every short wait of the polling loops.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    impl->Redraw();
+    impl->presenter->Redraw();
     // The constructor is private; this local class is how make_unique reaches it.
     struct Made : SdlHost {
         explicit Made(std::unique_ptr<Impl> made) : SdlHost(std::move(made)) { }
@@ -517,25 +269,20 @@ SdlHost::SdlHost(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { }
 
 SdlHost::~SdlHost() = default;
 
-Nanoseconds SdlHost::Now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+Nanoseconds SdlHost::Now() { return SteadyNow(); }
 
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
     for (;;) {
-        m_impl->ShowDeferred();
         if (auto input = m_impl->PollTranslated(Now()))
             return input;
-        SDL_Event event;
-        // A frame waiting for a free buffer is looked after every millisecond.
-        const bool deferred = m_impl->HasDeferred();
-        if (deadline == kNever && deferred) {
-            SleepFor(kPreciseStep);
+        if (m_impl->connection >= 0) {
+            if (deadline != kNever && Now() >= deadline)
+                return std::nullopt;
+            m_impl->WaitForConnection(deadline);
             continue;
         }
+        SDL_Event event;
         if (deadline == kNever) {
             if (SDL_WaitEvent(&event) == 1) {
                 if (auto input = m_impl->Translate(event))
@@ -546,10 +293,6 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
         const Nanoseconds remaining = deadline - Now();
         if (remaining <= 0)
             return std::nullopt;
-        if (deferred) {
-            SleepFor(std::min(remaining, kPreciseStep));
-            continue;
-        }
         if (remaining < kPreciseWait) {
             // The last stretch in one sleep: input waits at most that long, and the loop wakes
             // once instead of once a millisecond.
@@ -566,84 +309,13 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 
 void SdlHost::Present(const Surface& frame) { PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() }); }
 
-void SdlHost::PresentChanged(const Surface& frame, Rect changed)
-{
-    if (frame.Empty())
-        return;
-    Impl& impl = *m_impl;
-    const bool sameSize = impl.lastFrame.Width() == frame.Width() && impl.lastFrame.Height() == frame.Height();
-    changed = sameSize ? Intersect(changed, { 0, 0, frame.Width(), frame.Height() })
-                       : Rect { 0, 0, frame.Width(), frame.Height() };
-    if (changed.IsEmpty())
-        return;
-    if (sameSize) {
-        changed = CopyDifferences(impl.lastFrame, frame, changed);
-        if (changed.IsEmpty())
-            return;
-    } else {
-        impl.lastFrame = frame;
-        impl.lastFrame.ResetClip();
-    }
+void SdlHost::PresentChanged(const Surface& frame, Rect changed) { m_impl->presenter->Present(frame, changed); }
 
-    if (impl.renderer) {
-        if (!impl.texture || impl.textureWidth != frame.Width() || impl.textureHeight != frame.Height()) {
-            impl.texture.reset(SDL_CreateTexture(impl.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                SDL_TEXTUREACCESS_STREAMING, frame.Width(), frame.Height()));
-            if (!impl.texture) {
-                std::cerr << "velmora: cannot make the screen texture: " << SDL_GetError() << "\n";
-                return;
-            }
-            // The frame is the whole picture: its alpha channel must not let the border through.
-            SDL_SetTextureBlendMode(impl.texture.get(), SDL_BLENDMODE_NONE);
-            impl.textureWidth = frame.Width();
-            impl.textureHeight = frame.Height();
-            changed = { 0, 0, frame.Width(), frame.Height() };
-        }
-        const SDL_Rect rect { changed.x, changed.y, changed.w, changed.h };
-        SDL_UpdateTexture(impl.texture.get(), &rect, impl.lastFrame.Row(changed.y) + changed.x,
-            impl.lastFrame.Width() * int(sizeof(Pixel)));
-    }
-    impl.ShowChanged(changed);
-}
+void SdlHost::SetBorderColour(Pixel colour) { m_impl->presenter->SetBorder(colour); }
 
-void SdlHost::SetBorderColour(Pixel colour)
-{
-    if (colour == m_impl->border)
-        return;
-    m_impl->border = colour;
-    m_impl->Redraw();
-}
+std::string SdlHost::PresentPath() const { return m_impl->presenter->Path(); }
 
-std::string SdlHost::PresentPath() const
-{
-    if (m_impl->image) {
-        return m_impl->image->Shared() ? "the X server's shared memory (MIT-SHM), scaled by the host"
-                                       : "X requests (no MIT-SHM), scaled by the host";
-    }
-    if (!m_impl->renderer)
-        return "the window's memory, scaled by the host (no renderer)";
-    SDL_RendererInfo info {};
-    SDL_GetRendererInfo(m_impl->renderer.get(), &info);
-    std::string path = std::string("the ") + (info.name ? info.name : "unnamed") + " renderer";
-    if (info.name && std::strncmp(info.name, "opengl", 6) == 0) {
-        if (const char* device = GlRendererName())
-            path += std::string(" on ") + device;
-    }
-    return path;
-}
-
-Surface SdlHost::ShownPicture()
-{
-    Impl& impl = *m_impl;
-    if (!impl.image)
-        return {};
-    while (impl.HasDeferred()) {
-        impl.ShowDeferred();
-        if (impl.HasDeferred())
-            SleepFor(kPreciseStep);
-    }
-    return impl.image->ReadBack();
-}
+Surface SdlHost::ShownPicture() { return m_impl->presenter->ShownPicture(); }
 
 void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->sound->Play(fileName, missing); }
 

@@ -2,9 +2,10 @@
 // The real host: one borderless fullscreen-desktop window. The machine's display mode is never
 // changed: the game area is scaled uniformly to fit the screen and centred, the border filled
 // with the main window's back colour, and mouse positions are mapped back into game pixels.
-// The game sees an 800 x 600 screen. With a graphics card frames are scaled by it; without one
-// the host scales only the changed part of each frame into memory shared with the X server and
-// hands it over without waiting for the server to draw it.
+// The game sees an 800 x 600 screen. How frames reach the window is a presenter's business (see
+// SdlPresenter.h): with a graphics card the card scales them; without one the host scales only
+// the changed parts of each frame, on an X server into memory shared with it, from a thread of
+// its own that never holds up the game and never waits for the server to draw.
 
 #include "platform/Host.h"
 #include "platform/Result.h"

@@ -193,5 +193,64 @@ TEST(ScreenScaler, EveryPartMatchesThePlainFilter)
     }
 }
 
+// Reels: columns whose rows scroll down, drawn from a few strips so that equal rows keep turning
+// up at other heights, in other columns and beside other rows, each reel scaled on its own as the
+// host sends it. The screen must stay the plain filter of the frame as it is now.
+TEST(ScreenScaler, ScrollingReelsStayThePlainFilter)
+{
+    std::mt19937 random(13);
+    struct Case {
+        Rect to;
+        bool whole;
+    };
+    const Case cases[] = {
+        { { 0, 0, 144, 108 }, false }, // 1.8
+        { { 5, 4, 192, 144 }, false }, // 2.4 with a border
+        { { 0, 0, 160, 120 }, true },  // twice
+    };
+    constexpr int kW = 80, kH = 60, kReelWidth = 12, kReels = 5;
+    // A strip is one row of a reel's width; row i of a symbol is strip (symbol * 7 + i) % 9.
+    std::vector<std::vector<Pixel>> strips(9);
+    for (auto& strip : strips) {
+        for (int x = 0; x < kReelWidth; ++x)
+            strip.push_back(Pixel(random()) | 0xFF000000u);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.w);
+        ScreenScaler scaler(kW, kH, c.to, c.whole);
+        Surface frame(kW, kH, Rgb(30, 30, 30));
+        auto reelLeft = [](int reel) { return 4 + reel * (kReelWidth + 4); };
+        std::vector<int> counter(kReels, 0);
+        auto drawRow = [&](int reel, int y) {
+            const auto& strip = strips[std::size_t((counter[std::size_t(reel)]++ * 7) % 9)];
+            for (int x = 0; x < kReelWidth; ++x)
+                frame.Set(reelLeft(reel) + x, y, strip[std::size_t(x)]);
+        };
+        for (int reel = 0; reel < kReels; ++reel) {
+            for (int y = 5; y < 53; ++y)
+                drawRow(reel, y);
+        }
+        Screen screen(c.to.x + c.to.w, c.to.y + c.to.h);
+        scaler.Scale(frame, scaler.Destination(), screen.pixels.data(), screen.pitch);
+        for (int tick = 0; tick < 40; ++tick) {
+            // Reels stop one by one; a turning one scrolls down 1 to 4 rows and gets new rows on top.
+            for (int reel = tick / 10; reel < kReels; ++reel) {
+                const int step = 1 + int(random() % 4);
+                const Rect column { reelLeft(reel), 5, kReelWidth, 48 - step };
+                frame.Blit(frame, column, column.x, column.y + step, Blend::Copy);
+                for (int y = 5; y < 5 + step; ++y)
+                    drawRow(reel, y);
+                scaler.Scale(
+                    frame, scaler.Affected({ column.x, 5, kReelWidth, 48 }), screen.pixels.data(), screen.pitch);
+            }
+            for (int y = c.to.y; y < c.to.y + c.to.h; ++y) {
+                for (int x = c.to.x; x < c.to.x + c.to.w; ++x)
+                    ASSERT_EQ(screen.At(x, y), PlainScale(frame, c.to, c.whole, x, y))
+                        << "tick " << tick << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -61,10 +61,11 @@ private:
 fs::path Assets() { return fs::path(VELMORA_SOURCE_DIR) / "assets"; }
 
 // A bare X server (Xvfb: no window manager, no direct rendering) for one test, on a display
-// number it picks itself. Empty name: Xvfb is not installed or did not start.
+// number it picks itself; without `sharedMemory` it offers no MIT-SHM, as a remote server would
+// not. Empty name: Xvfb is not installed or did not start.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::string& size = "1024x768")
+    explicit VirtualDisplay(const std::string& size = "1024x768", bool sharedMemory = true)
     {
         const std::string screen = size + "x24";
         int ready[2];
@@ -75,7 +76,7 @@ public:
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                static_cast<char*>(nullptr));
+                sharedMemory ? static_cast<char*>(nullptr) : "-extension", "MIT-SHM", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
@@ -100,6 +101,18 @@ private:
     pid_t m_pid = -1;
     std::string m_name;
 };
+
+// The environment of a game started on a bare X server (`display`): the X driver, neither
+// renderer nor window surface asked for, and sound to SDL's dummy driver.
+void UseBareXServer(Environment& env, const VirtualDisplay& display)
+{
+    env.Set("DISPLAY", display.Name().c_str());
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("SDL_RENDER_DRIVER", nullptr);
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
+    env.Set("SDL_AUDIODRIVER", "dummy");
+}
 
 bool Mapped(const std::string& library)
 {
@@ -142,12 +155,7 @@ TEST(SdlHost, OnABareXServerFramesGoToTheWindowsMemoryWithoutOpenGL)
     if (display.Name().empty())
         GTEST_SKIP() << "Xvfb is not available";
     Environment env;
-    env.Set("DISPLAY", display.Name().c_str());
-    env.Set("WAYLAND_DISPLAY", nullptr);
-    env.Set("SDL_VIDEODRIVER", nullptr);
-    env.Set("SDL_RENDER_DRIVER", nullptr);
-    env.Set("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
-    env.Set("SDL_AUDIODRIVER", "dummy");
+    UseBareXServer(env, display);
     {
         auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
@@ -192,25 +200,25 @@ TEST(SdlHost, OnAnXServerTheShownPictureIsTheFrameScaled)
     struct Case {
         const char* screen;
         int width, height;
+        bool sharedMemory;
     };
     // 1.28 filling the screen; twice, by pixel repetition, with a border below; 1.8 with a
-    // border left and right.
-    const Case cases[] = { { "1024x768", 1024, 768 }, { "1600x1280", 1600, 1280 }, { "1920x1080", 1920, 1080 } };
+    // border left and right, with and without MIT-SHM (the pixels then travel in the requests).
+    const Case cases[] = { { "1024x768", 1024, 768, true }, { "1600x1280", 1600, 1280, true },
+        { "1920x1080", 1920, 1080, true }, { "1920x1080", 1920, 1080, false } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
-        VirtualDisplay display(c.screen);
+        SCOPED_TRACE(std::string(c.screen) + (c.sharedMemory ? "" : " without MIT-SHM"));
+        VirtualDisplay display(c.screen, c.sharedMemory);
         if (display.Name().empty())
             GTEST_SKIP() << "Xvfb is not available";
         Environment env;
-        env.Set("DISPLAY", display.Name().c_str());
-        env.Set("WAYLAND_DISPLAY", nullptr);
-        env.Set("SDL_VIDEODRIVER", nullptr);
-        env.Set("SDL_RENDER_DRIVER", nullptr);
-        env.Set("SDL_AUDIODRIVER", "dummy");
+        UseBareXServer(env, display);
         auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
         SdlHost& host = **created;
-        ASSERT_EQ(host.PresentPath(), "the X server's shared memory (MIT-SHM), scaled by the host");
+        ASSERT_EQ(host.PresentPath(),
+            c.sharedMemory ? "the X server's shared memory (MIT-SHM), scaled by the host"
+                           : "X requests (no MIT-SHM), scaled by the host");
 
         std::mt19937 random(11);
         auto colour = [&] { return Pixel(random()) | 0xFF000000u; };
