@@ -2,7 +2,10 @@
 
 #include "app/GameWindow.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace velmora {
 
@@ -14,6 +17,8 @@ constexpr FontStyle kFigureFont { FontFamily::Sans, kFigurePoints, FontWeight::B
 constexpr FontStyle kWagerFont { FontFamily::Sans, kWagerPoints, FontWeight::Bold };
 constexpr FontStyle kFreeInfoFont { FontFamily::Sans, kFigurePoints, FontWeight::Normal };
 constexpr FontStyle kPlayFreeGamesFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
+constexpr FontStyle kHintFont { FontFamily::Sans, 12, FontWeight::Bold };
+constexpr Pixel kHintColor = Rgb(255, 255, 255);
 
 constexpr int kWagerRowWidth = 480; // five 80-pixel buttons 100 pixels apart
 constexpr int kWagerPitch = 100;
@@ -24,6 +29,7 @@ constexpr int kWagerButtonHeight = 50;
 constexpr int kReelBoxWidth = 728;
 constexpr int kReelBoxHeight = 384;
 constexpr int kSideButtonInset = 82; // side buttons' left is the screen width less this
+constexpr int kPercentFigureLeft = 532;  // a little after the end of the "Percent" caption
 
 // A transparent label in the given font and colour at (left, top), sized to its text.
 void StyleLabel(Label& label, const FontStyle& font, Pixel colour, int left, int top)
@@ -41,6 +47,23 @@ void StyleRightAlignedFigure(Label& label, const FontStyle& font, Pixel colour, 
 {
     StyleLabel(label, font, colour, left, top);
     label.SetAlignment(Alignment::Right);
+}
+
+// `value` rounded to `decimals` places, without trailing zeros ("84.44", "12.5", "90").
+std::string RoundedFigure(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return "0";
+    std::array<char, 400> buffer {};
+    const int n = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    std::string text(buffer.data(), std::size_t(std::max(n, 0)));
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
 }
 
 } // namespace
@@ -100,6 +123,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
     , m_machine(store, random, *this)
+    , m_sound(loop, store)
     , gameArea(this, kBackColor)
     , markerPictures(this, "These are the payline markers")
     , reelBox(&gameArea, kBackColor)
@@ -124,6 +148,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , debugReturnCaption(&gameArea, "Return")
     , debugReturnFigure(&gameArea, "0%")
     , freeGamesInfo(&gameArea)
+    , addCreditsHint(&gameArea, "No credits: add credits from the Menu (M)")
     , playFreeGamesButton(&gameArea, "Click Here To Play Free Games")
     , doubleUpButton(&gameArea, {}, ButtonStyle::Graphical)
     , menuButtonBox(&gameArea, kBackColor)
@@ -149,6 +174,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
         m_loop, reelBox, m_reelRowOrder, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
     OnUnload = [this] { HandleUnload(); };
+    OnKey = [this](Key key) { return OnKeyPressed(key); };
 }
 
 GameWindow::~GameWindow()
@@ -175,10 +201,12 @@ void GameWindow::SetUpControls()
     StyleLabel(percentCaption, kFigureFont, kFigureColor, 449, 59);
     StyleLabel(percentFigure, kFigureFont, kFigureColor, 536, 59);
     StyleLabel(percentSign, kFigureFont, kFigureColor, 600, 59);
-    // The percentage may run to 15 significant digits: it keeps the room up to its "%" sign and
-    // is cut there rather than running over the sign and the menu button.
+    // The percentage keeps the room from just after its caption up to its "%" sign, right-aligned
+    // against the sign; FiguresChanged rounds it to what fits there.
     percentFigure.SetAutoSize(false);
-    percentFigure.SetSize(percentSign.Left() - percentFigure.Left(), percentFigure.Height());
+    percentFigure.SetAlignment(Alignment::Right);
+    percentFigure.Move(kPercentFigureLeft, percentFigure.Top(), percentSign.Left() - kPercentFigureLeft,
+        percentFigure.Height());
 
     StyleRightAlignedFigure(stakeFigure, kWagerFont, kFigureColor, 256, 16);
     StyleLabel(stakeCaption, kWagerFont, kFigureColor, 278, 16);
@@ -198,6 +226,14 @@ void GameWindow::SetUpControls()
     freeGamesInfo.SetAlignment(Alignment::Center);
     freeGamesInfo.Move(13, 58, 553, 27);
     freeGamesInfo.SetVisible(false);
+
+    // Between the figures and the reels, over neither.
+    addCreditsHint.SetFont(kHintFont);
+    addCreditsHint.SetForeColor(kHintColor);
+    addCreditsHint.SetTransparent(true);
+    addCreditsHint.SetAlignment(Alignment::Center);
+    addCreditsHint.Move(36, 84, 560, 22);
+    addCreditsHint.SetVisible(false);
 
     for (int i = 1; i <= 9; ++i) {
         MarkerOnPicture(i).SetPicture(m_pictures.markerOn[std::size_t(i - 1)]);
@@ -233,6 +269,7 @@ void GameWindow::SetUpControls()
 
     doubleUpButton.SetPicture(m_pictures.doubleUp);
     doubleUpButton.SetBorder(false);
+    doubleUpButton.SetTransparent(true);
     doubleUpButton.SetVisible(false);
     doubleUpButton.Click = [this] { OnDoubleUpClicked(); };
 
@@ -240,12 +277,14 @@ void GameWindow::SetUpControls()
     menuButtonBox.Move(632, 7, 73, 59);
     menuButton.SetPicture(m_pictures.menu);
     menuButton.SetBorder(false);
+    menuButton.SetTransparent(true);
     menuButton.Move(0, 40, 73, 19);
     menuButton.Click = [this] { OnMenuClicked(); };
 
     autoplayButton.SetPicture(m_pictures.autoPlay);
     autoplayButton.SetBorder(false);
-    autoplayButton.SetSize(80, 33);
+    autoplayButton.SetTransparent(true);
+    autoplayButton.SetSize(m_pictures.autoPlay.Width(), m_pictures.autoPlay.Height());
     autoplayButton.Click = [this] { m_machine.ToggleAutoplay(); };
 
     playButton.SetSize(81, 33);
@@ -255,6 +294,7 @@ void GameWindow::SetUpControls()
 
     scoreCardButton.SetPicture(m_pictures.scoreCard);
     scoreCardButton.SetBorder(false);
+    scoreCardButton.SetTransparent(true);
     scoreCardButton.SetSize(80, 28);
     scoreCardButton.Click = [this] { OnScoreCardClicked(); };
 
@@ -385,11 +425,33 @@ void GameWindow::FiguresChanged()
     // One label, two figures: the player's credits, or in the Percent type the credits staked.
     SetFigureLabel(creditsFigure, FormatFigure(state.percentType ? state.playedTotal : state.credits));
     SetFigureLabel(returnFigure, FormatFigure(state.returnedTotal));
-    SetFigureLabel(percentFigure, FormatFigure(state.percent));
+    SetFigureLabel(percentFigure, PercentFigureText(state.percent));
     SetFigureLabel(winFigure, FormatFigure(state.lastWin));
     SetFigureLabel(stakeFigure, FormatFigure(state.currentStake));
     SetFigureLabel(machineCreditFigure, FormatFigure(state.machineCredit));
     SetFigureLabel(debugScoredFigure, FormatFigure(state.debugScored));
+    UpdateAddCreditsHint();
+}
+
+std::string GameWindow::PercentFigureText(double percent)
+{
+    // Two decimals, or fewer when they would not fit before the "%" sign; the machine keeps the
+    // exact value.
+    const Font* font = m_loop.Fonts().Get(kFigureFont);
+    std::string text;
+    for (int decimals = 2; decimals >= 0; --decimals) {
+        text = RoundedFigure(percent, decimals);
+        if (!font || font->Measure(text).width <= percentFigure.Width())
+            break;
+    }
+    return text;
+}
+
+void GameWindow::UpdateAddCreditsHint()
+{
+    const GameState& state = m_machine.State();
+    addCreditsHint.SetVisible(!state.percentType && state.credits == 0 && state.lastWin == 0 && state.GameIdle()
+        && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0);
 }
 
 } // namespace velmora

@@ -6,6 +6,10 @@
 //
 // The window covers the host's screen. The 800 x 600 game area sits centred in it; the side
 // buttons follow the screen's right edge. The display mode itself is never changed.
+//
+// Keys stand for the clicks they name and are refused wherever those clicks are: Space or Enter
+// the lit bet button (or the button that plays a won series of free games), A Auto-Play, M Menu,
+// P Scorecard, G Double Up; V switches the sound on and off.
 
 #include "app/GamePictures.h"
 #include "platform/CommandButton.h"
@@ -24,6 +28,7 @@
 #include "doubleup/DoubleUpWindow.h"
 #include "game/Machine.h"
 #include "game/MachineView.h"
+#include "game/SoundSetting.h"
 #include "game/SpinLoop.h"
 #include "operator/OperatorMenu.h"
 #include "scoring/clsPayLines.h"
@@ -100,6 +105,7 @@ public:
     clsPayLines& PayLines() { return m_payLines; }
     CreditMeters& Meters() { return m_machine.Meters(); }
     const GamePictures& Pictures() const { return m_pictures; }
+    SoundSwitch& Sound() { return m_sound; }
     // The operator menu and the double-up window; nullptr until first opened.
     OperatorMenu* Menu() { return m_menu.get(); }
     DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
@@ -141,6 +147,12 @@ private:
     void OnScoreCardClicked();
     void OnDoubleUpClicked();
     void OnQuitClicked();
+    bool OnKeyPressed(Key key);
+    // Opens the operator menu; `stakeShort` when it opens because the stake is more than the credits.
+    void ShowMenu(bool stakeShort);
+    // The line that says to add credits shows at 0 credits between games in the Credits type.
+    void UpdateAddCreditsHint();
+    std::string PercentFigureText(double percent);
 
     // Control arrays, made in painting order by the member initialisers below.
     static std::vector<std::unique_ptr<ImageControl>> MakeImages(Control* parent, int count);
@@ -154,6 +166,7 @@ private:
     GamePictures m_pictures;
     std::optional<Surface> m_scoreCard; // drawn on the first opening of the score card
     Machine m_machine;
+    SoundSwitch m_sound;
     int m_reelRowOrder = 0; // the row order the reels on the screen stopped (or spin) in
     bool m_running = true;  // false once the window system or Quit ends the program
 
@@ -183,6 +196,7 @@ public:
     Label debugReturnCaption;
     Label debugReturnFigure;
     Label freeGamesInfo;
+    Label addCreditsHint; // at 0 credits: add credits from the Menu
 
 private:
     std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, kMarkerImages);

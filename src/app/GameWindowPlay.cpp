@@ -4,6 +4,8 @@
 #include "app/GameWindow.h"
 #include "operator/ScoreCardWindow.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 // ---- The player's clicks ---------------------------------------------------------------------
@@ -35,7 +37,7 @@ void GameWindow::OnLinesClicked(int button)
 void GameWindow::OnMenuClicked()
 {
     if (m_machine.State().GameIdle())
-        OpenMenu();
+        ShowMenu(false);
 }
 
 void GameWindow::OnScoreCardClicked()
@@ -73,6 +75,37 @@ void GameWindow::OnDoubleUpClicked()
     m_doubleUp->Show();
 }
 
+bool GameWindow::OnKeyPressed(Key key)
+{
+    switch (key) {
+    case Key::Space:
+    case Key::Enter: {
+        // The series' own button while a won series waits for it; otherwise the lit bet.
+        if (playFreeGamesButton.ShownOnScreen())
+            return m_loop.ClickFromKey(playFreeGamesButton);
+        const auto lit = std::find(kBetsPerLine.begin(), kBetsPerLine.end(), m_machine.State().betPerLine);
+        if (lit == kBetsPerLine.end())
+            return false;
+        return m_loop.ClickFromKey(BetButton(int(lit - kBetsPerLine.begin()) + 1));
+    }
+    case Key::A:
+        return m_loop.ClickFromKey(autoplayButton);
+    case Key::M:
+        return m_loop.ClickFromKey(menuButton);
+    case Key::P:
+        return m_loop.ClickFromKey(scoreCardButton);
+    case Key::G:
+        return m_loop.ClickFromKey(doubleUpButton);
+    case Key::V:
+        m_sound.Toggle();
+        if (m_menu)
+            m_menu->ShowSound();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void GameWindow::OnPoll()
 {
     // The spin of a game runs inside the poll until its reels stop.
@@ -87,6 +120,7 @@ void GameWindow::GameTypeChanged(bool percentType)
     creditsCaption.SetCaption(percentType ? "Played" : "Credits");
     for (Label* label : { &returnCaption, &returnFigure, &percentCaption, &percentFigure, &percentSign })
         label->SetVisible(percentType);
+    UpdateAddCreditsHint();
 }
 
 void GameWindow::ShowDoubleUpOffer(bool offered) { doubleUpButton.SetVisible(offered); }
@@ -128,20 +162,22 @@ void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
 
 void GameWindow::PlaySound(std::string_view fileName)
 {
-    m_loop.GetHost().PlaySound(std::string(fileName), MissingSound::Silent);
+    m_loop.PlaySound(std::string(fileName), MissingSound::Silent);
 }
 
-void GameWindow::OpenMenu()
+void GameWindow::OpenMenu() { ShowMenu(true); }
+
+void GameWindow::ShowMenu(bool stakeShort)
 {
     if (!m_menu) {
-        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder);
+        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, &m_sound);
         if (!made) {
             ReportProblem(made.ErrorMessage());
             return;
         }
         m_menu = std::move(made.Value());
     }
-    m_menu->Show();
+    m_menu->Open(stakeShort);
 }
 
 Timer& GameWindow::MachineTimerOf(MachineTimer timer)

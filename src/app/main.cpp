@@ -93,15 +93,17 @@ int RunGame()
 {
     const auto mainEntered = std::chrono::steady_clock::now();
 
-    // A second copy on the same settings folder (whatever its runtime folder) ends at once,
-    // silently, before it reads or writes anything.
+    // A second copy on the same settings folder (whatever its runtime folder) ends at once with
+    // one line on stderr, before it reads or writes anything.
     const std::filesystem::path lockFolder = InstanceLock::DefaultFolder();
     auto lock = InstanceLock::Acquire(lockFolder);
     if (!lock) {
         // Another copy holds the lock file; without the file there is none, the folder is
         // just not usable, and the player should be told.
-        if (std::ifstream(lockFolder / "velmora.lock"))
+        if (std::ifstream(lockFolder / "velmora.lock")) {
+            std::cerr << "velmora: Velmora is already running\n";
             return 0;
+        }
         std::cerr << "velmora: cannot make the lock file in " << lockFolder.string() << "\n";
         return 1;
     }

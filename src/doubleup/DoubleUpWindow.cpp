@@ -15,6 +15,7 @@ namespace {
 constexpr Pixel kBlackColour = Rgb(0, 0, 0);
 constexpr Pixel kWhite = Rgb(255, 255, 255);
 constexpr Pixel kLightOrange = Rgb(255, 192, 128);
+constexpr Pixel kLostRed = Rgb(255, 64, 64);
 constexpr FontStyle kArialLarge { FontFamily::Arial, 15.75 };
 constexpr FontStyle kSansAmount { FontFamily::Sans, 24 };
 constexpr FontStyle kArialWin { FontFamily::Arial, 26.25, FontWeight::Bold };
@@ -84,6 +85,7 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     , heartCard(this)
     , diamondCard(this)
     , youWinCaption(this, "YOU WIN!!!")
+    , gambleLostCaption(this, "GAMBLE LOST")
     , redButton(this, {}, ButtonStyle::Graphical)
     , blackButton(this, {}, ButtonStyle::Graphical)
     , heartButton(this, {}, ButtonStyle::Graphical)
@@ -138,6 +140,10 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     StyleLabel(youWinCaption, 320, 275, 185, 41, kArialWin, Alignment::Center);
     youWinCaption.SetForeColor(kLightOrange);
     youWinCaption.SetVisible(false);
+    // Under the card, above the choices.
+    StyleLabel(gambleLostCaption, 250, 404, 330, 41, kArialWin, Alignment::Center);
+    gambleLostCaption.SetForeColor(kLostRed);
+    gambleLostCaption.SetVisible(false);
 
     StyleChoice(redButton, 92, 456, 142, 35, m_pictures.redButton);
     StyleChoice(blackButton, 600, 456, 142, 33, m_pictures.blackButton);
@@ -154,6 +160,7 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     redButton.Click = [this] { GambleOnColour(kRed); };
     blackButton.Click = [this] { GambleOnColour(kBlack); };
     takeWinButton.Click = [this] { TakeWin(); };
+    OnKey = [this](Key key) { return OnKeyPressed(key); };
 }
 
 DoubleUpWindow::~DoubleUpWindow() = default;
@@ -209,6 +216,7 @@ void DoubleUpWindow::TakeWin()
 {
     const std::int64_t amount = GambleAmount();
     gamblesInARow = 0;
+    gambleLostCaption.SetVisible(false);
     Hide();
     m_client.GambleEnded(amount);
     // Last, so that the main window is shown and repainted with the returned amount.
@@ -275,10 +283,11 @@ void DoubleUpWindow::SettleGamble(bool won, int factor)
         sound = assets::kGambleWonSound;
     } else {
         lastGambleLost = true;
+        gambleLostCaption.SetVisible(true);
         WriteAmount(0);
         sound = assets::kGambleLostSound;
     }
-    GetLoop().GetHost().PlaySound(std::string(assets::SoundName(sound)), MissingSound::PlayDefault);
+    GetLoop().PlaySound(std::string(assets::SoundName(sound)), MissingSound::PlayDefault);
     cardTimer.SetEnabled(true);
 }
 
@@ -347,6 +356,40 @@ void DoubleUpWindow::OnYouWinFlashTimer()
     } else {
         ++m_winToggles;
     }
+}
+
+bool DoubleUpWindow::OnKeyPressed(Key key)
+{
+    CommandButton* button = nullptr;
+    switch (key) {
+    case Key::R:
+        button = &redButton;
+        break;
+    case Key::B:
+        button = &blackButton;
+        break;
+    case Key::H:
+        button = &heartButton;
+        break;
+    case Key::D:
+        button = &diamondButton;
+        break;
+    case Key::S:
+        button = &spadeButton;
+        break;
+    case Key::C:
+        button = &clubButton;
+        break;
+    case Key::T:
+    case Key::Enter:
+        button = &takeWinButton;
+        break;
+    default:
+        return false;
+    }
+    // A refused key is still this window's: it does not fall through to the game behind.
+    GetLoop().ClickFromKey(*button);
+    return true;
 }
 
 void DoubleUpWindow::OnCardTimer()

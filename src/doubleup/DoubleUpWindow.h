@@ -6,7 +6,10 @@
 // it, a right suit multiplies it by four, a wrong guess loses it all and ends the gamble; the
 // fifth gamble in a row ends it too. Whatever the amount then is goes back through the client.
 // The window is loaded once and hidden between gambles; the previous-cards strip keeps its
-// cards for as long as the window lives.
+// cards for as long as the window lives. After a lost gamble it says so while the card shows.
+//
+// Keys: R red, B black, H hearts, D diamonds, S spades, C clubs, T or Enter takes the win; each
+// is refused whenever its button would be (while a card is drawn and shown).
 
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
@@ -83,6 +86,7 @@ public:
     ImageControl heartCard;
     ImageControl diamondCard;
     Label youWinCaption;
+    Label gambleLostCaption; // shown from a lost gamble until the window closes
     CommandButton redButton;
     CommandButton blackButton;
     CommandButton heartButton;
@@ -119,6 +123,7 @@ private:
     void OnSuitColourFlash();
     void OnYouWinFlashTimer();
     void OnCardTimer();
+    bool OnKeyPressed(Key key);
 
     DoubleUpClient& m_client;
     Random& m_random;

@@ -125,8 +125,9 @@ void Machine::PlayGame()
 
 bool Machine::PlayAtBet(int betPerLine)
 {
-    if (!m_state.GameIdle() || m_state.countUpRemaining != 0 || WinBeingGambled())
+    if (!m_state.GameIdle() || WinBeingGambled())
         return false;
+    FinishCountUpAtOnce();
     m_state.betPerLine = betPerLine;
     PlayGame();
     return true;
@@ -148,7 +149,21 @@ void Machine::ToggleAutoplay()
     }
     m_state.autoplayOn = true;
     m_view.ShowAutoplay(true);
+    FinishCountUpAtOnce();
     PlayGame();
+}
+
+void Machine::FinishCountUpAtOnce()
+{
+    if (m_state.phase != GamePhase::CountingUp || m_state.countUpRemaining <= 0)
+        return;
+    m_state.machineCredit += m_state.countUpRemaining;
+    m_state.returnedTotal += m_state.countUpRemaining;
+    m_state.countUpRemaining = 0;
+    m_view.SetTimer(MachineTimer::CountUp, false);
+    SettlePhase();
+    UpdatePercent();
+    m_view.FiguresChanged();
 }
 
 void Machine::StopAutoplay()

@@ -40,11 +40,13 @@ public:
     // first banks the pending win; a stake the credits cannot cover then opens the menu and stops
     // autoplay.
     void PlayGame();
-    // A bet button: refused (false, nothing changed) from a game's start until its win has been
-    // counted up; otherwise the bet per line becomes `betPerLine` and a game is played.
+    // A bet button: refused (false, nothing changed) from a game's start to its end of game and
+    // during a gamble; otherwise a count-up still running is finished at once, the bet per line
+    // becomes `betPerLine` and a game is played.
     bool PlayAtBet(int betPerLine);
     // A lines button: refused (false) during a game; a count-up does not hold it back.
     bool ChooseLines(int linesPlayed);
+    // Switching autoplay on finishes a count-up still running at once and plays a game.
     void ToggleAutoplay();
     // The player asks for the free games of a triggered series to be played.
     void ReleaseFreeGames();
@@ -108,6 +110,10 @@ private:
     void CountUpTick();
     void UpdateDoubleUpOffer();
     void StopAutoplay();
+    // A player who asks for the next game while a win is counted up does not wait for it: the
+    // rest of the count-up is added at once, as a second count-up does. Nothing during a game or a
+    // gamble.
+    void FinishCountUpAtOnce();
     // After a count-up ends or starts: CountingUp while credits are being counted, else Idle
     // (a gamble or a game in progress is left as it is).
     void SettlePhase();

@@ -58,6 +58,10 @@ struct OperatorMenu::Controls {
         , amountLabel(&creditsFrame, "1000")
         , amountUpButton(&creditsFrame, "", ButtonStyle::Graphical)
         , amountDownButton(&creditsFrame, "", ButtonStyle::Graphical)
+        , soundFrame(&window, "Sound")
+        , soundOnOption(&soundFrame, "On")
+        , soundOffOption(&soundFrame, "Off")
+        , shortfallLabel(&window)
         , exitButton(&window, "Exit")
     {
     }
@@ -73,18 +77,24 @@ struct OperatorMenu::Controls {
     Label amountLabel;
     CommandButton amountUpButton;
     CommandButton amountDownButton;
+    velmora::Frame soundFrame;
+    OptionButton soundOnOption;
+    OptionButton soundOffOption;
+    Label shortfallLabel;
     CommandButton exitButton;
 };
 
 Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
-    EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder)
+    EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound)
 {
-    return std::make_unique<OperatorMenu>(ConstructKey {}, loop, machine, assetFolder);
+    return std::make_unique<OperatorMenu>(ConstructKey {}, loop, machine, assetFolder, sound);
 }
 
-OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder)
+OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder,
+    SoundSwitch* sound)
     : Window(loop, "Player Menu", WindowFrame::Titled)
     , m_machine(machine)
+    , m_sound(sound)
     , m_controls(std::make_unique<Controls>(*this))
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
@@ -102,12 +112,20 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.creditsFrame.Move(6, 87, 240, 67);
     c.addCreditsButton.Move(9, 15, 107, 22);
     c.takeOutButton.Move(9, 39, 108, 24);
-    c.amountLabel.Move(115, 24, 81, 25);
+    // Right-aligned against the arrows, clear of the Add Credits button's right edge.
+    c.amountLabel.Move(122, 24, 80, 25);
     c.amountLabel.SetAlignment(Alignment::Right);
     c.amountLabel.SetFont(FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold });
     c.amountUpButton.Move(208, 21, 27, 15);
     c.amountDownButton.Move(208, 41, 27, 15);
-    c.exitButton.Move(115, 161, 106, 25);
+    c.soundFrame.Move(6, 158, 240, 35);
+    c.soundOnOption.Move(27, 15, 54, 15);
+    c.soundOffOption.Move(126, 15, 54, 15);
+    c.shortfallLabel.Move(6, 197, 240, 16);
+    c.shortfallLabel.SetAlignment(Alignment::Center);
+    c.shortfallLabel.SetForeColor(Rgb(160, 0, 0));
+    c.shortfallLabel.SetVisible(false);
+    c.exitButton.Move(115, 218, 106, 25);
 
     c.amountUpButton.SetPicture(LoadArrow(assetFolder, "arrow_up.png", Pointing::Up));
     c.amountDownButton.SetPicture(LoadArrow(assetFolder, "arrow_down.png", Pointing::Down));
@@ -133,6 +151,11 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.addCreditsButton.Click = [this] { AddCredits(); };
     c.takeOutButton.Click = [this] { TakeOutCredits(); };
     c.exitButton.Click = [this] { Hide(); };
+    c.soundOnOption.Click = [this] { SelectSound(true); };
+    c.soundOffOption.Click = [this] { SelectSound(false); };
+    c.soundFrame.SetEnabled(m_sound != nullptr);
+    ShowSound();
+    OnKey = [this](Key key) { return OnKeyPressed(key); };
 
     Hide();
 }
@@ -153,6 +176,53 @@ Label& OperatorMenu::AmountLabel() { return m_controls->amountLabel; }
 CommandButton& OperatorMenu::AmountUpButton() { return m_controls->amountUpButton; }
 CommandButton& OperatorMenu::AmountDownButton() { return m_controls->amountDownButton; }
 CommandButton& OperatorMenu::ExitButton() { return m_controls->exitButton; }
+velmora::Frame& OperatorMenu::SoundFrame() { return m_controls->soundFrame; }
+OptionButton& OperatorMenu::SoundOption(bool on) { return on ? m_controls->soundOnOption : m_controls->soundOffOption; }
+Label& OperatorMenu::ShortfallLabel() { return m_controls->shortfallLabel; }
+
+void OperatorMenu::Open(bool stakeShort)
+{
+    ShowSound();
+    UpdateShortfall(stakeShort);
+    Show();
+}
+
+void OperatorMenu::ShowSound()
+{
+    const bool on = m_sound ? m_sound->On() : GetLoop().SoundOn();
+    SoundOption(on).SetValue(true);
+}
+
+void OperatorMenu::SelectSound(bool on)
+{
+    if (m_sound && m_controls->soundFrame.EnabledOnScreen())
+        m_sound->Set(on);
+    // A greyed choice changes nothing, its selection mark included.
+    ShowSound();
+}
+
+void OperatorMenu::UpdateShortfall(bool stakeShort)
+{
+    Label& line = m_controls->shortfallLabel;
+    const GameState& state = m_machine.State();
+    const std::int64_t stake = state.Stake();
+    const bool shortNow = !state.percentType && SaturatingAdd(state.credits, state.lastWin) < stake;
+    if (!stakeShort || !shortNow) {
+        line.SetVisible(false);
+        return;
+    }
+    line.SetCaption("Not enough credits for " + std::to_string(state.linesPlayed)
+        + (state.linesPlayed == 1 ? " line x " : " lines x ") + std::to_string(state.betPerLine) + " = "
+        + std::to_string(stake));
+    line.SetVisible(true);
+}
+
+bool OperatorMenu::OnKeyPressed(Key key)
+{
+    if (key == Key::Escape || key == Key::M)
+        return GetLoop().ClickFromKey(m_controls->exitButton);
+    return false;
+}
 
 void OperatorMenu::SetAmount(std::int64_t amount)
 {
@@ -192,6 +262,9 @@ void OperatorMenu::AddCredits()
     if (!m_controls->addCreditsButton.EnabledOnScreen())
         return;
     m_machine.AddCredits(m_amount);
+    // The line about a stake the credits could not cover goes once they do.
+    if (m_controls->shortfallLabel.Visible())
+        UpdateShortfall(true);
 }
 
 void OperatorMenu::TakeOutCredits()

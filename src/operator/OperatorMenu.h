@@ -7,11 +7,15 @@
 // Leaving the Credits type takes the player's credits and pending win out first (recorded as
 // "Take Out Credits" records them, without asking), because the game type switch clears the
 // figures: credits never vanish without a meter entry.
+//
+// It also switches the game's sound on and off, and when it opened because a stake was more
+// than the credits it says so in one line. Escape (or M, the key that opens it) closes it.
 
 #include "platform/EventLoop.h"
 #include "platform/Result.h"
 #include "platform/Window.h"
 #include "game/Machine.h"
+#include "game/SoundSetting.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -29,12 +33,13 @@ public:
     // The client area that holds every control (down to the "Exit" button), in pixels; the
     // window adds its title bar and frame around it.
     static constexpr int kClientWidth = 252;
-    static constexpr int kClientHeight = 194;
+    static constexpr int kClientHeight = 250;
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
-    // stderr and drawn instead, so the menu always opens. The window starts hidden.
-    static Result<std::unique_ptr<OperatorMenu>> Create(
-        EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder);
+    // stderr and drawn instead, so the menu always opens. The window starts hidden. Without a
+    // sound switch the sound choice shows greyed.
+    static Result<std::unique_ptr<OperatorMenu>> Create(EventLoop& loop, Machine& machine,
+        const std::filesystem::path& assetFolder, SoundSwitch* sound = nullptr);
     ~OperatorMenu() override;
 
     std::int64_t GetCreditIncrement() const { return m_creditIncrement; }
@@ -53,6 +58,15 @@ public:
     CommandButton& AmountUpButton();
     CommandButton& AmountDownButton();
     CommandButton& ExitButton();
+    velmora::Frame& SoundFrame();
+    OptionButton& SoundOption(bool on); // "On" or "Off"
+    Label& ShortfallLabel();
+
+    // Shows the menu. With `stakeShort` it says in one line that the chosen stake is more than
+    // the credits (and the pending win), until credits added cover it.
+    void Open(bool stakeShort = false);
+    // The sound choice follows the switch again (it was changed with the sound key).
+    void ShowSound();
 
 private:
     // Only Create makes a menu; the key keeps the constructor to it while std::make_unique works.
@@ -61,7 +75,8 @@ private:
     };
 
 public:
-    OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder);
+    OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder,
+        SoundSwitch* sound);
 
 private:
     void SelectGameType(bool percent);
@@ -69,9 +84,13 @@ private:
     void SetAmount(std::int64_t amount);
     void AddCredits();
     void TakeOutCredits();
+    void SelectSound(bool on);
+    void UpdateShortfall(bool stakeShort);
+    bool OnKeyPressed(Key key);
 
     struct Controls;
     Machine& m_machine;
+    SoundSwitch* m_sound;
     std::int64_t m_creditIncrement = 1000;
     std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;

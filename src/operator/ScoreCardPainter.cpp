@@ -113,6 +113,7 @@ Surface ScoreCardPainter::Paint()
     PaintWildPanel(card, { 20, gridBottom + 8, 376, 88 });
     PaintScatterPanel(card, { 404, gridBottom + 8, 376, 88 });
     PaintLines(card, { 20, gridBottom + 104, 670, kHeight - 16 - (gridBottom + 104) });
+    Text(card, kKeysLine, kKeysLineArea.x, kKeysLineArea.y, kSmallFont, kSoftWhite);
     return card;
 }
 

@@ -25,6 +25,10 @@ public:
     // highest pays first. Symbols 6 and 12 are in the pay table but on no strip.
     static constexpr std::array<Symbol, 9> kLineSymbols { 11, 0, 2, 5, 1, 7, 10, 3, 4 };
     static constexpr std::array<int, 3> kScatterCounts { 3, 4, 5 };
+    // The card's bottom line: the keys of the game, left of the window's exit button.
+    static constexpr const char* kKeysLine = "Space/Enter play  A Auto-Play  M Menu  P card  G Double Up  V sound  "
+                                             "Esc close  Double up: R B H D S C, T take";
+    static constexpr Rect kKeysLineArea { 12, 575, 672, 16 };
 
     // One text drawn on the card: `background` is the flat colour under it (0 when not flat).
     struct DrawnText {

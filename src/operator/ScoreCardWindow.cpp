@@ -50,9 +50,15 @@ ScoreCardWindow::ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface
     cardPicture.SetAutoRedraw(true);
     cardPicture.SetPicture(Picture(card), true);
     cardPicture.SetVisible(false);
-    // The button reaches 8 pixels past the picture's right edge; that part is cut off.
-    exitButton.Move(700, 550, 108, 39);
+    // In the card's bottom right corner, inside its gold frame.
+    exitButton.Move(ScoreCardPainter::kWidth - 112, 551, 102, 39);
     exitButton.Click = [this] { Unload(); };
+    // Escape closes the card, and so does the key that opened it.
+    OnKey = [this](Key key) {
+        if (key != Key::Escape && key != Key::P)
+            return false;
+        return GetLoop().ClickFromKey(exitButton);
+    };
 
     OnActivate = [this] { OnActivated(); };
     OnDeactivate = [this] { cardPicture.SetVisible(false); };

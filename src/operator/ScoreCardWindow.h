@@ -1,6 +1,7 @@
 #pragma once
 // The score card: the pay table as one 800 x 600 picture drawn by the game from its own pay
-// table and symbol pictures, shown modal, centred on the screen, closed with "Exit Scorecard".
+// table and symbol pictures, shown modal, centred on the screen, closed with "Exit Scorecard"
+// (or Escape, or P). The card's bottom line lists the game's keys.
 // Each opening creates a fresh window (the exit button unloads it) from a card drawn once.
 
 #include "platform/CommandButton.h"

@@ -70,6 +70,12 @@ void CommandButton::SetBorder(bool border)
     Invalidate();
 }
 
+void CommandButton::SetTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    Invalidate();
+}
+
 void CommandButton::OnPressedChanged(bool pressed)
 {
     m_pressed = pressed;
@@ -83,7 +89,8 @@ void CommandButton::PaintSelf(Surface& frame, Rect screen, Rect)
     const int shift = pressed ? 1 : 0;
     const Font* font = FontFor(m_font);
 
-    frame.FillRect(screen, m_backColor);
+    if (!(m_transparent && m_style == ButtonStyle::Graphical))
+        frame.FillRect(screen, m_backColor);
     int captionBottom = screen.y + screen.h;
 
     if (m_style == ButtonStyle::Graphical) {

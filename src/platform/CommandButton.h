@@ -32,6 +32,10 @@ public:
     void SetFont(FontStyle font);
     // Whether the picture button draws a 3D edge around its picture.
     void SetBorder(bool border);
+    // A transparent picture button paints no face of its own: whatever lies under it shows around
+    // its picture and through the picture's transparent pixels (rounded corners).
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool transparent);
 
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
@@ -46,6 +50,7 @@ private:
     Pixel m_foreColor = Rgb(0, 0, 0);
     FontStyle m_font;
     bool m_border = true;
+    bool m_transparent = false;
     bool m_pressed = false;
 };
 

@@ -429,6 +429,9 @@ void EventLoop::Dispatch(const InputEvent& event)
             handler();
         return;
     }
+    case InputKind::KeyDown:
+        DispatchKey(event.key);
+        return;
     case InputKind::Quit: {
         const std::vector<Window*> snapshot = m_windows;
         for (Window* window : snapshot) {
@@ -438,6 +441,41 @@ void EventLoop::Dispatch(const InputEvent& event)
         return;
     }
     }
+}
+
+void EventLoop::DispatchKey(Key key)
+{
+    if (Window* modal = ActiveModal()) {
+        if (auto handler = modal->OnKey)
+            handler(key);
+        return;
+    }
+    // Front to back; a handler may open, close or destroy windows, so each is looked up afresh.
+    const std::vector<Window*> snapshot = m_windows;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        Window* window = *it;
+        if (!IsLoaded(window) || !window->Visible())
+            continue;
+        if (auto handler = window->OnKey; handler && handler(key))
+            return;
+    }
+}
+
+bool EventLoop::ClickFromKey(Control& control)
+{
+    if (!IsLive(&control) || !control.ShownOnScreen() || !control.EnabledOnScreen())
+        return false;
+    const Rect r = control.ScreenRect();
+    if (r.IsEmpty() || HitTest(r.x + r.w / 2, r.y + r.h / 2) != &control)
+        return false;
+    control.PerformClick();
+    return true;
+}
+
+void EventLoop::PlaySound(const std::string& fileName, MissingSound missing)
+{
+    if (m_soundOn)
+        m_host.PlaySound(fileName, missing);
 }
 
 } // namespace velmora

@@ -28,6 +28,11 @@
 //
 // Input: a press and release of the left button on the same enabled, visible control is its
 // click. A modal window takes all input while every window's timers keep running.
+//
+// Keys: a key goes to the active modal window only, if there is one; otherwise to the visible
+// windows from the front one back, until one has a use for it (Window::OnKey). A key that stands
+// for a click clicks through ClickFromKey, so it is refused wherever that click would be: on a
+// hidden or disabled control, and on one that another window covers.
 
 #include "platform/Font.h"
 #include "platform/Host.h"
@@ -36,6 +41,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -107,6 +113,16 @@ public:
     // Dispatches one input event as if it came from the host (tests may call this directly).
     void Dispatch(const InputEvent& event);
 
+    // The click a key stands for: clicks `control` when a mouse click at its centre would, that is
+    // when it is shown and enabled and nothing covers that point. Returns whether it clicked.
+    bool ClickFromKey(Control& control);
+
+    // The game's sounds go through here: the host plays them while the sound is on, and none is
+    // started while it is off (one already playing ends on its own).
+    void PlaySound(const std::string& fileName, MissingSound missing);
+    bool SoundOn() const { return m_soundOn; }
+    void SetSoundOn(bool on) { m_soundOn = on; }
+
 private:
     // Fires every due timer once; stops early when `stop` says so. Returns whether any fired.
     bool FireDueTimers(const std::function<bool()>* stop = nullptr);
@@ -118,6 +134,7 @@ private:
     void PresentNow();
     void ComposeArea(Rect area);
     Control* HitTest(int x, int y);
+    void DispatchKey(Key key);
     // The body of Run, RunUntil and RunModal: runs until `stop`, Quit() or the host time `until`.
     void RunLoop(const std::function<bool()>& stop, Nanoseconds until);
     bool IsLoaded(const Window* window) const;
@@ -140,6 +157,7 @@ private:
     bool m_presentedOnce = false;
     Control* m_pressed = nullptr;
     bool m_quitting = false;
+    bool m_soundOn = true;
 };
 
 } // namespace velmora

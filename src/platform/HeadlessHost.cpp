@@ -76,6 +76,8 @@ void HeadlessHost::Click(Nanoseconds at, int x, int y)
     PostEvent(at, { InputKind::MouseUp, x, y });
 }
 
+void HeadlessHost::PressKey(Nanoseconds at, Key key) { PostEvent(at, { InputKind::KeyDown, 0, 0, key }); }
+
 void HeadlessHost::ScriptAnswer(MessageBoxResult answer) { m_answers.push_back(answer); }
 
 bool HeadlessHost::SaveFrame(const std::filesystem::path& path) const { return SavePng(m_lastFrame, path); }

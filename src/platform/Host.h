@@ -1,6 +1,6 @@
 #pragma once
-// What the game needs of the machine: a monotonic clock, input, a screen to present frames on,
-// sound output, message-box answers for tests. Two implementations: SdlHost (a real window)
+// What the game needs of the machine: a monotonic clock, input (the mouse's left button and the
+// keys), a screen to present frames on, sound output, message-box answers for tests. Two implementations: SdlHost (a real window)
 // and HeadlessHost (a virtual clock and scripted input, for tests).
 
 #include "platform/Surface.h"
@@ -26,12 +26,34 @@ enum class InputKind {
     Activate,    // the game's window became the active one
     Deactivate,  // another application became active
     Quit,        // the window was closed by the window system
+    KeyDown,     // a key was pressed (not a key held down repeating); which one is `key`
 };
+
+// The keys the game answers to, whatever the window system calls them. A letter is the same key
+// with or without Shift; a key the game has no use for arrives as Other, or not at all.
+enum class Key {
+    Other,
+    Space,
+    Enter, // the main Enter key and the one on the number pad
+    Escape,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+};
+
+// The letter key for 'a'..'z' or 'A'..'Z'; Other for anything else.
+constexpr Key LetterKey(char letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        return Key(int(Key::A) + (letter - 'a'));
+    if (letter >= 'A' && letter <= 'Z')
+        return Key(int(Key::A) + (letter - 'A'));
+    return Key::Other;
+}
 
 struct InputEvent {
     InputKind kind = InputKind::Expose;
     int x = 0;
     int y = 0;
+    Key key = Key::Other; // KeyDown only
 };
 
 // What happens when a sound file cannot be played.

@@ -81,6 +81,22 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
         m_results.push_back(result);
         x += kButtonWidth + kButtonGap;
     }
+
+    // Enter answers Yes (or OK); Escape answers No, or closes a box that only says OK.
+    OnKey = [this](Key key) {
+        MessageBoxResult wanted = MessageBoxResult::Ok;
+        if (key == Key::Enter)
+            wanted = m_results.front();
+        else if (key == Key::Escape)
+            wanted = m_results.back();
+        else
+            return false;
+        for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+            if (m_results[i] == wanted)
+                return GetLoop().ClickFromKey(*m_buttons[i]);
+        }
+        return false;
+    };
 }
 
 MessageBox::~MessageBox() = default;

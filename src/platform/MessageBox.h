@@ -2,7 +2,7 @@
 // A modal message box of the toolkit: a titled window with a text and OK, or Yes and No,
 // centred in the game area, no icon. Shown through EventLoop::ShowMessageBox, which first asks
 // the host for a scripted answer (tests) and otherwise runs it modal; every window's timers
-// keep running while it is open.
+// keep running while it is open. Enter answers Yes or OK, Escape No (or OK, the only answer).
 
 #include "platform/CommandButton.h"
 #include "platform/Host.h"

@@ -102,6 +102,31 @@ struct SdlHost::Impl {
     Nanoseconds lastPump = std::numeric_limits<Nanoseconds>::min() / 2;
 };
 
+namespace {
+
+// A key as the game knows it: pressed, not repeating while held, without Ctrl, Alt or the
+// system key (Shift does not matter). Keys the game has no name for are dropped.
+std::optional<InputEvent> TranslateKey(const SDL_KeyboardEvent& key)
+{
+    if (key.repeat != 0 || (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0)
+        return std::nullopt;
+    const SDL_Keycode sym = key.keysym.sym;
+    Key name = Key::Other;
+    if (sym == SDLK_SPACE)
+        name = Key::Space;
+    else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
+        name = Key::Enter;
+    else if (sym == SDLK_ESCAPE)
+        name = Key::Escape;
+    else if (sym >= SDLK_a && sym <= SDLK_z)
+        name = LetterKey(char('a' + (sym - SDLK_a)));
+    if (name == Key::Other)
+        return std::nullopt;
+    return InputEvent { InputKind::KeyDown, 0, 0, name };
+}
+
+} // namespace
+
 std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
 {
     switch (event.type) {
@@ -112,7 +137,7 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
         // turn Alt+F4 into a close request: the host does it itself.
         if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) != 0)
             return InputEvent { InputKind::Quit };
-        return std::nullopt;
+        return TranslateKey(event.key);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT)

@@ -4,6 +4,7 @@
 // controls are placed in the client area below the title bar.
 
 #include "platform/Control.h"
+#include "platform/Host.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     std::function<void()> OnActivate;   // became the active window
     std::function<void()> OnDeactivate; // another window or application became active
     std::function<void()> OnUnload;
+    // A key pressed while this window takes the keys (see EventLoop); returns whether the window
+    // had a use for it.
+    std::function<bool(Key)> OnKey;
 
     int ClientOriginX() const override;
     int ClientOriginY() const override;

@@ -204,7 +204,7 @@ int RollClass::RowOrder() const { return m_rowOrder ? *m_rowOrder : 0; }
 void RollClass::PlayStopSound()
 {
     if (m_loop)
-        m_loop->GetHost().PlaySound(std::string(assets::SoundName(assets::kReelStopSound)), MissingSound::PlayDefault);
+        m_loop->PlaySound(std::string(assets::SoundName(assets::kReelStopSound)), MissingSound::PlayDefault);
 }
 
 } // namespace velmora

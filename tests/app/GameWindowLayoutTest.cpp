@@ -39,7 +39,7 @@ TEST_P(GameWindowScreenLayout, GameAreaCentredAndSideButtonsAtTheScreenEdge)
     EXPECT_EQ(ScreenRectOf(f.reelBox).y, c.containerTop + 108);
     EXPECT_EQ(f.titlePicture.Bounds(), (Rect { 0, 0, 150, 50 }));
 
-    EXPECT_EQ(f.autoplayButton.Bounds(), (Rect { c.sideLeft, 0, 80, 33 }));
+    EXPECT_EQ(f.autoplayButton.Bounds(), (Rect { c.sideLeft, 0, 80, 28 })) << "the picture fills its button";
     EXPECT_EQ(f.playButton.Bounds(), (Rect { c.sideLeft, 150, 81, 33 }));
     EXPECT_EQ(f.scoreCardButton.Bounds(), (Rect { c.sideLeft, c.height - 58, 80, 28 }));
     EXPECT_EQ(f.quitButton.Bounds(), (Rect { c.sideLeft, c.height - 30, 80, 28 }));
@@ -183,13 +183,16 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
     EXPECT_EQ(f.winFigure.Left() + f.winFigure.Width(), rightEdge);
     EXPECT_LT(f.winFigure.Left(), 256);
 
-    // A long percentage is cut before its "%" sign instead of running over it and the menu.
+    // A long percentage is shown rounded to two decimals, right-aligned against its "%" sign;
+    // the machine keeps the exact value.
     f.GetMachine().SetGameType(true);
     rig.S().playedTotal = 3;
     rig.S().returnedTotal = 1;
     rig.S().percent = 1.0 / 3.0 * 100;
     f.FiguresChanged();
-    EXPECT_EQ(f.percentFigure.Caption(), "33.3333333333333");
+    EXPECT_EQ(f.percentFigure.Caption(), "33.33");
+    EXPECT_EQ(rig.S().percent, 1.0 / 3.0 * 100);
+    EXPECT_EQ(f.percentFigure.GetAlignment(), Alignment::Right);
     EXPECT_EQ(f.percentFigure.Left() + f.percentFigure.Width(), f.percentSign.Left());
 
     EXPECT_EQ(f.freeGamesInfo.Bounds(), (Rect { 13, 58, 553, 27 }));

@@ -157,27 +157,38 @@ TEST_F(DoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanksTheWin)
     EXPECT_EQ(State().lastWin, 0);
 }
 
-TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheWin)
+TEST_F(DoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpStartsAGame)
 {
     AddHundredCredits();
     PlayWinningGame(test::GameType::Credits);
     ASSERT_GT(State().countUpRemaining, 0);
 
-    Click(Form().autoplayButton); // on: the start banks the win and is refused by the count-up
-    EXPECT_FALSE(Form().Spinning());
-    EXPECT_EQ(State().credits, 99 + Win());
+    // On: the rest of the count-up is added at once, the start banks the win and plays.
+    Click(Form().autoplayButton);
+    ASSERT_TRUE(Form().Spinning());
+    m_account.GameStarted(test::GameType::Credits, 1);
+    EXPECT_EQ(State().countUpRemaining, 0);
+    EXPECT_EQ(State().credits, 99 + Win() - 1);
     EXPECT_FALSE(Form().doubleUpButton.Visible());
-    Click(Form().autoplayButton); // and off again before the count-up ends
+    EXPECT_EQ(State().doubleUpOffer, 0);
+    Click(Form().autoplayButton); // and off again while that game spins
     ASSERT_FALSE(State().autoplayOn);
-    ExpectAccountHolds("after autoplay on and off");
 
+    ASSERT_TRUE(m_rig.RunUntil([&] { return !Form().Spinning(); }));
+    std::array<int, kReelCount> stops {};
+    for (int reel = 0; reel < kReelCount; ++reel)
+        stops[std::size_t(reel)] = Form().Spin().Reels()[std::size_t(reel)].CurrentSymbol();
+    m_account.GameStopped(stops, State().rowOrder, State().linesPlayed, State().betPerLine);
+    m_rig.Settle();
+    ExpectAccountHolds("after the game autoplay started");
+    EXPECT_EQ(m_rig.Meter(CreditMeters::kCredWon), Win()) << "the first win is banked once";
+
+    // Only the second game's win, if it won, may still be offered.
+    EXPECT_EQ(State().doubleUpOffer, m_account.LastWin());
     TryToGambleAndTakeTheWin();
     m_rig.Settle();
     EXPECT_FALSE(Form().Spinning());
     ExpectAccountHolds("after trying the double-up");
-    EXPECT_EQ(m_rig.Meter(CreditMeters::kCredWon), Win());
-    EXPECT_EQ(State().credits, 99 + Win());
-    EXPECT_EQ(State().lastWin, 0);
 }
 
 TEST_F(DoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)

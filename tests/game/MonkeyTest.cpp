@@ -2,9 +2,10 @@
 // points), at random virtual times, across many games with every window in play: the operator
 // menu with its add, take-out and game-type choices (message boxes answered at random), the
 // double-up, the score card, autoplay and both game types. After every event the game must
-// hold together: no two games at once, five stop sounds per spin, no negative credits, in the
-// Credits type the meters account for every credit shown, and the meters and the money shown
-// agree with an account of their own of what every game and every card earned (MoneyAccount).
+// hold together: no two games at once, five stop sounds per spin (none with the sound switched
+// off), no negative credits, in the Credits type the meters account for every credit shown, and
+// the meters and the money shown agree with an account of their own of what every game and
+// every card earned (MoneyAccount).
 //
 // VELMORA_MONKEY_GAMES and VELMORA_MONKEY_CLICKS set the size of the run (at least that many
 // games and clicks; by default 1000 games and 100 000 clicks, in the sanitizer build as well);
@@ -69,6 +70,7 @@ public:
         return text.str();
     }
     std::int64_t Gambles() const { return m_gambles; }
+    std::int64_t SpinsHeard() const { return m_spinsHeard; }
     std::int64_t ScoreCards() const { return m_scoreCards; }
     std::int64_t PercentSpins() const { return m_percentSpins; }
     std::int64_t AutoplaySpins() const { return m_autoplaySpins; }
@@ -98,6 +100,8 @@ private:
         if (spinning && !m_wasSpinning) {
             m_account.GameStarted(TypeNow(), state.Stake());
             m_stopSoundsAtStart = m_stopSounds;
+            m_soundOnAtStart = m_s.loop.SoundOn();
+            m_soundSwitchedInSpin = false;
             if (game.endOfGameTimer.Enabled())
                 Fail("a game started before the previous one's end-of-game step");
             if (state.percentType)
@@ -105,14 +109,22 @@ private:
             if (state.autoplayOn)
                 ++m_autoplaySpins;
         }
+        // The menu's sound switch may be clicked too: a spin with the sound off stops silently.
+        if (spinning && m_s.loop.SoundOn() != m_soundOnAtStart)
+            m_soundSwitchedInSpin = true;
         if (!spinning && m_wasSpinning) {
             std::array<int, kReelCount> stops {};
             for (int reel = 0; reel < kReelCount; ++reel)
                 stops[std::size_t(reel)] = game.Spin().Reels()[std::size_t(reel)].CurrentSymbol();
             m_account.GameStopped(stops, state.rowOrder, state.linesPlayed, state.betPerLine);
             ++m_spins;
-            if (m_stopSounds - m_stopSoundsAtStart != 5)
-                Fail(std::to_string(m_stopSounds - m_stopSoundsAtStart) + " stop sounds in one spin");
+            const std::int64_t heard = m_stopSounds - m_stopSoundsAtStart;
+            const std::int64_t expected = m_soundOnAtStart ? 5 : 0;
+            if (m_soundSwitchedInSpin ? heard > 5 : heard != expected)
+                Fail(std::to_string(heard) + " stop sounds in one spin with the sound "
+                    + (m_soundOnAtStart ? "on" : "off"));
+            if (m_soundOnAtStart && !m_soundSwitchedInSpin)
+                ++m_spinsHeard;
             const std::int64_t counted = ReadGamesPlayed(m_s.store);
             if (counted != m_gamesCounted + 1)
                 Fail(std::to_string(counted - m_gamesCounted) + " games started during one spin");
@@ -316,6 +328,9 @@ private:
     std::size_t m_soundsSeen = 0;
     std::int64_t m_stopSounds = 0;
     std::int64_t m_stopSoundsAtStart = 0;
+    bool m_soundOnAtStart = true;
+    bool m_soundSwitchedInSpin = false;
+    std::int64_t m_spinsHeard = 0;
     bool m_wasSpinning = false;
     bool m_wasGambling = false;
     bool m_wasCard = false;
@@ -359,6 +374,7 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
     ASSERT_TRUE(finished) << "targets not reached: " << monkey.Coverage();
     // The run reached every part of the game it is meant to shake.
     EXPECT_GT(monkey.Gambles(), 0);
+    EXPECT_GT(monkey.SpinsHeard(), 0) << "the five stop sounds were checked with the sound on";
     EXPECT_GT(monkey.ScoreCards(), 0);
     EXPECT_GT(monkey.PercentSpins(), 0);
     EXPECT_GT(monkey.Spins() - monkey.PercentSpins(), 0);

@@ -203,17 +203,21 @@ TEST(PlayGame, RefusedWhileCountingUpBanksButStartsNothing)
     EXPECT_FALSE(f.doubleUpButton.Visible()) << "a banked win is no longer offered for the double-up";
     EXPECT_EQ(rig.S().doubleUpOffer, 0);
 
-    // During the count-up the lines may change but a bet click is refused.
+    // During the count-up the lines may change and the menu opens.
     f.LinesButton(5).PerformClick();
     EXPECT_EQ(rig.S().linesPlayed, 9);
-    f.BetButton(2).PerformClick();
-    EXPECT_EQ(rig.S().betPerLine, 1);
-    EXPECT_TRUE(f.BetButton(2).GetPicture().SameAs(f.Pictures().bet[1]));
-    EXPECT_EQ(ReadGamesPlayed(rig.store), 0);
-    // The menu works while a win is counted up.
     f.menuButton.PerformClick();
     ASSERT_NE(f.Menu(), nullptr);
     EXPECT_TRUE(f.Menu()->Visible());
+    // A bet click is not refused: the rest of the count-up is added at once and the game starts.
+    f.BetButton(2).PerformClick();
+    EXPECT_EQ(rig.S().returnedTotal, 50);
+    EXPECT_EQ(rig.S().countUpRemaining, 0);
+    EXPECT_EQ(rig.S().betPerLine, 2);
+    EXPECT_TRUE(f.BetButton(2).GetPicture().SameAs(f.Pictures().betSelected[1]));
+    EXPECT_EQ(ReadGamesPlayed(rig.store), 1);
+    EXPECT_EQ(rig.S().credits, 150 - 18);
+    rig.Settle();
 }
 
 TEST(PlayGame, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
@@ -413,7 +417,7 @@ TEST_P(ShowPercentCases, ShowsTheReturnOrLeavesItAlone)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowPercentCases,
     ::testing::Values(PercentCase { true, 30, 27, "90" }, PercentCase { true, 0, 25, "12" },
-        PercentCase { true, 40, 0, "12" }, PercentCase { true, 3, 1, "33.3333333333333" },
+        PercentCase { true, 40, 0, "12" }, PercentCase { true, 3, 1, "33.33" },
         PercentCase { false, 30, 27, "12" }),
     [](const auto& testCase) {
         return std::string(testCase.param.percentType ? "Percent" : "Credits") + "Played"

@@ -220,13 +220,13 @@ TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
     EXPECT_GT(coloured, 80 * 60 * 9 / 10);
 }
 
-TEST_F(ScoreCardWindowTest, ExitButtonIsCutByThePictureEdge)
+TEST_F(ScoreCardWindowTest, ExitButtonLiesInsideTheCard)
 {
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
     auto card = Open(host, loop);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->exitButton.Bounds(), (Rect { 700, 550, 108, 39 }));
+    EXPECT_EQ(card->exitButton.Bounds(), (Rect { 688, 551, 102, 39 }));
     EXPECT_EQ(card->exitButton.Caption(), "Exit Scorecard");
     EXPECT_EQ(card->cardPicture.Width(), 800);
     EXPECT_EQ(card->cardPicture.Height(), 600);
@@ -238,9 +238,15 @@ TEST_F(ScoreCardWindowTest, ExitButtonIsCutByThePictureEdge)
     }, true);
     card->ShowModal();
     ASSERT_EQ(frame.Width(), 800);
-    // The button's face shows up to the picture's edge; a click beyond the edge is not on it.
+    // The whole button shows, clear of the card's gold frame, with its caption inside it.
     EXPECT_EQ(card->cardPicture.Left(), 0);
-    EXPECT_EQ(frame.At(799, 570) & 0xFFFFFF, Rgb(212, 208, 200) & 0xFFFFFF);
+    const Rect button = card->exitButton.ScreenRect();
+    EXPECT_LE(button.x + button.w, 800 - 10);
+    EXPECT_EQ(frame.At(button.x + 4, button.y + button.h / 2) & 0xFFFFFF, Rgb(212, 208, 200) & 0xFFFFFF);
+    EXPECT_EQ(frame.At(button.x + button.w - 4, button.y + button.h / 2) & 0xFFFFFF, Rgb(212, 208, 200) & 0xFFFFFF);
+    const Font* font = loop.Fonts().Get(FontStyle {});
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->Measure(card->exitButton.Caption()).width, button.w - 8) << "the caption fits its button";
 }
 
 TEST_F(ScoreCardWindowTest, BlocksClicksOnTheWindowBelowWhileItsTimersRun)

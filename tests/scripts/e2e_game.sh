@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real game under Xvfb: put credits on through the operator menu, choose 9 lines, play one
 # game with the first bet button, check what the settings files hold, check the reels are drawn,
-# and quit with the quit button. Also: a second copy ends at once and silently, a missing picture
+# then play with the keys (Space plays, V switches the sound off, M and Escape open and close the
+# menu, P and Escape the score card, A autoplay), and quit with the quit button. Also: a second
+# copy ends at once saying the game is already running, a missing picture
 # stops the game before it writes anything, a missing sound gets one line and the game starts
 # without it, and no display gives a one-line message.
 #
@@ -103,8 +105,8 @@ game_pid=$!
 wait_for 150 grep -q reels-drawn "$work/game.out" || fail "the game did not draw its reels: $(cat "$work/game.err")"
 sleep 0.3
 
-# A second copy on the same settings ends at once, silently, without touching the running one,
-# also when it has another runtime folder or none.
+# A second copy on the same settings ends at once with one line on stderr and nothing on stdout,
+# without touching the running one, also when it has another runtime folder or none.
 mkdir -p "$work/run2"
 chmod 700 "$work/run2"
 for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
@@ -117,11 +119,12 @@ for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
     status=$?
     set -e
     [ "$status" -eq 0 ] || fail "a second copy (runtime folder '$runtime') should exit 0, it exited $status"
-    [ ! -s "$work/second.out" ] && [ ! -s "$work/second.err" ] \
-        || fail "a second copy (runtime folder '$runtime') said something"
+    [ ! -s "$work/second.out" ] && [ "$(wc -l <"$work/second.err")" -eq 1 ] \
+        && grep -q "Velmora is already running" "$work/second.err" \
+        || fail "a second copy (runtime folder '$runtime') should say only that Velmora is already running, said: $(cat "$work/second.out" "$work/second.err")"
     kill -0 "$game_pid" || fail "the running game ended when a second copy started"
 done
-echo "ok: a second copy ended silently"
+echo "ok: a second copy ended -> $(cat "$work/second.err")"
 
 click() {
     xdotool mousemove --sync "$1" "$2"
@@ -132,8 +135,8 @@ click() {
 
 # Positions in the 800 x 600 game area (the host maps them 1:1 on an 800 x 600 screen).
 click 668 56  # the Menu button
-click 342 325 # "Add Credits" in the operator menu
-click 442 385 # "Exit"
+click 342 297 # "Add Credits" in the operator menu
+click 442 414 # "Exit"
 wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
 click 600 520 # 9 lines
 click 200 572 # bet 1: starts a game
@@ -145,6 +148,52 @@ import -window root "$work/shot.png"
 spread=$(convert "$work/shot.png" -crop 728x384+36+108 -format '%[fx:standard_deviation]' info:)
 awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the reel area is flat (standard deviation $spread)"
 echo "ok: reels drawn (standard deviation $spread)"
+
+# ---- The keys, pressed as a player presses them -----------------------------------------------
+key() {
+    xdotool key "$1"
+    sleep 0.3
+}
+# The colour (RRGGBB) of one pixel of the screen.
+pixel() {
+    import -window root "$work/pixel.png"
+    convert "$work/pixel.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+pixel_is_not() { [ "$(pixel "$1" "$2")" != "$3" ]; }
+face=D4D0C8 # the face of the menu and of the score card's exit button
+
+key space # plays the lit bet (1) at the chosen 9 lines
+wait_for 50 grep -q "^GamesPlayed= 2$" "$games_ini" || fail "Space played no game: $(cat "$games_ini")"
+grep -q "^CredPlayed=18$" "$ini" || fail "CredPlayed is not 18 after Space: $(cat "$ini")"
+echo "ok: Space played a game"
+sleep 4.5
+
+key v
+wait_for 30 grep -q "^Sound=off$" "$ini" || fail "V did not switch the sound off: $(cat "$ini")"
+grep -q "^CredIn=1000$" "$ini" || fail "the meters changed with the sound setting: $(cat "$ini")"
+echo "ok: V switched the sound off and it is kept"
+
+# The menu's face shows left of its Exit button, over the reels otherwise.
+key m
+wait_for 30 pixel_is 324 414 "$face" || fail "M did not open the menu (pixel $(pixel 324 414))"
+key Escape
+wait_for 30 pixel_is_not 324 414 "$face" || fail "Escape did not close the menu"
+echo "ok: M opened the menu and Escape closed it"
+
+# The score card's exit button shows where the game area is plain otherwise.
+key p
+wait_for 30 pixel_is 694 556 "$face" || fail "P did not open the score card (pixel $(pixel 694 556))"
+import -window root "$work/card.png"
+key Escape
+wait_for 30 pixel_is_not 694 556 "$face" || fail "Escape did not close the score card"
+echo "ok: P opened the score card and Escape closed it"
+
+key a
+wait_for 100 grep -q "^GamesPlayed= [3-9]$" "$games_ini" || fail "A started no autoplay: $(cat "$games_ini")"
+key a
+echo "ok: A switched autoplay on and off ($(grep GamesPlayed "$games_ini"))"
+sleep 4.5
 
 # Quit; refused while a game is still in progress, so on a slow machine it is pressed again.
 for _ in $(seq 20); do

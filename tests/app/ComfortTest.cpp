@@ -1,0 +1,346 @@
+// What helps a player beyond the rules: the hints where the game would otherwise be silent (no
+// credits, a stake the credits cannot cover, a lost gamble), the sound switch and the tidy edges
+// (the percentage, the picture buttons, the score card's exit button, the menu's amount).
+
+#include "app/GameWindowRig.h"
+#include "assets/AssetNames.h"
+#include "game/SoundSetting.h"
+#include "operator/ScoreCardPainter.h"
+#include "operator/ScoreCardWindow.h"
+#include "platform/Frame.h"
+#include "platform/OptionButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace velmora {
+namespace {
+
+using testing::FindSeed;
+using testing::GameWindowRig;
+using testing::PredictedGame;
+
+bool Overlap(Rect a, Rect b) { return !Intersect(a, b).IsEmpty(); }
+
+// ---- No credits ---------------------------------------------------------------------------
+
+TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
+{
+    // A first game at 1 line and 1 credit that wins nothing: it plays the last credit away.
+    const std::uint64_t seed = FindSeed([](const PredictedGame& game) {
+        return SpinCredits(game.score, 1, 1) == 0 && game.score.scatterCount < 3;
+    });
+    GameWindowRig rig(seed);
+    GameWindow& f = *rig.window;
+    EXPECT_TRUE(f.addCreditsHint.ShownOnScreen()) << "a new machine has no credits";
+    EXPECT_EQ(f.addCreditsHint.Caption(), "No credits: add credits from the Menu (M)");
+
+    // In the game area, over neither the reels nor any figure, caption or button.
+    const Rect hint = f.addCreditsHint.ScreenRect();
+    EXPECT_TRUE(Intersect(hint, f.gameArea.ScreenRect()) == hint);
+    for (Control* other : std::initializer_list<Control*> { &f.reelBox, &f.titlePicture, &f.creditsCaption,
+             &f.creditsFigure, &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure,
+             &f.percentSign, &f.stakeFigure, &f.stakeCaption, &f.winFigure, &f.winCaption, &f.menuButtonBox })
+        EXPECT_FALSE(Overlap(hint, other->ScreenRect())) << "over the control at " << other->Left() << ", " << other->Top();
+    for (int line = 1; line <= 9; ++line)
+        EXPECT_FALSE(Overlap(hint, f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]).ScreenRect()));
+
+    rig.AddCredits(1000);
+    EXPECT_FALSE(f.addCreditsHint.Visible());
+    rig.S().credits = 1;
+    f.FiguresChanged();
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    EXPECT_EQ(rig.S().credits, 0);
+    EXPECT_TRUE(f.addCreditsHint.Visible()) << "the last credit was played away";
+
+    f.GetMachine().SetGameType(true);
+    EXPECT_FALSE(f.addCreditsHint.Visible()) << "the Percent type has no credits to add";
+    f.GetMachine().SetGameType(false);
+    EXPECT_TRUE(f.addCreditsHint.Visible());
+}
+
+TEST(AddCreditsHint, APendingWinIsStillSomethingToPlayWith)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    rig.S().lastWin = 5;
+    f.FiguresChanged();
+    EXPECT_FALSE(f.addCreditsHint.Visible());
+}
+
+// ---- A stake the credits cannot cover -------------------------------------------------------
+
+TEST(StakeShortLine, SaysTheStakeUntilCreditsCoverItAndNotWhenTheMenuIsOpenedAsUsual)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    rig.S().credits = 100;
+    f.LinesButton(5).PerformClick();
+    f.BetButton(5).PerformClick(); // 9 x 20 = 180
+    ASSERT_NE(f.Menu(), nullptr);
+    OperatorMenu& menu = *f.Menu();
+    ASSERT_TRUE(menu.Visible());
+    ASSERT_TRUE(menu.ShortfallLabel().ShownOnScreen());
+    EXPECT_EQ(menu.ShortfallLabel().Caption(), "Not enough credits for 9 lines x 20 = 180");
+    const Font* font = rig.loop.Fonts().Get(menu.ShortfallLabel().GetFont());
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->Measure(menu.ShortfallLabel().Caption()).width, menu.ShortfallLabel().Width()) << "one line";
+
+    menu.IncrementOption(1).PerformClick(); // 100 at a time
+    menu.AmountDownButton().PerformClick();
+    while (menu.Amount() > 0)
+        menu.AmountDownButton().PerformClick();
+    menu.AmountUpButton().PerformClick(); // 100
+    menu.AddCreditsButton().PerformClick(); // 100 + 100 = 200: the stake is covered
+    EXPECT_FALSE(menu.ShortfallLabel().Visible()) << "the credits now cover the stake";
+
+    menu.ExitButton().PerformClick();
+    rig.S().credits = 0;
+    f.menuButton.PerformClick();
+    EXPECT_TRUE(menu.Visible());
+    EXPECT_FALSE(menu.ShortfallLabel().Visible()) << "opened from the Menu button it says nothing of a stake";
+}
+
+// ---- A lost gamble --------------------------------------------------------------------------
+
+TEST(LostGamble, TheDoubleUpSaysSoWhileTheCardShowsAndThenCloses)
+{
+    const std::uint64_t seed = FindSeed([](const PredictedGame& game) {
+        const std::int64_t win = SpinCredits(game.score, 1, 1);
+        return win > 1 && win < 50 && game.score.scatterCount < 3;
+    });
+    GameWindowRig rig(seed);
+    GameWindow& f = *rig.window;
+    rig.S().credits = 10;
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    f.doubleUpButton.PerformClick();
+    DoubleUpWindow* window = f.DoubleUp();
+    ASSERT_TRUE(window && window->Visible());
+    EXPECT_FALSE(window->gambleLostCaption.Visible());
+
+    // The next draw of the one generator is the card: bet on the other colour.
+    Random peek = rig.random;
+    const int suit = std::min(int(4.0 * peek.Next()), DoubleUpWindow::kDiamonds);
+    CommandButton& wrong
+        = DoubleUpWindow::ColourOf(suit) == DoubleUpWindow::kRed ? window->blackButton : window->redButton;
+    const Rect r = wrong.ScreenRect();
+    const Nanoseconds t0 = rig.Now();
+    rig.host.Click(t0, r.x + r.w / 2, r.y + r.h / 2);
+
+    bool lostShownWithTheCard = false;
+    bool winShown = false;
+    rig.probe.At(t0 + GameWindowRig::Ms(1500), [&] {
+        lostShownWithTheCard = window->Visible() && window->gambleLostCaption.ShownOnScreen()
+            && window->CardFace(suit).ShownOnScreen();
+        winShown = window->youWinCaption.Visible();
+    });
+    rig.RunFor(3000);
+    EXPECT_TRUE(lostShownWithTheCard);
+    EXPECT_FALSE(winShown);
+    EXPECT_FALSE(window->Visible()) << "closed after its two seconds";
+    EXPECT_FALSE(window->gambleLostCaption.Visible()) << "and the next gamble starts without it";
+    EXPECT_EQ(rig.S().lastWin, 0);
+    // Inside the screen, clear of the card and the choice buttons.
+    const Rect lost = window->gambleLostCaption.ScreenRect();
+    EXPECT_FALSE(Overlap(lost, window->backCard.ScreenRect()));
+    EXPECT_FALSE(Overlap(lost, window->redButton.ScreenRect()));
+    EXPECT_FALSE(Overlap(lost, window->takeWinButton.ScreenRect()));
+}
+
+// ---- The sound switch -------------------------------------------------------------------------
+
+TEST(SoundSwitch, OffPlaysNothingIsKeptAndTheMenuShowsAndChangesIt)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    rig.S().credits = 10;
+    ASSERT_TRUE(rig.loop.SoundOn());
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    const std::size_t sounds = rig.host.Sounds().size();
+    EXPECT_GE(sounds, 5u) << "a spin stops its five reels aloud";
+
+    rig.host.PressKey(rig.Now(), Key::V);
+    rig.RunFor(5);
+    EXPECT_FALSE(rig.loop.SoundOn());
+    EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "off");
+    ASSERT_TRUE(rig.PlayWholeGame(1));
+    EXPECT_EQ(rig.host.Sounds().size(), sounds) << "no sound with the sound off";
+
+    // The meters' keys are where they were.
+    EXPECT_EQ(rig.Meter(CreditMeters::kCredPlayed), 2);
+
+    f.menuButton.PerformClick();
+    OperatorMenu& menu = *f.Menu();
+    EXPECT_TRUE(menu.SoundOption(false).Value());
+    EXPECT_FALSE(menu.SoundOption(true).Value());
+    menu.SoundOption(true).PerformClick();
+    EXPECT_TRUE(rig.loop.SoundOn());
+    EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "on");
+    // The key while the menu is open: the menu follows.
+    rig.host.PressKey(rig.Now(), Key::V);
+    rig.RunFor(5);
+    EXPECT_TRUE(menu.SoundOption(false).Value());
+    menu.ExitButton().PerformClick();
+
+    // The next run on the same settings starts with the sound off.
+    HeadlessHost host;
+    EventLoop loop(host, testing::kAssetFolder / "fonts");
+    SoundSwitch again(loop, rig.store);
+    EXPECT_FALSE(loop.SoundOn());
+}
+
+TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsReplaced)
+{
+    testing::ScratchFolder folder;
+    SettingsStore store(folder.Path());
+    ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "500"));
+    struct ReadCase {
+        const char* text;
+        bool on;
+    };
+    for (const ReadCase c : { ReadCase { "off", false }, ReadCase { " OFF ", false }, ReadCase { "On", true },
+             ReadCase { "", true }, ReadCase { "loud", true } }) {
+        ASSERT_TRUE(store.Write(kMeterApplication, kOptionsSection, kSoundKey, c.text));
+        EXPECT_EQ(ReadSoundOn(store), c.on) << "\"" << c.text << "\"";
+    }
+    // "loud" is there: replacing it keeps the file as it was aside, and the meters.
+    ASSERT_TRUE(WriteSoundOn(store, false));
+    EXPECT_FALSE(ReadSoundOn(store));
+    EXPECT_EQ(store.Read(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "?"), "500");
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        copies += entry.path().filename().string().rfind("Velmora.ini.damaged-", 0) == 0;
+    EXPECT_EQ(copies, 1);
+}
+
+// ---- Tidy edges ---------------------------------------------------------------------------------
+
+struct PercentCase {
+    double value;
+    const char* shown;
+};
+
+TEST(PercentFigure, RoundedToTwoDecimalsRightAgainstItsSignTheValueKeptExact)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.GetMachine().SetGameType(true);
+    const Font* font = rig.loop.Fonts().Get(f.percentFigure.GetFont());
+    ASSERT_NE(font, nullptr);
+    for (const PercentCase c : { PercentCase { 84.444444444, "84.44" }, PercentCase { 84.445001, "84.45" },
+             PercentCase { 12.5, "12.5" }, PercentCase { 90, "90" }, PercentCase { 99.999, "100" },
+             PercentCase { 0.004, "0" }, PercentCase { 0.0051, "0.01" }, PercentCase { 104.16666, "104.2" } }) { // above 100 only one decimal fits
+        rig.S().percent = c.value;
+        f.FiguresChanged();
+        EXPECT_EQ(f.percentFigure.Caption(), c.shown) << c.value;
+        EXPECT_EQ(rig.S().percent, c.value) << "the machine keeps the exact value";
+    }
+    // A figure too wide for two decimals loses decimals rather than being cut.
+    rig.S().percent = 1234.5678;
+    f.FiguresChanged();
+    const std::string shown = f.percentFigure.Caption();
+    EXPECT_LE(font->Measure(shown).width, f.percentFigure.Width()) << shown;
+    EXPECT_NEAR(std::strtod(shown.c_str(), nullptr), 1234.5678, 0.5) << shown;
+    // Clear of its caption.
+    EXPECT_LT(f.percentCaption.Left() + f.percentCaption.Width(), f.percentFigure.Left());
+    EXPECT_EQ(f.percentFigure.GetAlignment(), Alignment::Right);
+    EXPECT_EQ(f.percentFigure.Left() + f.percentFigure.Width(), f.percentSign.Left());
+}
+
+TEST(PictureButtons, FillTheirButtonsAndShowTheGameBehindTheirTransparentCorners)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    rig.S().doubleUpOffer = 10;
+    f.ShowDoubleUpOffer(true);
+    rig.RunFor(50);
+    const Surface& frame = rig.host.LastFrame();
+    for (CommandButton* button : { &f.autoplayButton, &f.scoreCardButton, &f.menuButton, &f.doubleUpButton }) {
+        const Surface& picture = button->GetPicture().Pixels();
+        ASSERT_EQ(button->Width(), picture.Width()) << "the picture fills its button";
+        ASSERT_EQ(button->Height(), picture.Height());
+        EXPECT_TRUE(button->Transparent());
+        const Rect r = button->ScreenRect();
+        int transparent = 0;
+        int wrong = 0;
+        for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = 0; x < picture.Width(); ++x) {
+                if (AlphaOf(picture.At(x, y)) != 0)
+                    continue;
+                ++transparent;
+                wrong += (frame.At(r.x + x, r.y + y) & 0xFFFFFF) != (GameWindow::kBackColor & 0xFFFFFF);
+            }
+        }
+        EXPECT_GT(transparent, 0) << "the picture at " << r.x << ", " << r.y << " has rounded corners";
+        EXPECT_EQ(wrong, 0) << "pixels of the button at " << r.x << ", " << r.y << " not showing the background";
+    }
+}
+
+TEST(ScoreCardEdges, TheExitButtonAndTheKeysLineLieInsideTheCard)
+{
+    HeadlessHost host;
+    EventLoop loop(host, testing::kAssetFolder / "fonts");
+    auto card = ScoreCardWindow::Create(loop, testing::kAssetFolder);
+    ASSERT_TRUE(card) << card.ErrorMessage();
+    const Rect exit = (*card)->exitButton.Bounds();
+    EXPECT_LE(exit.x + exit.w, ScoreCardPainter::kWidth - 8) << "inside the card's gold frame";
+    EXPECT_LE(exit.y + exit.h, ScoreCardPainter::kHeight - 8);
+
+    std::array<Picture, 13> symbols;
+    for (int id = 0; id < 13; ++id)
+        symbols[std::size_t(id)] = *Picture::Load(testing::kAssetFolder / assets::SymbolPicture(id).path);
+    const Picture title = *Picture::Load(testing::kAssetFolder / assets::kTitle.path);
+    ScoreCardPainter painter(loop.Fonts(), symbols, title);
+    painter.Paint();
+    int found = 0;
+    for (const ScoreCardPainter::DrawnText& text : painter.Texts()) {
+        if (text.text != ScoreCardPainter::kKeysLine)
+            continue;
+        ++found;
+        const Font* font = loop.Fonts().Get(text.font);
+        ASSERT_NE(font, nullptr);
+        const TextSize size = font->Measure(text.text);
+        EXPECT_LT(text.x + size.width, exit.x) << "one line, left of the exit button";
+        EXPECT_LE(text.y + size.height, ScoreCardPainter::kHeight - 8);
+        // Below everything else drawn on the card.
+        for (const ScoreCardPainter::DrawnText& other : painter.Texts()) {
+            if (&other != &text) {
+                EXPECT_LT(other.y, text.y) << other.text;
+            }
+        }
+    }
+    EXPECT_EQ(found, 1);
+    for (const char* key : { "Space", "Enter", " A ", " M ", " P ", " G ", " V ", "Esc", "R B H D S C, T" })
+        EXPECT_NE(std::string(ScoreCardPainter::kKeysLine).find(key), std::string::npos) << key;
+}
+
+TEST(MenuEdges, TheAmountIsClearOfAddCreditsAndEveryControlInside)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    f.menuButton.PerformClick();
+    OperatorMenu& menu = *f.Menu();
+    EXPECT_FALSE(Overlap(menu.AmountLabel().ScreenRect(), menu.AddCreditsButton().ScreenRect()));
+    EXPECT_FALSE(Overlap(menu.AmountLabel().ScreenRect(), menu.AmountUpButton().ScreenRect()));
+    const Font* font = rig.loop.Fonts().Get(menu.AmountLabel().GetFont());
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->Measure("999000").width, menu.AmountLabel().Width()) << "a large amount still fits";
+
+    const Rect client = menu.ClientRect();
+    for (Control* control : std::initializer_list<Control*> { &menu.SoundFrame(), &menu.SoundOption(true),
+             &menu.SoundOption(false), &menu.ShortfallLabel(), &menu.ExitButton(), &menu.CreditsFrame() }) {
+        const Rect r = control->ScreenRect();
+        EXPECT_TRUE(Intersect(r, client) == r) << "control at " << control->Left() << ", " << control->Top();
+    }
+    for (Control* control : std::initializer_list<Control*> { &menu.SoundFrame(), &menu.ShortfallLabel() })
+        EXPECT_FALSE(Overlap(control->ScreenRect(), menu.ExitButton().ScreenRect()));
+    EXPECT_FALSE(Overlap(menu.SoundFrame().ScreenRect(), menu.CreditsFrame().ScreenRect()));
+    EXPECT_FALSE(Overlap(menu.SoundFrame().ScreenRect(), menu.ShortfallLabel().ScreenRect()));
+}
+
+} // namespace
+} // namespace velmora
