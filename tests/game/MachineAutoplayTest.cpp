@@ -139,6 +139,14 @@ TEST(MachineAutoplayAndDoubleUp, NothingStartsOrIsBankedWhileAWinIsGambled)
     ASSERT_TRUE(m.ToggleAutoplay());
     m.EndGame();
     ASSERT_GT(m.S().countUpRemaining, 0);
+    // The autoplay poll waits for the count-up: the win stays pending and on offer meanwhile.
+    const std::int64_t creditsBefore = m.S().credits;
+    for (int poll = 0; poll < 5; ++poll)
+        EXPECT_FALSE(m.Poll());
+    ASSERT_TRUE(m.Fire(MachineTimer::CountUp));
+    EXPECT_FALSE(m.Poll());
+    EXPECT_EQ(m.S().credits, creditsBefore) << "the poll banked the win during its count-up";
+    EXPECT_EQ(m.S().lastWin, win);
     ASSERT_TRUE(m.View().offerShown);
 
     ASSERT_EQ(m.Gamble(), win);

@@ -126,6 +126,40 @@ TEST(MachineFreeGames, AWholeSeriesPlaysWithoutAStakeOnceReleased)
     EXPECT_EQ(m.Check(), "");
 }
 
+TEST(MachineFreeGames, ATriggerInAFreeGameArmsNoNewSeries)
+{
+    // The trigger game and the first free game both show three scatters or more.
+    std::uint64_t seed = 1;
+    while (seed < 1'000'000
+        && !(FirstGameOfSeed(seed).score.scatterCount >= 3 && FirstGameOfSeed(seed, kDrawsPerGame).score.scatterCount >= 3))
+        ++seed;
+    ASSERT_LT(seed, 1'000'000u);
+    AccountedMachine m(seed, 2);
+    m.AddCredits(20);
+    ASSERT_TRUE(m.PlayWholeGame(1));
+    ASSERT_EQ(m.S().freeGamesToGo, 2);
+    m.M().ReleaseFreeGames();
+    m.Poll();
+    ASSERT_TRUE(m.Fire(MachineTimer::FreeGames));
+    m.FinishGame();
+    ASSERT_GE(m.M().LastScore().scatterCount, 3);
+    EXPECT_EQ(m.S().freeGamesToGo, 1) << "the series goes on as it was";
+    EXPECT_EQ(m.Check(), "");
+
+    m.Poll();
+    ASSERT_TRUE(m.Fire(MachineTimer::FreeGames));
+    m.FinishGame();
+    EXPECT_EQ(m.S().freeGamesToGo, 0);
+    m.Poll();
+    EXPECT_FALSE(m.View().TimerRunning(MachineTimer::FreeGames)) << "no third free game";
+    const std::int64_t played = m.Meters().played;
+    ASSERT_TRUE(m.Bet(1));
+    EXPECT_EQ(m.Meters().played, played + 1);
+    m.FinishGame();
+    EXPECT_EQ(m.GamesPlayed(), 4);
+    EXPECT_EQ(m.Check(), "");
+}
+
 TEST(MachineFreeGames, SeriesAfterSeriesAreAllPaidForOnce)
 {
     // Many games with games awarded: every trigger outside a series arms one, every free game is
