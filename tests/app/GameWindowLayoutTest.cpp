@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace velmora {
 namespace {
@@ -21,6 +22,8 @@ struct ScreenCase {
     int containerLeft;
     int containerTop;
     int sideLeft;
+
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
 };
 
 class GameWindowScreenLayout : public ::testing::TestWithParam<ScreenCase> { };

@@ -491,6 +491,7 @@ TEST_F(DoubleUpTest, WinTextFlashesSixTimesOverEighteenHundredMilliseconds)
     Open(5);
     GambleSuitTo(false);
     RunFor(2500 * kMs);
+    EXPECT_GE(probe.samples.size(), 240u) << "the probe looked every 10 ms of the 2.5 s";
     for (const Probe::Sample& s : probe.samples)
         EXPECT_FALSE(s.winShown);
 }

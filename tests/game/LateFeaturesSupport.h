@@ -1,7 +1,6 @@
 #pragma once
-// A whole game on the headless host for the tests of the late features (double-up through the
-// main window, free games, autoplay, score card) and the monkey test: the real main window in
-// virtual time, with a settings folder of its own.
+// A whole game on the headless host for the monkey test: the real main window in virtual time,
+// with a settings folder of its own.
 
 #include "MoneyAccount.h"
 #include "support/TempFolder.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <random>
 
 namespace velmora {
@@ -35,6 +36,8 @@ int CountInk(const Surface& s)
 struct Shift {
     int dx;
     int dy;
+
+    friend void PrintTo(const Shift& shift, std::ostream* os) { *os << "by " << shift.dx << ", " << shift.dy; }
 };
 
 class OverlappingBlit : public ::testing::TestWithParam<Shift> { };
