@@ -1,5 +1,7 @@
 #include "operator/OperatorMenu.h"
 
+#include "operator/LastGamesWindow.h"
+
 #include "platform/CommandButton.h"
 #include "platform/Font.h"
 #include "platform/Frame.h"
@@ -59,6 +61,7 @@ struct OperatorMenu::Controls {
         , amountUpButton(&creditsFrame, "", ButtonStyle::Graphical)
         , amountDownButton(&creditsFrame, "", ButtonStyle::Graphical)
         , exitButton(&window, "Exit")
+        , lastGamesButton(&window, "Last Games")
     {
     }
 
@@ -74,6 +77,7 @@ struct OperatorMenu::Controls {
     CommandButton amountUpButton;
     CommandButton amountDownButton;
     CommandButton exitButton;
+    CommandButton lastGamesButton;
 };
 
 Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
@@ -86,6 +90,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     : Window(loop, "Player Menu", WindowFrame::Titled)
     , m_machine(machine)
     , m_controls(std::make_unique<Controls>(*this))
+    , m_assetFolder(assetFolder)
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
     SetSize(kClientWidth, kClientHeight);
@@ -108,6 +113,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.amountUpButton.Move(208, 21, 27, 15);
     c.amountDownButton.Move(208, 41, 27, 15);
     c.exitButton.Move(115, 161, 106, 25);
+    c.lastGamesButton.Move(9, 161, 100, 25);
 
     c.amountUpButton.SetPicture(LoadArrow(assetFolder, "arrow_up.png", Pointing::Up));
     c.amountDownButton.SetPicture(LoadArrow(assetFolder, "arrow_down.png", Pointing::Down));
@@ -133,6 +139,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.addCreditsButton.Click = [this] { AddCredits(); };
     c.takeOutButton.Click = [this] { TakeOutCredits(); };
     c.exitButton.Click = [this] { Hide(); };
+    c.lastGamesButton.Click = [this] { OpenLastGames(); };
 
     Hide();
 }
@@ -153,6 +160,7 @@ Label& OperatorMenu::AmountLabel() { return m_controls->amountLabel; }
 CommandButton& OperatorMenu::AmountUpButton() { return m_controls->amountUpButton; }
 CommandButton& OperatorMenu::AmountDownButton() { return m_controls->amountDownButton; }
 CommandButton& OperatorMenu::ExitButton() { return m_controls->exitButton; }
+CommandButton& OperatorMenu::LastGamesButton() { return m_controls->lastGamesButton; }
 
 void OperatorMenu::SetAmount(std::int64_t amount)
 {
@@ -205,6 +213,23 @@ void OperatorMenu::TakeOutCredits()
     if (answer != MessageBoxResult::Yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
         return;
     m_machine.PayOut();
+}
+
+void OperatorMenu::OpenLastGames()
+{
+    if (m_openingLastGames)
+        return;
+    if (!m_lastGames) {
+        m_openingLastGames = true;
+        auto made = LastGamesWindow::Create(GetLoop(), m_machine, m_assetFolder);
+        m_openingLastGames = false;
+        if (!made) {
+            GetLoop().ShowMessageBox("Velmora", made.ErrorMessage(), MessageBoxButtons::Ok);
+            return;
+        }
+        m_lastGames = std::move(made.Value());
+    }
+    m_lastGames->Open();
 }
 
 } // namespace velmora

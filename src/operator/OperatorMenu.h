@@ -22,6 +22,7 @@ namespace velmora {
 class CommandButton;
 class Frame;
 class Label;
+class LastGamesWindow;
 class OptionButton;
 
 class OperatorMenu : public Window {
@@ -53,6 +54,9 @@ public:
     CommandButton& AmountUpButton();
     CommandButton& AmountDownButton();
     CommandButton& ExitButton();
+    CommandButton& LastGamesButton();
+    // The "Last Games" window; nullptr until first opened.
+    LastGamesWindow* LastGames() { return m_lastGames.get(); }
 
 private:
     // Only Create makes a menu; the key keeps the constructor to it while std::make_unique works.
@@ -69,12 +73,16 @@ private:
     void SetAmount(std::int64_t amount);
     void AddCredits();
     void TakeOutCredits();
+    void OpenLastGames();
 
     struct Controls;
     Machine& m_machine;
     std::int64_t m_creditIncrement = 1000;
     std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;
+    std::filesystem::path m_assetFolder;
+    std::unique_ptr<LastGamesWindow> m_lastGames;
+    bool m_openingLastGames = false; // building its reels answers events: a second click waits
 };
 
 } // namespace velmora
