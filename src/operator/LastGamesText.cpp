@@ -51,7 +51,7 @@ RecalledGameText DescribeRecalledGame(const RecalledGame& game)
         const int perCredit = game.lineWins[std::size_t(line - 1)];
         if (perCredit == 0)
             continue;
-        text.lineWins += shown == 0 ? "" : (shown % 2 == 0 ? "\n" : "      ");
+        text.lineWins += shown == 0 ? "" : "\n";
         text.lineWins += "Line " + std::to_string(line) + ": " + Credits(std::int64_t(perCredit) * game.betPerLine);
         ++shown;
     }

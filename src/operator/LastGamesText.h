@@ -16,7 +16,7 @@ struct RecalledGameText {
     std::string time;      // "2024-05-01 18:04:09", local time
     std::string type;      // "Credits game", "Percent game", with ", free game" for a free game
     std::string wager;     // "9 lines x 5 = 45"
-    std::string lineWins;  // "Line 1: 20", two to a row, one row per text line; "No line won" when none
+    std::string lineWins;  // "Line 1: 20", one to a text line; "No line won" when none
     std::string scatter;   // "Scatters pay 10 on each line", empty when they pay nothing
     std::string total;     // "Total win: 120"
     std::string gamble;    // "Double-up:" then a line per card, then its result; "No double-up"

@@ -54,6 +54,7 @@ LastGamesWindow::LastGamesWindow(
     , totalLabel(this)
     , noteLabel(this)
     , lineWinsLabel(this)
+    , moreLineWinsLabel(this)
     , scatterLabel(this)
     , gambleLabel(this)
     , positionLabel(this)
@@ -90,7 +91,8 @@ LastGamesWindow::LastGamesWindow(
     Place(totalLabel, kBoldFigureFont, kColumn1, kFiguresTop + 3 * kRowHeight, 246, kRowHeight);
     Place(noteLabel, kBoldFigureFont, kColumn1, kFiguresTop + 4 * kRowHeight + 4, 246, 2 * kRowHeight);
     noteLabel.SetForeColor(kNoteColour);
-    Place(lineWinsLabel, kFigureFont, kColumn2, kFiguresTop, 236, 5 * kRowHeight);
+    Place(lineWinsLabel, kFigureFont, kColumn2, kFiguresTop, 110, kLineWinRows * kRowHeight);
+    Place(moreLineWinsLabel, kFigureFont, kColumn2 + 116, kFiguresTop, 110, kLineWinRows * kRowHeight);
     Place(scatterLabel, kFigureFont, kColumn2, kFiguresTop + 5 * kRowHeight + 4, 236, kRowHeight);
     Place(gambleLabel, kFigureFont, kColumn3, kFiguresTop, kClientWidth - kColumn3 - kMargin,
         kButtonsTop - kFiguresTop - 2);
@@ -167,7 +169,7 @@ void LastGamesWindow::ShowGame()
     const bool any = !m_games.empty();
     noGamesLabel.SetVisible(!any);
     for (Label* label : { &timeLabel, &typeLabel, &wagerLabel, &totalLabel, &noteLabel, &lineWinsLabel,
-             &scatterLabel, &gambleLabel, &positionLabel })
+             &moreLineWinsLabel, &scatterLabel, &gambleLabel, &positionLabel })
         label->SetVisible(any);
     newerButton.SetEnabled(any && m_shown > 0);
     olderButton.SetEnabled(any && m_shown + 1 < int(m_games.size()));
@@ -184,7 +186,15 @@ void LastGamesWindow::ShowGame()
     wagerLabel.SetCaption(text.wager);
     totalLabel.SetCaption(text.total);
     noteLabel.SetCaption(text.note);
-    lineWinsLabel.SetCaption(text.lineWins);
+    // Up to nine winning lines in two columns of five rows.
+    std::size_t split = std::string::npos;
+    for (std::size_t from = 0, row = 0; row < kLineWinRows; ++row, from = split + 1) {
+        split = text.lineWins.find('\n', from);
+        if (split == std::string::npos)
+            break;
+    }
+    lineWinsLabel.SetCaption(text.lineWins.substr(0, split));
+    moreLineWinsLabel.SetCaption(split == std::string::npos ? std::string() : text.lineWins.substr(split + 1));
     scatterLabel.SetCaption(text.scatter);
     gambleLabel.SetCaption(text.gamble);
     positionLabel.SetCaption(GamePosition(m_shown, int(m_games.size())));

@@ -40,6 +40,7 @@ public:
     static constexpr int kReelBoxWidth = 728;
     static constexpr int kReelBoxHeight = 384;
     static constexpr Pixel kReelBackColor = Rgb(64, 64, 64);
+    static constexpr int kLineWinRows = 5;
 
     // Loads the symbol pictures from `assetFolder`; the error names a missing one. Starts hidden.
     static Result<std::unique_ptr<LastGamesWindow>> Create(
@@ -62,7 +63,8 @@ public:
     Label wagerLabel;
     Label totalLabel;
     Label noteLabel;
-    Label lineWinsLabel;
+    Label lineWinsLabel;     // the first five winning lines
+    Label moreLineWinsLabel; // the others, beside them
     Label scatterLabel;
     Label gambleLabel;
     Label positionLabel;   // "Game 1 of 10"

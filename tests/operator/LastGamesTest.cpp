@@ -170,7 +170,7 @@ TEST_F(LastGamesTest, TheMenuButtonOpensTheWindowOverTheMenuInsideTheGameArea)
     // Every control lies inside the client area and can be reached with the mouse.
     const Rect client = window.ClientRect();
     for (Control* control : std::vector<Control*> { &window.reelBox, &window.timeLabel, &window.typeLabel,
-             &window.wagerLabel, &window.totalLabel, &window.noteLabel, &window.lineWinsLabel, &window.scatterLabel,
+             &window.wagerLabel, &window.totalLabel, &window.noteLabel, &window.lineWinsLabel, &window.moreLineWinsLabel, &window.scatterLabel,
              &window.gambleLabel, &window.positionLabel, &window.newerButton, &window.olderButton,
              &window.closeButton }) {
         const Rect r = control->ScreenRect();
@@ -253,8 +253,10 @@ TEST_F(LastGamesTest, TheFiguresShownAreThoseOfTheRecord)
             expected[line] = std::int64_t(game.lineWins[std::size_t(line - 1)]) * 5;
         sum += std::int64_t(game.lineWins[std::size_t(line - 1)]) * 5;
     }
-    EXPECT_EQ(LineEntries(window.lineWinsLabel.Caption()), expected);
+    EXPECT_EQ(LineEntries(window.lineWinsLabel.Caption() + "\n" + window.moreLineWinsLabel.Caption()), expected);
     EXPECT_EQ(sum, game.win) << "the lines shown add up to the total";
+    ASSERT_EQ(expected.size(), 9U) << "the scatters pay on every line";
+    EXPECT_EQ(LineEntries(window.lineWinsLabel.Caption()).size(), std::size_t(LastGamesWindow::kLineWinRows));
     EXPECT_EQ(window.scatterLabel.Caption(), "Scatters pay " + std::to_string(game.scatterPay * 5) + " on each line");
     EXPECT_EQ(window.gambleLabel.Caption(),
         "Double-up:\nCard 1: chose red, drew hearts - won\nCard 2: chose spades, drew clubs - lost\nLost: ended with 0");
