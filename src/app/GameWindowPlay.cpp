@@ -141,9 +141,7 @@ void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int r
 void GameWindow::ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder)
 {
     m_reelRowOrder = rowOrder;
-    for (std::size_t reel = 0; reel < stopStops.size(); ++reel)
-        m_spin->Reels()[reel].StartSymbol(stopStops[reel]);
-    m_spin->ReadStoppedWindow();
+    m_spin->ShowStopped(stopStops);
     RequestRepaint();
 }
 
@@ -151,13 +149,7 @@ void GameWindow::ClearWinLines() { m_spin->GetWinLines().ClearWinLines(); }
 
 void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
 {
-    WinLines& winLines = m_spin->GetWinLines();
-    winLines.MarkScatters();
-    for (int line = 1; line <= linesPlayed; ++line) {
-        const std::size_t at = std::size_t(line - 1);
-        if (score.lineWins[at] != 0 && !score.scatterDominated[at])
-            winLines.DrawWinLine(line);
-    }
+    m_spin->GetWinLines().ShowWins(score, linesPlayed);
 }
 
 void GameWindow::PlaySound(std::string_view fileName)

@@ -416,6 +416,8 @@ void Machine::Save(MoneyStep step)
         step.money.gambled = WinBeingGambled() ? m_gambled : 0;
     }
     m_record.Write(step);
+    if (step.gamePlayed || step.newestUpdated)
+        ++m_journalChanges;
 }
 
 void Machine::Resume()

@@ -66,6 +66,9 @@ public:
     void Resume();
     // The journal of the last games, newest first.
     std::vector<RecalledGame> LastGames() const { return m_record.LastGames(); }
+    // Goes up whenever this run writes to the journal (a game played, a card or a gamble's end),
+    // so a window showing it can tell when to read it again.
+    std::uint64_t JournalChanges() const { return m_journalChanges; }
 
     // ---- The operator --------------------------------------------------------------------
     // Every credit of the player is credits or a pending win: no game's win is still to come and
@@ -135,6 +138,7 @@ private:
     std::array<int, kReelCount> m_stopStops {};
     SpinScore m_score;
     std::int64_t m_lastGameWin = 0;
+    std::uint64_t m_journalChanges = 0;
 };
 
 } // namespace velmora

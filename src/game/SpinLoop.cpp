@@ -89,6 +89,13 @@ SpinOutcome SpinLoop::ReadStoppedWindow()
     return m_scoring.ScoreSpin({ m_rowOrder, kLineCount, 1 });
 }
 
+void SpinLoop::ShowStopped(const std::array<int, kReelCount>& stops)
+{
+    for (std::size_t reel = 0; reel < m_reels.size(); ++reel)
+        m_reels[reel].ShowStopped(stops[reel]);
+    ReadStoppedWindow();
+}
+
 void SpinLoop::OnReelsStopped()
 {
     ReadStoppedWindow();

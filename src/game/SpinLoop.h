@@ -57,6 +57,10 @@ public:
     // Called when the last reel stops.
     SpinOutcome ReadStoppedWindow();
 
+    // Puts every reel at rest on its stop, as a spin ending there leaves them, and reads the
+    // window (a recovered game, a recalled one). The next Repaint draws them.
+    void ShowStopped(const std::array<int, kReelCount>& stops);
+
     // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
     // reels spin: their window is not the one on the screen then).
     void Repaint();

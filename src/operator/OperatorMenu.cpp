@@ -1,5 +1,7 @@
 #include "operator/OperatorMenu.h"
 
+#include "operator/LastGamesWindow.h"
+
 #include "platform/CommandButton.h"
 #include "platform/Font.h"
 #include "platform/Frame.h"
@@ -63,6 +65,7 @@ struct OperatorMenu::Controls {
         , soundOffOption(&soundFrame, "Off")
         , shortfallLabel(&window)
         , exitButton(&window, "Exit")
+        , lastGamesButton(&window, "Last Games")
     {
     }
 
@@ -82,6 +85,7 @@ struct OperatorMenu::Controls {
     OptionButton soundOffOption;
     Label shortfallLabel;
     CommandButton exitButton;
+    CommandButton lastGamesButton;
 };
 
 Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
@@ -96,6 +100,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     , m_machine(machine)
     , m_sound(sound)
     , m_controls(std::make_unique<Controls>(*this))
+    , m_assetFolder(assetFolder)
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
     SetSize(kClientWidth, kClientHeight);
@@ -126,6 +131,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.shortfallLabel.SetForeColor(Rgb(160, 0, 0));
     c.shortfallLabel.SetVisible(false);
     c.exitButton.Move(115, 218, 106, 25);
+    c.lastGamesButton.Move(9, 218, 100, 25);
 
     c.amountUpButton.SetPicture(LoadArrow(assetFolder, "arrow_up.png", Pointing::Up));
     c.amountDownButton.SetPicture(LoadArrow(assetFolder, "arrow_down.png", Pointing::Down));
@@ -156,6 +162,7 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.soundFrame.SetEnabled(m_sound != nullptr);
     ShowSound();
     OnKey = [this](Key key) { return OnKeyPressed(key); };
+    c.lastGamesButton.Click = [this] { OpenLastGames(); };
 
     Hide();
 }
@@ -223,6 +230,7 @@ bool OperatorMenu::OnKeyPressed(Key key)
         return GetLoop().ClickFromKey(m_controls->exitButton);
     return false;
 }
+CommandButton& OperatorMenu::LastGamesButton() { return m_controls->lastGamesButton; }
 
 void OperatorMenu::SetAmount(std::int64_t amount)
 {
@@ -278,6 +286,23 @@ void OperatorMenu::TakeOutCredits()
     if (answer != MessageBoxResult::Yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
         return;
     m_machine.PayOut();
+}
+
+void OperatorMenu::OpenLastGames()
+{
+    if (m_openingLastGames)
+        return;
+    if (!m_lastGames) {
+        m_openingLastGames = true;
+        auto made = LastGamesWindow::Create(GetLoop(), m_machine, m_assetFolder);
+        m_openingLastGames = false;
+        if (!made) {
+            GetLoop().ShowMessageBox("Velmora", made.ErrorMessage(), MessageBoxButtons::Ok);
+            return;
+        }
+        m_lastGames = std::move(made.Value());
+    }
+    m_lastGames->Open();
 }
 
 } // namespace velmora

@@ -26,6 +26,7 @@ namespace velmora {
 class CommandButton;
 class Frame;
 class Label;
+class LastGamesWindow;
 class OptionButton;
 
 class OperatorMenu : public Window {
@@ -67,6 +68,9 @@ public:
     void Open(bool stakeShort = false);
     // The sound choice follows the switch again (it was changed with the sound key).
     void ShowSound();
+    CommandButton& LastGamesButton();
+    // The "Last Games" window; nullptr until first opened.
+    LastGamesWindow* LastGames() { return m_lastGames.get(); }
 
 private:
     // Only Create makes a menu; the key keeps the constructor to it while std::make_unique works.
@@ -87,6 +91,7 @@ private:
     void SelectSound(bool on);
     void UpdateShortfall(bool stakeShort);
     bool OnKeyPressed(Key key);
+    void OpenLastGames();
 
     struct Controls;
     Machine& m_machine;
@@ -94,6 +99,9 @@ private:
     std::int64_t m_creditIncrement = 1000;
     std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;
+    std::filesystem::path m_assetFolder;
+    std::unique_ptr<LastGamesWindow> m_lastGames;
+    bool m_openingLastGames = false; // building its reels answers events: a second click waits
 };
 
 } // namespace velmora

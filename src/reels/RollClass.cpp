@@ -40,6 +40,17 @@ void RollClass::StartSymbol(int offset)
     m_currentQuarter = 4;
 }
 
+void RollClass::ShowStopped(int stop)
+{
+    StartSymbol(stop);
+    if (m_symbolCount == 0)
+        return;
+    // A spin's last step shows the symbol before the one it stops on, from its top quarter.
+    m_shownSymbol = WrapStop(m_currentSymbol - 1);
+    m_shownQuarter = 1;
+    m_symbolsLeft = 0;
+}
+
 int RollClass::GetResult(int offset) const
 {
     if (offset < 1 || offset > 3) {

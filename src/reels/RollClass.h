@@ -36,6 +36,9 @@ public:
     void SymbolsToAnimate(int count) { m_symbolsLeft = count; }
     // The stop the next spin starts from; the spin starts on a symbol boundary.
     void StartSymbol(int offset);
+    // Puts the reel at rest on `stop` as a spin ending there leaves it: the current symbol and
+    // what repaint draws (its three rows under the row order) both come from it.
+    void ShowStopped(int stop);
 
     // Symbol id at stop CurrentSymbol - offset, wrapped around the strip. Offsets other than
     // 1, 2 or 3 show a message and end the program (ProgramEnd).

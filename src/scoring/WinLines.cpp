@@ -127,4 +127,14 @@ void WinLines::MarkScatters()
     }
 }
 
+void WinLines::ShowWins(const SpinScore& score, int linesPlayed)
+{
+    for (int line = 1; line <= linesPlayed && line <= kLineCount; ++line) {
+        const std::size_t at = std::size_t(line - 1);
+        if (score.lineWins[at] != 0 && !score.scatterDominated[at])
+            DrawWinLine(line);
+    }
+    MarkScatters();
+}
+
 } // namespace velmora

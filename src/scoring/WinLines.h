@@ -45,6 +45,10 @@ public:
     void DrawAllWinLines();
     // Frames every scatter in the reel window when three or more show.
     void MarkScatters();
+    // A game's wins: each played line that pays more than the scatter pay alone (a line paying
+    // only the scatters is not drawn), then the scatter frames over them, the order a repaint
+    // draws them in, so the reel window looks the same before and after the window is exposed.
+    void ShowWins(const SpinScore& score, int linesPlayed);
     void InitWinLineShapes();
 
     static Pixel WinLineColor(int line);

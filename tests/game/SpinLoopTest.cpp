@@ -129,6 +129,48 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
     EXPECT_EQ(rig.stopTimes.size(), 6u);
 }
 
+TEST(SpinLoop, ReelsShownStoppedLookAndReadAsASpinEndingThereLeavesThem)
+{
+    // Every row order, stops at either end of the strips and in between.
+    struct Case {
+        std::array<int, kReelCount> starts;
+        int order;
+    };
+    const Case cases[] = {
+        { { 1, 1, 1, 1, 1 }, 1 },
+        { { 25, 24, 23, 22, 21 }, 2 },
+        { { 7, 1, 19, 25, 3 }, 3 },
+        { { 8, 8, 8, 8, 8 }, 4 },
+        { { 2, 13, 20, 5, 11 }, 5 },
+        { { 24, 25, 1, 2, 3 }, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row order " << c.order);
+        ReelRig spun;
+        spun.Spin(c.starts, c.order);
+        std::array<int, kReelCount> stops {};
+        for (int reel = 1; reel <= kReelCount; ++reel)
+            stops[std::size_t(reel - 1)] = spun.Reel(reel).CurrentSymbol();
+
+        ReelRig shown(99); // another generator: nothing of the picture may come from it
+        shown.rowOrder = c.order;
+        shown.spin->ShowStopped(stops);
+        for (int reel = 1; reel <= kReelCount; ++reel) // the reels alone, as the spin leaves them
+            shown.Reel(reel).repaint();
+        EXPECT_EQ(shown.target.Canvas().Pixels(), spun.target.Canvas().Pixels());
+        for (int reel = 1; reel <= kReelCount; ++reel) {
+            const RollClass& a = spun.Reel(reel);
+            const RollClass& b = shown.Reel(reel);
+            EXPECT_EQ(b.CurrentSymbol(), a.CurrentSymbol()) << "reel " << reel;
+            EXPECT_EQ(b.ShownSymbol(), a.ShownSymbol()) << "reel " << reel;
+            EXPECT_EQ(b.ShownQuarter(), a.ShownQuarter()) << "reel " << reel;
+            EXPECT_EQ(b.SymbolsLeft(), 0);
+        }
+        for (int line = 1; line <= kLineCount; ++line)
+            EXPECT_EQ(shown.spin->GetScoring().LineWins(line), spun.spin->GetScoring().LineWins(line));
+    }
+}
+
 TEST(SpinLoop, TheStoppedWindowIsReadForTheWinLines)
 {
     ReelRig rig;

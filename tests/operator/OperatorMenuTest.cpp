@@ -68,7 +68,7 @@ TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)
     std::vector<Control*> controls { &menu.GameTypeFrame(), &menu.GameTypeOption(0), &menu.GameTypeOption(1),
         &menu.IncrementFrame(), &menu.IncrementOption(1), &menu.IncrementOption(2), &menu.CreditsFrame(),
         &menu.AddCreditsButton(), &menu.TakeOutButton(), &menu.AmountLabel(), &menu.AmountUpButton(),
-        &menu.AmountDownButton(), &menu.ExitButton() };
+        &menu.AmountDownButton(), &menu.ExitButton(), &menu.LastGamesButton() };
     const Rect client = menu.ClientRect();
     for (Control* control : controls) {
         const Rect r = control->ScreenRect();

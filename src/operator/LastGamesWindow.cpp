@@ -1,0 +1,217 @@
+#include "operator/LastGamesWindow.h"
+
+#include "assets/AssetNames.h"
+#include "operator/LastGamesText.h"
+#include "scoring/PayMath.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+constexpr FontStyle kFigureFont { FontFamily::Sans, 9.75, FontWeight::Normal };
+constexpr FontStyle kBoldFigureFont { FontFamily::Sans, 9.75, FontWeight::Bold };
+constexpr FontStyle kNoGamesFont { FontFamily::Sans, 13.5, FontWeight::Bold };
+constexpr Pixel kNoteColour = Rgb(160, 0, 0);
+constexpr int kFollowMilliseconds = 250;
+
+constexpr int kMargin = 8;
+constexpr int kFiguresTop = kMargin + LastGamesWindow::kReelBoxHeight + 10;
+constexpr int kRowHeight = 18;
+constexpr int kButtonsTop = LastGamesWindow::kClientHeight - 34;
+
+void Place(Label& label, const FontStyle& font, int left, int top, int width, int height)
+{
+    label.SetFont(font);
+    label.Move(left, top, width, height);
+}
+
+} // namespace
+
+Result<std::unique_ptr<LastGamesWindow>> LastGamesWindow::Create(
+    EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder)
+{
+    std::array<Picture, 13> symbols;
+    for (int id = 0; id < assets::kSymbolCount; ++id) {
+        Result<Picture> picture = Picture::Load(assetFolder / assets::SymbolPicture(id).path);
+        if (!picture)
+            return Error { "The last games cannot be shown: " + picture.ErrorMessage() };
+        symbols[std::size_t(id)] = picture.Value();
+    }
+    return std::make_unique<LastGamesWindow>(ConstructKey {}, loop, machine, symbols);
+}
+
+LastGamesWindow::LastGamesWindow(
+    ConstructKey, EventLoop& loop, Machine& machine, const std::array<Picture, 13>& symbols)
+    : Window(loop, "Last Games", WindowFrame::Titled)
+    , reelBox(this, kReelBackColor)
+    , noGamesLabel(this, "No games have been recorded yet")
+    , timeLabel(this)
+    , typeLabel(this)
+    , wagerLabel(this)
+    , totalLabel(this)
+    , noteLabel(this)
+    , lineWinsLabel(this)
+    , moreLineWinsLabel(this)
+    , scatterLabel(this)
+    , gambleLabel(this)
+    , positionLabel(this)
+    , newerButton(this, "<  Newer")
+    , olderButton(this, "Older  >")
+    , closeButton(this, "Close")
+    , m_machine(machine)
+    , m_symbols(symbols)
+    , m_counter(loop.GetHost())
+    , m_spin(loop, reelBox, m_rowOrder, m_random, m_counter, m_symbols, SpinLoop::Hooks {})
+    , m_followTimer(*this, kFollowMilliseconds, [this] { Follow(); })
+{
+    // The window's size is the client area plus whatever title bar and frame the toolkit draws.
+    SetSize(kClientWidth, kClientHeight);
+    SetSize(kClientWidth + (Width() - ClientWidth()), kClientHeight + (Height() - ClientHeight()));
+    Move((kGameAreaWidth - Width()) / 2, (kGameAreaHeight - Height()) / 2);
+
+    // The box keeps what is drawn on it: a game's reels are drawn once, when it comes on view.
+    reelBox.SetAutoRedraw(true);
+    reelBox.Move(kMargin, kMargin, kReelBoxWidth, kReelBoxHeight);
+    noGamesLabel.SetFont(kNoGamesFont);
+    noGamesLabel.SetForeColor(Rgb(255, 255, 0));
+    noGamesLabel.SetBackColor(kReelBackColor);
+    noGamesLabel.SetAlignment(Alignment::Center);
+    noGamesLabel.Move(kMargin, kMargin + kReelBoxHeight / 2 - 14, kReelBoxWidth, 28);
+
+    // Three columns under the reels: the game and its total, the lines that won, the double-up.
+    constexpr int kColumn1 = kMargin;
+    constexpr int kColumn2 = 262;
+    constexpr int kColumn3 = 502;
+    Place(timeLabel, kBoldFigureFont, kColumn1, kFiguresTop, 246, kRowHeight);
+    Place(typeLabel, kFigureFont, kColumn1, kFiguresTop + kRowHeight, 246, kRowHeight);
+    Place(wagerLabel, kFigureFont, kColumn1, kFiguresTop + 2 * kRowHeight, 246, kRowHeight);
+    Place(totalLabel, kBoldFigureFont, kColumn1, kFiguresTop + 3 * kRowHeight, 246, kRowHeight);
+    Place(noteLabel, kBoldFigureFont, kColumn1, kFiguresTop + 4 * kRowHeight + 4, 246, 2 * kRowHeight);
+    noteLabel.SetForeColor(kNoteColour);
+    Place(lineWinsLabel, kFigureFont, kColumn2, kFiguresTop, 110, kLineWinRows * kRowHeight);
+    Place(moreLineWinsLabel, kFigureFont, kColumn2 + 116, kFiguresTop, 110, kLineWinRows * kRowHeight);
+    Place(scatterLabel, kFigureFont, kColumn2, kFiguresTop + 5 * kRowHeight + 4, 236, kRowHeight);
+    Place(gambleLabel, kFigureFont, kColumn3, kFiguresTop, kClientWidth - kColumn3 - kMargin,
+        kButtonsTop - kFiguresTop - 2);
+
+    newerButton.Move(kMargin, kButtonsTop, 90, 26);
+    positionLabel.SetFont(kBoldFigureFont);
+    positionLabel.SetAlignment(Alignment::Center);
+    positionLabel.Move(kMargin + 96, kButtonsTop + 5, 140, kRowHeight);
+    olderButton.Move(kMargin + 242, kButtonsTop, 90, 26);
+    closeButton.Move(kClientWidth - kMargin - 90, kButtonsTop, 90, 26);
+
+    newerButton.Click = [this] { Step(-1); };
+    olderButton.Click = [this] { Step(+1); };
+    closeButton.Click = [this] {
+        m_followTimer.SetEnabled(false);
+        Hide();
+    };
+
+    m_spin.InitReels();
+    Hide();
+}
+
+LastGamesWindow::~LastGamesWindow() = default;
+
+void LastGamesWindow::Open()
+{
+    m_games.clear();
+    Reload();
+    m_shown = 0;
+    ShowGame();
+    Show();
+    m_followTimer.SetEnabled(true);
+}
+
+void LastGamesWindow::Reload()
+{
+    std::optional<RecalledGame> onView;
+    if (m_shown >= 0 && m_shown < int(m_games.size()))
+        onView = m_games[std::size_t(m_shown)];
+    m_journalSeen = m_machine.JournalChanges();
+    m_games = m_machine.LastGames();
+    if (onView) {
+        // The game on view stays; when it is gone (or changed) the same place is shown.
+        const auto at = std::find(m_games.begin(), m_games.end(), *onView);
+        if (at != m_games.end())
+            m_shown = int(at - m_games.begin());
+    }
+    m_shown = std::clamp(m_shown, 0, std::max(0, int(m_games.size()) - 1));
+}
+
+void LastGamesWindow::Follow()
+{
+    if (!Visible()) {
+        m_followTimer.SetEnabled(false);
+        return;
+    }
+    if (m_machine.JournalChanges() == m_journalSeen)
+        return;
+    Reload();
+    ShowGame();
+}
+
+void LastGamesWindow::Step(int by)
+{
+    const int to = m_shown + by;
+    if (to < 0 || to >= int(m_games.size()))
+        return;
+    m_shown = to;
+    ShowGame();
+}
+
+void LastGamesWindow::ShowGame()
+{
+    const bool any = !m_games.empty();
+    noGamesLabel.SetVisible(!any);
+    for (Label* label : { &timeLabel, &typeLabel, &wagerLabel, &totalLabel, &noteLabel, &lineWinsLabel,
+             &moreLineWinsLabel, &scatterLabel, &gambleLabel, &positionLabel })
+        label->SetVisible(any);
+    newerButton.SetEnabled(any && m_shown > 0);
+    olderButton.SetEnabled(any && m_shown + 1 < int(m_games.size()));
+    if (!any) {
+        m_spin.GetWinLines().ClearWinLines();
+        reelBox.Canvas().Fill(kReelBackColor);
+        return;
+    }
+
+    const RecalledGame& game = m_games[std::size_t(m_shown)];
+    const RecalledGameText text = DescribeRecalledGame(game);
+    timeLabel.SetCaption(text.time);
+    typeLabel.SetCaption(text.type);
+    wagerLabel.SetCaption(text.wager);
+    totalLabel.SetCaption(text.total);
+    noteLabel.SetCaption(text.note);
+    // Up to nine winning lines in two columns of five rows.
+    std::size_t split = std::string::npos;
+    for (std::size_t from = 0, row = 0; row < kLineWinRows; ++row, from = split + 1) {
+        split = text.lineWins.find('\n', from);
+        if (split == std::string::npos)
+            break;
+    }
+    lineWinsLabel.SetCaption(text.lineWins.substr(0, split));
+    moreLineWinsLabel.SetCaption(split == std::string::npos ? std::string() : text.lineWins.substr(split + 1));
+    scatterLabel.SetCaption(text.scatter);
+    gambleLabel.SetCaption(text.gamble);
+    positionLabel.SetCaption(GamePosition(m_shown, int(m_games.size())));
+    DrawReels(game);
+}
+
+void LastGamesWindow::DrawReels(const RecalledGame& game)
+{
+    // The main window's own sequence: the reels at rest, then the win lines and the scatter
+    // frames of the game's score over them.
+    m_rowOrder = game.rowOrder;
+    WinLines& winLines = m_spin.GetWinLines();
+    winLines.ClearWinLines();
+    reelBox.Canvas().Fill(kReelBackColor);
+    m_spin.ShowStopped(game.stopStops);
+    m_spin.Repaint();
+    winLines.ShowWins(ScoreWindow(WindowFromStops(game.stopStops, game.rowOrder)), game.linesPlayed);
+}
+
+} // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+// "Last Games": the journal of the last ten games, for settling a dispute. A titled, modeless
+// window opened from the operator menu, centred in the game area. It shows one game at a time,
+// newest first: the reel window as the game showed it (the game's own reels placed at the
+// recorded stops under the recorded row order, with its win lines and scatter frames) and the
+// figures beside it. The arrows step through the games and stop at either end.
+//
+// While it is shown it follows the journal: a game played meanwhile (autoplay runs on) becomes
+// game 1 and the game on view keeps its place on the screen, its number moving on.
+
+#include "game/GameRecord.h"
+#include "game/Machine.h"
+#include "game/SpinLoop.h"
+#include "platform/CommandButton.h"
+#include "platform/EventLoop.h"
+#include "platform/Label.h"
+#include "platform/PerformanceCounter.h"
+#include "platform/Picture.h"
+#include "platform/PictureBox.h"
+#include "platform/Random.h"
+#include "platform/Result.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+class LastGamesWindow : public Window {
+    struct ConstructKey {
+        explicit ConstructKey() = default;
+    };
+
+public:
+    static constexpr int kClientWidth = 744;
+    static constexpr int kClientHeight = 560;
+    static constexpr int kReelBoxWidth = 728;
+    static constexpr int kReelBoxHeight = 384;
+    static constexpr Pixel kReelBackColor = Rgb(64, 64, 64);
+    static constexpr int kLineWinRows = 5;
+
+    // Loads the symbol pictures from `assetFolder`; the error names a missing one. Starts hidden.
+    static Result<std::unique_ptr<LastGamesWindow>> Create(
+        EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder);
+    LastGamesWindow(ConstructKey, EventLoop& loop, Machine& machine, const std::array<Picture, 13>& symbols);
+    ~LastGamesWindow() override;
+
+    // Reads the journal, shows the newest game and brings the window to the front.
+    void Open();
+
+    // The games read from the journal, newest first, and the one on view (0 the newest).
+    const std::vector<RecalledGame>& Games() const { return m_games; }
+    int Shown() const { return m_shown; }
+
+    // The reels' picture box, with the reel window of the game on view.
+    PictureBox reelBox;
+    Label noGamesLabel;
+    Label timeLabel;
+    Label typeLabel;
+    Label wagerLabel;
+    Label totalLabel;
+    Label noteLabel;
+    Label lineWinsLabel;     // the first five winning lines
+    Label moreLineWinsLabel; // the others, beside them
+    Label scatterLabel;
+    Label gambleLabel;
+    Label positionLabel;   // "Game 1 of 10"
+    CommandButton newerButton;
+    CommandButton olderButton;
+    CommandButton closeButton;
+
+private:
+    void Reload();
+    void Step(int by);
+    void ShowGame();
+    void DrawReels(const RecalledGame& game);
+    void Follow();
+
+    Machine& m_machine;
+    std::array<Picture, 13> m_symbols;
+    int m_rowOrder = 1;
+    Random m_random { 1 }; // the reels never draw with it: they are always placed before a repaint
+    HostCounter m_counter;
+    SpinLoop m_spin;
+    Timer m_followTimer;
+    std::vector<RecalledGame> m_games;
+    int m_shown = 0;
+    std::uint64_t m_journalSeen = 0;
+};
+
+} // namespace velmora
