@@ -273,9 +273,9 @@ void Form1::Form_Load()
     m_state.AutoPlayOn = false;
     m_spin->InitReels();
     LayOutGameArea();
-    m_spin->Timer().HighResTimerInit(10);
+    m_spin->Timer().Reset(10);
 
-    for (int line = 1; line <= clsPayLines::kMarkerCount; ++line) {
+    for (int line = 1; line <= PayLineMarkers::kMarkerCount; ++line) {
         ImageControl& marker = imgPay(MarkerOrder[std::size_t(line - 1)]);
         m_payLines.Add(line, marker, imgPayEnabled(line), imgPayDisabled(line));
         marker.SetVisible(true);

@@ -27,7 +27,7 @@
 #include "game/SpinLoop.h"
 #include "operator/CreditMeters.h"
 #include "operator/OperatorMenu.h"
-#include "scoring/clsPayLines.h"
+#include "scoring/PayLineMarkers.h"
 
 #include <array>
 #include <cstdint>
@@ -115,7 +115,7 @@ public:
     // ---- Access for the other windows and for tests ----------------------------------------
     bool Spinning() const { return m_spin->Spinning(); }
     SpinLoop& Spin() { return *m_spin; }
-    clsPayLines& PayLines() { return m_payLines; }
+    PayLineMarkers& PayLines() { return m_payLines; }
     CreditMeters& Meters() { return m_meter; }
     const GamePictures& Pictures() const { return m_pictures; }
     // The operator menu and the double-up window; nullptr until first opened.
@@ -217,7 +217,7 @@ public:
 
 private:
     std::unique_ptr<SpinLoop> m_spin;
-    clsPayLines m_payLines;
+    PayLineMarkers m_payLines;
     std::unique_ptr<OperatorMenu> m_menu;
     std::unique_ptr<DoubleUpWindow> m_doubleUp;
     int m_savedDesktopWidth = 0;

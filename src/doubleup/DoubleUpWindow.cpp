@@ -1,7 +1,7 @@
 #include "doubleup/DoubleUpWindow.h"
 
 #include "assets/AssetNames.h"
-#include "reels/clsHighResTimer.h"
+#include "reels/Stopwatch.h"
 
 #include <algorithm>
 #include <charconv>
@@ -248,7 +248,7 @@ std::optional<int> DoubleUpWindow::DrawAndShowCard()
 
     m_drawing = true;
     EventLoop& loop = GetLoop();
-    clsHighResTimer wait(m_counter);
+    Stopwatch wait(m_counter);
     wait.SetTimeMark();
     while (!wait.TimeUp(kWaitMs)) {
         loop.DoEvents();

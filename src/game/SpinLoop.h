@@ -1,5 +1,5 @@
 #pragma once
-// The reels in time: five RollClass reels on the reel box `Target`, the 10 ms high-resolution
+// The reels in time: five Reel reels on the reel box `Target`, the 10 ms high-resolution
 // tick that animates them, the scoring when the last reel stops, and the repaint of reels, win
 // lines and scatter frames after the window was painted. The main window owns one and calls it
 // from its 50 ms poll, its repaint timer and its play cycle. It ties the reels, their scoring
@@ -12,7 +12,7 @@
 #include "platform/Random.h"
 #include "game/GameState.h"
 #include "reels/HighResTimer.h"
-#include "reels/RollClass.h"
+#include "reels/Reel.h"
 #include "scoring/Scoring.h"
 #include "scoring/WinLines.h"
 
@@ -64,7 +64,7 @@ public:
     // reels spin: their window is not the one on the screen then).
     void Repaint();
 
-    std::array<RollClass, 5>& Reels() { return m_reels; }
+    std::array<Reel, 5>& Reels() { return m_reels; }
     Scoring& GetScoring() { return m_scoring; }
     WinLines& GetWinLines() { return m_winLines; }
     PictureBox& Target() { return m_target; }
@@ -78,7 +78,7 @@ private:
     Random& m_random;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;
-    std::array<RollClass, 5> m_reels;
+    std::array<Reel, 5> m_reels;
     HighResTimer m_timer;
     Scoring m_scoring;
     WinLines m_winLines;

@@ -13,15 +13,15 @@ HighResTimer::HighResTimer(PerformanceCounter& counter, std::function<void()> yi
 {
 }
 
-void HighResTimer::HighResTimerInit(std::int32_t milliseconds)
+void HighResTimer::Reset(std::int32_t intervalMilliseconds)
 {
     CounterValue frequency;
     m_hasCounter = m_counter.QueryFrequency(frequency);
     if (m_hasCounter) {
-        m_ticksPerInterval = TicksForInterval(milliseconds, frequency);
+        m_ticksPerInterval = TicksForInterval(intervalMilliseconds, frequency);
         m_ticksPerSecond = double(frequency.low);
     }
-    m_intervalSeconds = float(milliseconds) / 1000.0f;
+    m_intervalSeconds = float(intervalMilliseconds) / 1000.0f;
     m_enabled = false;
 }
 

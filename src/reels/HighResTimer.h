@@ -18,7 +18,7 @@ public:
     HighResTimer(PerformanceCounter& counter, std::function<void()> yield, std::function<void()> onTimer = {});
 
     // Sets the interval and switches the timer off.
-    void HighResTimerInit(std::int32_t milliseconds);
+    void Reset(std::int32_t intervalMilliseconds);
 
     // One poll: calls OnTimer when the timer is on and the interval has elapsed; yields once
     // when the timer is off or the interval has not elapsed yet.
@@ -31,7 +31,7 @@ public:
     bool Enabled() const { return m_enabled; }
     // Switching the timer on again keeps the last tick's mark, so the first poll of a new spin
     // gives a tick at once.
-    void SetEnabled(bool torF) { m_enabled = torF; }
+    void SetEnabled(bool on) { m_enabled = on; }
 
     void SetOnTimer(std::function<void()> onTimer) { m_onTimer = std::move(onTimer); }
 

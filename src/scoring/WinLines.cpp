@@ -33,7 +33,7 @@ int Pixelled(float coordinate) { return int(std::lround(coordinate)); }
 
 } // namespace
 
-WinLines::WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
+WinLines::WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring,
     const int& rowOrder, Pixel eraseColour)
     : m_target(target)
     , m_reels(reels)

@@ -5,7 +5,7 @@
 // colour when the next game starts.
 
 #include "platform/PictureBox.h"
-#include "reels/RollClass.h"
+#include "reels/Reel.h"
 #include "scoring/PayMath.h"
 #include "scoring/Scoring.h"
 
@@ -34,7 +34,7 @@ public:
 
     // `rowOrder` is the row order of the game that spins the reels, read whenever the scatters
     // are framed; `eraseColour` is the main window's back colour, the same dark grey as Target's.
-    WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
+    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring,
         const int& rowOrder, Pixel eraseColour = Rgb(64, 64, 64));
 
     void DrawWinLine(int line);
@@ -56,7 +56,7 @@ private:
     void StrokeLine(int line, Pixel colour);
 
     PictureBox& m_target;
-    std::array<RollClass, kReelCount>& m_reels;
+    std::array<Reel, kReelCount>& m_reels;
     const Scoring& m_scoring;
     const int& m_rowOrder;
     Pixel m_eraseColour;

@@ -116,15 +116,15 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
         const std::vector<Pixel> shown = rig.target.Canvas().Pixels();
         std::array<std::array<int, 4>, kReelCount> stateBefore {};
         for (int reel = 1; reel <= 5; ++reel) {
-            const RollClass& r = rig.Reel(reel);
+            const Reel& r = rig.Reel(reel);
             stateBefore[std::size_t(reel - 1)] = { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
         }
         rig.ClearTarget();
         for (int reel = 1; reel <= 5; ++reel)
-            rig.Reel(reel).repaint();
+            rig.Reel(reel).Repaint();
         EXPECT_EQ(rig.target.Canvas().Pixels(), shown);
         for (int reel = 1; reel <= 5; ++reel) {
-            const RollClass& r = rig.Reel(reel);
+            const Reel& r = rig.Reel(reel);
             const std::array<int, 4> after { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
             EXPECT_EQ(after, stateBefore[std::size_t(reel - 1)]);
         }

@@ -142,7 +142,7 @@ TEST(WinLines, ScattersAreFramedInRedOnlyWhenThreeOrMoreShow)
         ReelRig rig;
         rig.StandAt(stops, order);
         for (int reel = 1; reel <= 5; ++reel)
-            rig.Reel(reel).repaint(); // no spin: the window shows the stops before the first game
+            rig.Reel(reel).Repaint(); // no spin: the window shows the stops before the first game
         rig.target.Canvas().Fill(kPaper);
         rig.spin->GetWinLines().MarkScatters();
         const Surface& canvas = rig.target.Canvas();

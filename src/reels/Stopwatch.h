@@ -9,10 +9,10 @@
 
 namespace velmora {
 
-class clsHighResTimer {
+class Stopwatch {
 public:
     // Reads the counter frequency.
-    explicit clsHighResTimer(PerformanceCounter& counter);
+    explicit Stopwatch(PerformanceCounter& counter);
 
     // Stores the present time as the mark.
     void SetTimeMark();

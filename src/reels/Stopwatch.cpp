@@ -1,4 +1,4 @@
-#include "reels/clsHighResTimer.h"
+#include "reels/Stopwatch.h"
 
 #include "reels/CounterHalves.h"
 
@@ -6,13 +6,13 @@
 
 namespace velmora {
 
-clsHighResTimer::clsHighResTimer(PerformanceCounter& counter)
+Stopwatch::Stopwatch(PerformanceCounter& counter)
     : m_counter(counter)
 {
     m_hasCounter = m_counter.QueryFrequency(m_frequency);
 }
 
-void clsHighResTimer::SetTimeMark()
+void Stopwatch::SetTimeMark()
 {
     if (m_hasCounter)
         m_counter.QueryCounter(m_markCount);
@@ -20,7 +20,7 @@ void clsHighResTimer::SetTimeMark()
         m_markTime = m_counter.SecondsClock();
 }
 
-bool clsHighResTimer::TimeUp(std::int32_t milliseconds)
+bool Stopwatch::TimeUp(std::int32_t milliseconds)
 {
     if (!m_hasCounter) {
         // Without a counter the mark is a seconds-clock reading, so the wait is measured on
