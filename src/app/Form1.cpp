@@ -150,7 +150,7 @@ Form1::Form1(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random
     m_spin = std::make_unique<SpinLoop>(
         m_loop, Target, m_state, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
-    OnUnload = [this] { Form_Unload(); };
+    onUnload = [this] { Form_Unload(); };
 }
 
 Form1::~Form1()
@@ -221,44 +221,44 @@ void Form1::SetUpControls()
         picLineNumbers(i).Move(left, kLinesRowTop);
     }
     for (int i = 1; i <= 5; ++i) {
-        cmdBet(i).Click = [this, i] { cmdBet_Click(i); };
-        cmdPlayLines(i).Click = [this, i] { cmdPlayLines_Click(i); };
+        cmdBet(i).onClick = [this, i] { cmdBet_Click(i); };
+        cmdPlayLines(i).onClick = [this, i] { cmdPlayLines_Click(i); };
     }
 
     cmdGoPlayFree.SetBackColor(kGoPlayFreeColor);
     cmdGoPlayFree.SetFont(kGoPlayFreeFont);
     cmdGoPlayFree.SetVisible(false);
-    cmdGoPlayFree.Click = [this] { cmdGoPlayFree_Click(); };
+    cmdGoPlayFree.onClick = [this] { cmdGoPlayFree_Click(); };
 
     cmdDoubleUp.SetPicture(m_pictures.doubleUp);
     cmdDoubleUp.SetBorder(false);
     cmdDoubleUp.SetVisible(false);
-    cmdDoubleUp.Click = [this] { cmdDoubleUp_Click(); };
+    cmdDoubleUp.onClick = [this] { cmdDoubleUp_Click(); };
 
     picContainer.SetAutoRedraw(true);
     picContainer.Move(632, 7, 73, 59);
     Command2.SetPicture(m_pictures.menu);
     Command2.SetBorder(false);
     Command2.Move(0, 40, 73, 19);
-    Command2.Click = [this] { Command2_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
 
     AutoPlay.SetPicture(m_pictures.autoPlay);
     AutoPlay.SetBorder(false);
     AutoPlay.SetSize(80, 33);
-    AutoPlay.Click = [this] { AutoPlay_Click(); };
+    AutoPlay.onClick = [this] { AutoPlay_Click(); };
 
     Command1.SetSize(81, 33);
     Command1.SetVisible(false);
     Command1.SetEnabled(false);
-    Command1.Click = [this] { Command1_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
 
     cmdScoreCard.SetPicture(m_pictures.scoreCard);
     cmdScoreCard.SetBorder(false);
     cmdScoreCard.SetSize(80, 28);
-    cmdScoreCard.Click = [this] { cmdScoreCard_Click(); };
+    cmdScoreCard.onClick = [this] { cmdScoreCard_Click(); };
 
     QuitCommand.SetSize(80, 28);
-    QuitCommand.Click = [this] { QuitCommand_Click(); };
+    QuitCommand.onClick = [this] { QuitCommand_Click(); };
 }
 
 void Form1::Form_Load()
@@ -287,7 +287,7 @@ void Form1::Form_Load()
     m_state.GameIdle = true;
 
     // Paints are answered once the reels exist: building them yields to the window system.
-    OnPaint = [this] { Form_Paint(); };
+    onPaint = [this] { Form_Paint(); };
     m_loop.GetHost().SetBorderColour(kBackColor);
     Show();
     Form_Paint();

@@ -147,13 +147,13 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     StyleChoice(clubButton, 677, 520, 63, 33, m_pictures.suitIcons[kClubs]);
     StyleChoice(takeWinButton, 324, 515, 185, 41, m_pictures.takeWinButton);
 
-    spadeButton.Click = [this] { GambleOnSuit(kSpades); };
-    clubButton.Click = [this] { GambleOnSuit(kClubs); };
-    heartButton.Click = [this] { GambleOnSuit(kHearts); };
-    diamondButton.Click = [this] { GambleOnSuit(kDiamonds); };
-    redButton.Click = [this] { GambleOnColour(kRed); };
-    blackButton.Click = [this] { GambleOnColour(kBlack); };
-    takeWinButton.Click = [this] { TakeWin(); };
+    spadeButton.onClick = [this] { GambleOnSuit(kSpades); };
+    clubButton.onClick = [this] { GambleOnSuit(kClubs); };
+    heartButton.onClick = [this] { GambleOnSuit(kHearts); };
+    diamondButton.onClick = [this] { GambleOnSuit(kDiamonds); };
+    redButton.onClick = [this] { GambleOnColour(kRed); };
+    blackButton.onClick = [this] { GambleOnColour(kBlack); };
+    takeWinButton.onClick = [this] { TakeWin(); };
 }
 
 DoubleUpWindow::~DoubleUpWindow() = default;

@@ -52,10 +52,10 @@ ScoreCardWindow::ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface
     cardPicture.SetVisible(false);
     // The button reaches 8 pixels past the picture's right edge; that part is cut off.
     exitButton.Move(700, 550, 108, 39);
-    exitButton.Click = [this] { Unload(); };
+    exitButton.onClick = [this] { Unload(); };
 
-    OnActivate = [this] { OnActivated(); };
-    OnDeactivate = [this] { cardPicture.SetVisible(false); };
+    onActivate = [this] { OnActivated(); };
+    onDeactivate = [this] { cardPicture.SetVisible(false); };
 }
 
 ScoreCardWindow::~ScoreCardWindow() = default;

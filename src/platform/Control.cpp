@@ -128,8 +128,8 @@ Rect Control::ClientRect() const { return ScreenRect(); }
 
 void Control::PerformClick()
 {
-    // A copy: the handler may replace Click or destroy this control.
-    if (auto handler = Click)
+    // A copy: the handler may replace onClick or destroy this control.
+    if (auto handler = onClick)
         handler();
 }
 

@@ -413,7 +413,7 @@ void EventLoop::Dispatch(const InputEvent& event)
             if (!IsLoaded(window))
                 continue;
             ExposeTree(*window);
-            if (auto handler = window->OnPaint)
+            if (auto handler = window->onPaint)
                 handler();
         }
         Invalidate();
@@ -424,7 +424,7 @@ void EventLoop::Dispatch(const InputEvent& event)
         Window* front = FrontWindow();
         if (!front)
             return;
-        auto handler = event.kind == InputKind::Activate ? front->OnActivate : front->OnDeactivate;
+        auto handler = event.kind == InputKind::Activate ? front->onActivate : front->onDeactivate;
         if (handler)
             handler();
         return;

@@ -73,7 +73,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
         auto button = std::make_unique<CommandButton>(this, caption);
         button->Move(x, y, kButtonWidth, kButtonHeight);
         const MessageBoxResult result = buttonDesign.result;
-        button->Click = [this, result] {
+        button->onClick = [this, result] {
             m_result = result;
             Hide();
         };

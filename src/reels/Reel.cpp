@@ -54,7 +54,7 @@ int Reel::GetResult(int offset) const
     int r = (m_currentSymbol - offset) % m_symbolCount;
     if (r < 1)
         r += m_symbolCount;
-    return m_symbols[std::size_t(r - 1)].SymbolId;
+    return m_symbols[std::size_t(r - 1)].symbolId;
 }
 
 void Reel::AddSymbol(int symbolId, const Picture& picture)
@@ -66,22 +66,22 @@ void Reel::AddSymbol(int symbolId, const Picture& picture)
     if (picture.Empty()) {
         // A picture that could not be loaded: the stop keeps its place on the strip and shows
         // an empty cell rather than collapsing the reel's geometry.
-        stop.Copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
+        stop.copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
     } else {
-        stop.Copy = Surface(picture.Width(), picture.Height());
-        stop.Copy.Blit(picture.Pixels(), Rect { 0, 0, picture.Width(), picture.Height() }, 0, 0, Blend::Copy);
+        stop.copy = Surface(picture.Width(), picture.Height());
+        stop.copy.Blit(picture.Pixels(), Rect { 0, 0, picture.Width(), picture.Height() }, 0, 0, Blend::Copy);
     }
     ++m_symbolCount;
-    stop.SymbolId = symbolId;
+    stop.symbolId = symbolId;
 
-    const double width = stop.Copy.Width();
-    const double quarterHeight = stop.Copy.Height() / 4.0;
+    const double width = stop.copy.Width();
+    const double quarterHeight = stop.copy.Height() / 4.0;
     for (int q = 1; q <= 4; ++q) {
-        QuarterRect& rect = stop.Quarters[std::size_t(q - 1)];
-        rect.X = 0;
-        rect.Y = std::int32_t(std::lround(quarterHeight * (q - 1)));
-        rect.Width = std::int32_t(std::lround(width));
-        rect.Height = std::int32_t(std::lround(quarterHeight));
+        QuarterRect& rect = stop.quarters[std::size_t(q - 1)];
+        rect.x = 0;
+        rect.y = std::int32_t(std::lround(quarterHeight * (q - 1)));
+        rect.width = std::int32_t(std::lround(width));
+        rect.height = std::int32_t(std::lround(quarterHeight));
     }
 }
 
@@ -127,7 +127,7 @@ void Reel::Repaint()
     int row = 1;
     for (int i = 1; i <= kStripsPerColumn; ++i) {
         const int source = WrapStop(s + StopShift(row, RowOrder()));
-        const int offset = (i - 1) * QuarterOf(s, q).Height;
+        const int offset = (i - 1) * QuarterOf(s, q).height;
         DrawQuarter(source, q, canvas, offset);
         NextQuarterDown(s, q);
         if (i % 4 == 0)
@@ -145,8 +145,8 @@ void Reel::AdvanceQuarter(PictureBox& reelBox)
     Surface& canvas = reelBox.Canvas();
     // Scroll the column down one strip; the lowest strip falls off the bottom.
     const QuarterRect& rect = QuarterOf(m_currentSymbol, m_currentQuarter);
-    canvas.Blit(canvas, Rect { m_left, m_top, rect.Width, (kStripsPerColumn - 1) * rect.Height }, m_left,
-        m_top + rect.Height, Blend::Copy);
+    canvas.Blit(canvas, Rect { m_left, m_top, rect.width, (kStripsPerColumn - 1) * rect.height }, m_left,
+        m_top + rect.height, Blend::Copy);
 
     if (m_symbolsLeft <= 3) {
         const int source = WrapStop(m_currentSymbol + StopShift(m_symbolsLeft, RowOrder()));
@@ -181,8 +181,8 @@ void Reel::NextQuarterDown(int& symbol, int& quarter) const
 void Reel::DrawQuarter(int symbol, int quarter, Surface& target, int offset) const
 {
     const ReelSymbol& stop = m_symbols[std::size_t(symbol - 1)];
-    const QuarterRect& rect = stop.Quarters[std::size_t(quarter - 1)];
-    target.Blit(stop.Copy, Rect { rect.X, rect.Y, rect.Width, rect.Height }, m_left, m_top + offset, Blend::Copy);
+    const QuarterRect& rect = stop.quarters[std::size_t(quarter - 1)];
+    target.Blit(stop.copy, Rect { rect.x, rect.y, rect.width, rect.height }, m_left, m_top + offset, Blend::Copy);
 }
 
 int Reel::WrapStop(int stop) const
@@ -196,7 +196,7 @@ int Reel::WrapStop(int stop) const
 
 const Reel::QuarterRect& Reel::QuarterOf(int symbol, int quarter) const
 {
-    return m_symbols[std::size_t(symbol - 1)].Quarters[std::size_t(quarter - 1)];
+    return m_symbols[std::size_t(symbol - 1)].quarters[std::size_t(quarter - 1)];
 }
 
 int Reel::RowOrder() const { return m_rowOrder ? *m_rowOrder : 0; }

@@ -62,20 +62,20 @@ public:
     int SymbolsLeft() const { return m_symbolsLeft; }
     int ShownSymbol() const { return m_shownSymbol; }
     int ShownQuarter() const { return m_shownQuarter; }
-    int SymbolIdAt(int stop) const { return m_symbols.at(std::size_t(stop - 1)).SymbolId; }
-    const Surface& PictureCopy(int stop) const { return m_symbols.at(std::size_t(stop - 1)).Copy; }
+    int SymbolIdAt(int stop) const { return m_symbols.at(std::size_t(stop - 1)).symbolId; }
+    const Surface& PictureCopy(int stop) const { return m_symbols.at(std::size_t(stop - 1)).copy; }
 
 private:
     struct QuarterRect {
-        std::int32_t X = 0;
-        std::int32_t Y = 0;
-        std::int32_t Width = 0;
-        std::int32_t Height = 0;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
     };
     struct ReelSymbol {
-        std::array<QuarterRect, 4> Quarters; // quarter 1 (the top strip) at [0]
-        Surface Copy;                        // empty: no stop here
-        int SymbolId = 0;
+        std::array<QuarterRect, 4> quarters; // quarter 1 (the top strip) at [0]
+        Surface copy;                        // empty: no stop here
+        int symbolId = 0;
     };
 
     void AdvanceQuarter(PictureBox& reelBox);

@@ -21,15 +21,15 @@ public:
     static constexpr int kMaxSegments = 9;
 
     struct LineSegment {
-        float X1 = 0;
-        float Y1 = 0;
-        float X2 = 0;
-        float Y2 = 0;
-        bool IsLast = false;
+        float x1 = 0;
+        float y1 = 0;
+        float x2 = 0;
+        float y2 = 0;
+        bool isLast = false;
     };
     struct WinLineShape {
-        std::array<LineSegment, kMaxSegments> Segments {};
-        bool Drawn = false;
+        std::array<LineSegment, kMaxSegments> segments {};
+        bool drawn = false;
     };
 
     // `rowOrder` is the row order of the game that spins the reels, read whenever the scatters
@@ -49,7 +49,7 @@ public:
 
     static Pixel WinLineColor(int line);
 
-    bool Drawn(int line) const { return m_shapes.at(std::size_t(line - 1)).Drawn; }
+    bool Drawn(int line) const { return m_shapes.at(std::size_t(line - 1)).drawn; }
     const WinLineShape& Shape(int line) const { return m_shapes.at(std::size_t(line - 1)); }
 
 private:

@@ -78,50 +78,50 @@ private:
 
 class DoubleUpTest : public ::testing::Test {
 protected:
-    explicit DoubleUpTest(std::uint64_t seed = 20240611) : random(seed) { }
+    explicit DoubleUpTest(std::uint64_t seed = 20240611) : m_random(seed) { }
 
     void SetUp() override
     {
         // Away from counter value 0: the stopwatch counts a change of sign of the counter's low
         // half as time up, which would cut a wait that starts at 0 short.
-        host.AdvanceClock(1000 * kMs);
-        auto made = DoubleUpWindow::Create(loop, client, random, kAssets);
+        m_host.AdvanceClock(1000 * kMs);
+        auto made = DoubleUpWindow::Create(m_loop, m_client, m_random, kAssets);
         ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
-        window = std::move(made.Value());
-        loaded = host.Now();
+        m_window = std::move(made.Value());
+        m_loaded = m_host.Now();
     }
 
     // What the main window does when its double-up button is clicked.
     void Open(std::int64_t stake)
     {
-        window->SetGambleAmount(stake);
-        window->Show();
+        m_window->SetGambleAmount(stake);
+        m_window->Show();
     }
 
     // The suit of the next card, read from a copy of the generator.
     int NextSuit() const
     {
-        Random copy = random;
+        Random copy = m_random;
         return int(4.0 * copy.Next());
     }
 
     void RunFor(Nanoseconds duration)
     {
-        loop.RunUntil([] { return false; }, host.Now() + duration);
+        m_loop.RunUntil([] { return false; }, m_host.Now() + duration);
     }
 
     // Clicks the centre of a control through host input, now, and lets the click happen.
     void ClickOn(Control& control)
     {
         const Rect r = control.ScreenRect();
-        host.Click(host.Now(), r.x + r.w / 2, r.y + r.h / 2);
-        loop.DoEvents();
+        m_host.Click(m_host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+        m_loop.DoEvents();
     }
 
-    void GambleOnSuit(int suit) { ClickOn(window->SuitButton(suit)); }
+    void GambleOnSuit(int suit) { ClickOn(m_window->SuitButton(suit)); }
     void GambleOnColour(int colour)
     {
-        ClickOn(colour == DoubleUpWindow::kRed ? window->redButton : window->blackButton);
+        ClickOn(colour == DoubleUpWindow::kRed ? m_window->redButton : m_window->blackButton);
     }
 
     // A suit gamble that wins or loses as asked; returns the card drawn.
@@ -142,50 +142,50 @@ protected:
     std::vector<std::string> SoundsPlayed() const
     {
         std::vector<std::string> names;
-        for (const PlayedSound& sound : host.Sounds())
+        for (const PlayedSound& sound : m_host.Sounds())
             names.push_back(sound.fileName);
         return names;
     }
 
-    HeadlessHost host;
-    EventLoop loop { host, kAssets / "fonts" };
-    Random random;
-    FakeClient client;
-    std::unique_ptr<DoubleUpWindow> window;
-    Nanoseconds loaded = 0;
+    HeadlessHost m_host;
+    EventLoop m_loop { m_host, kAssets / "fonts" };
+    Random m_random;
+    FakeClient m_client;
+    std::unique_ptr<DoubleUpWindow> m_window;
+    Nanoseconds m_loaded = 0;
 };
 
 TEST_F(DoubleUpTest, LoadsHiddenWithTheCardBackAndAnEmptyStrip)
 {
-    EXPECT_FALSE(window->Visible());
-    EXPECT_TRUE(window->Loaded());
-    EXPECT_EQ(window->Bounds(), (Rect { -11, -5, 815, 607 }));
-    EXPECT_TRUE(window->backCard.Visible());
+    EXPECT_FALSE(m_window->Visible());
+    EXPECT_TRUE(m_window->Loaded());
+    EXPECT_EQ(m_window->Bounds(), (Rect { -11, -5, 815, 607 }));
+    EXPECT_TRUE(m_window->backCard.Visible());
     for (int suit = 0; suit < 4; ++suit)
-        EXPECT_FALSE(window->CardFace(suit).Visible());
-    for (const ImageControl& icon : window->previousCards)
+        EXPECT_FALSE(m_window->CardFace(suit).Visible());
+    for (const ImageControl& icon : m_window->previousCards)
         EXPECT_FALSE(icon.Visible());
-    EXPECT_FALSE(window->youWinCaption.Visible());
-    EXPECT_TRUE(window->takeWinButton.Visible());
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "0"); // twice the amount, "0" until the main window writes it
-    EXPECT_TRUE(window->suitCaption.Visible());
-    EXPECT_TRUE(window->redBlackCaption.Visible());
-    EXPECT_EQ(window->previousCardsBar.Bounds(), (Rect { 30, 113, 758, 24 }));
-    EXPECT_EQ(window->heartCard.Bounds(), (Rect { 344, 195, 141, 200 }));
+    EXPECT_FALSE(m_window->youWinCaption.Visible());
+    EXPECT_TRUE(m_window->takeWinButton.Visible());
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "0"); // twice the amount, "0" until the main window writes it
+    EXPECT_TRUE(m_window->suitCaption.Visible());
+    EXPECT_TRUE(m_window->redBlackCaption.Visible());
+    EXPECT_EQ(m_window->previousCardsBar.Bounds(), (Rect { 30, 113, 758, 24 }));
+    EXPECT_EQ(m_window->heartCard.Bounds(), (Rect { 344, 195, 141, 200 }));
 }
 
 TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
 {
     Open(150);
     RunFor(10 * kMs);
-    const Surface frame = loop.ComposeFrame();
+    const Surface frame = m_loop.ComposeFrame();
     // Black all round, the card back in the middle, white choice buttons.
     EXPECT_EQ(frame.At(5, 5), Rgb(0, 0, 0));
     EXPECT_EQ(frame.At(795, 595), Rgb(0, 0, 0));
-    EXPECT_EQ(frame.At(window->redButton.Left() + 4, window->redButton.Top() + 4) & 0xFFFFFF, 0xFFFFFFu);
-    const Rect card = window->backCard.ScreenRect();
+    EXPECT_EQ(frame.At(m_window->redButton.Left() + 4, m_window->redButton.Top() + 4) & 0xFFFFFF, 0xFFFFFFu);
+    const Rect card = m_window->backCard.ScreenRect();
     EXPECT_NE(frame.At(card.x + card.w / 2, card.y + card.h / 2), Rgb(0, 0, 0));
-    EXPECT_EQ(window->gambleAmountLabel.Caption(), "150");
+    EXPECT_EQ(m_window->gambleAmountLabel.Caption(), "150");
 
     // After two won colour gambles: a face up, the strip with two cards, the win text; saved
     // next to the build for a look.
@@ -193,8 +193,8 @@ TEST_F(DoubleUpTest, ShownWindowCoversTheScreenWithItsCardAndButtons)
     RunFor(2010 * kMs);
     GambleColourTo(true);
     RunFor(310 * kMs);
-    const Surface after = loop.ComposeFrame();
-    EXPECT_TRUE(window->youWinCaption.Visible());
+    const Surface after = m_loop.ComposeFrame();
+    EXPECT_TRUE(m_window->youWinCaption.Visible());
     EXPECT_TRUE(SavePng(after, std::filesystem::path(VELMORA_BINARY_DIR) / "doubleup.png"));
 }
 
@@ -208,17 +208,17 @@ TEST_F(DoubleUpTest, ControlsSitOnScreenWhereTheLayoutPutsThem)
         Rect layout;
     };
     const Case cases[] = {
-        { "instructionsCaption", window->instructionsCaption, { 205, 26, 417, 25 } },
-        { "previousCardsBar", window->previousCardsBar, { 30, 113, 758, 24 } },
-        { "previousCards[0]", window->previousCards[0], { 359, 113, 29, 29 } },
-        { "previousCards[9]", window->previousCards[9], { 718, 113, 29, 29 } },
-        { "gambleAmountLabel", window->gambleAmountLabel, { 98, 320, 129, 33 } },
-        { "gambleToWinLabel", window->gambleToWinLabel, { 604, 320, 129, 33 } },
-        { "backCard", window->backCard, { 344, 195, 141, 200 } },
-        { "youWinCaption", window->youWinCaption, { 320, 275, 185, 41 } },
-        { "redButton", window->redButton, { 92, 456, 142, 35 } },
-        { "clubButton", window->clubButton, { 677, 520, 63, 33 } },
-        { "takeWinButton", window->takeWinButton, { 324, 515, 185, 41 } },
+        { "instructionsCaption", m_window->instructionsCaption, { 205, 26, 417, 25 } },
+        { "previousCardsBar", m_window->previousCardsBar, { 30, 113, 758, 24 } },
+        { "previousCards[0]", m_window->previousCards[0], { 359, 113, 29, 29 } },
+        { "previousCards[9]", m_window->previousCards[9], { 718, 113, 29, 29 } },
+        { "gambleAmountLabel", m_window->gambleAmountLabel, { 98, 320, 129, 33 } },
+        { "gambleToWinLabel", m_window->gambleToWinLabel, { 604, 320, 129, 33 } },
+        { "backCard", m_window->backCard, { 344, 195, 141, 200 } },
+        { "youWinCaption", m_window->youWinCaption, { 320, 275, 185, 41 } },
+        { "redButton", m_window->redButton, { 92, 456, 142, 35 } },
+        { "clubButton", m_window->clubButton, { 677, 520, 63, 33 } },
+        { "takeWinButton", m_window->takeWinButton, { 324, 515, 185, 41 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST_F(DoubleUpTest, ControlsSitOnScreenWhereTheLayoutPutsThem)
     // button's white face starts at x 313, y 510 on screen.
     Open(150);
     RunFor(10 * kMs);
-    const Surface frame = loop.ComposeFrame();
+    const Surface frame = m_loop.ComposeFrame();
     EXPECT_EQ(frame.At(0, 0), Rgb(0, 0, 0));
     EXPECT_EQ(frame.At(799, 599), Rgb(0, 0, 0));
     EXPECT_EQ(frame.At(799, 0), Rgb(0, 0, 0));
@@ -237,10 +237,10 @@ TEST_F(DoubleUpTest, ControlsSitOnScreenWhereTheLayoutPutsThem)
     EXPECT_EQ(frame.At(312, 530), Rgb(0, 0, 0));
     EXPECT_NE(frame.At(316, 530), Rgb(0, 0, 0));
     // A click near the take-win button's top left corner on screen reaches it.
-    host.Click(host.Now(), 316, 512);
-    loop.DoEvents();
-    EXPECT_FALSE(window->Visible());
-    EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 150 }));
+    m_host.Click(m_host.Now(), 316, 512);
+    m_loop.DoEvents();
+    EXPECT_FALSE(m_window->Visible());
+    EXPECT_EQ(m_client.countUps, (std::vector<std::int64_t> { 150 }));
 }
 
 TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
@@ -254,36 +254,36 @@ TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
     for (const Case& c : firstOpen) {
         SCOPED_TRACE(c.stake);
         Open(c.stake);
-        EXPECT_EQ(window->gambleToWinLabel.Caption(), c.flash);
-        EXPECT_TRUE(window->suitCaption.Visible());
-        EXPECT_TRUE(window->redBlackCaption.Visible());
-        window->Hide();
+        EXPECT_EQ(m_window->gambleToWinLabel.Caption(), c.flash);
+        EXPECT_TRUE(m_window->suitCaption.Visible());
+        EXPECT_TRUE(m_window->redBlackCaption.Visible());
+        m_window->Hide();
     }
     Open(25);
     RunFor(500 * kMs);
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "50");
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "50");
 
     // After its first tick the "Suit" half shows four times the amount. Taking the win now and
     // opening the next double-up at once shows the new stake's figure for that half.
-    RunFor(loaded + 1010 * kMs - host.Now());
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "100");
-    ClickOn(window->takeWinButton);
+    RunFor(m_loaded + 1010 * kMs - m_host.Now());
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "100");
+    ClickOn(m_window->takeWinButton);
     Open(40);
-    EXPECT_TRUE(window->suitCaption.Visible());
-    EXPECT_FALSE(window->redBlackCaption.Visible());
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "160");
+    EXPECT_TRUE(m_window->suitCaption.Visible());
+    EXPECT_FALSE(m_window->redBlackCaption.Visible());
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "160");
 
     // A lost gamble shows 0 until the window closes itself; the next double-up shows the
     // "Red/Black" half, which the display had reached, with twice its stake.
     GambleSuitTo(false);
-    ASSERT_TRUE(loop.RunUntil([&] { return !window->Visible(); }, host.Now() + 3000 * kMs));
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "0");
-    RunFor(loaded + 5010 * kMs - host.Now()); // the "Suit" half at 5000 ms
+    ASSERT_TRUE(m_loop.RunUntil([&] { return !m_window->Visible(); }, m_host.Now() + 3000 * kMs));
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "0");
+    RunFor(m_loaded + 5010 * kMs - m_host.Now()); // the "Suit" half at 5000 ms
     RunFor(1000 * kMs);                       // the "Red/Black" half at 6000 ms
     Open(7);
-    EXPECT_FALSE(window->suitCaption.Visible());
-    EXPECT_TRUE(window->redBlackCaption.Visible());
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "14");
+    EXPECT_FALSE(m_window->suitCaption.Visible());
+    EXPECT_TRUE(m_window->redBlackCaption.Visible());
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "14");
 }
 
 struct TakeWinCase {
@@ -299,14 +299,14 @@ TEST_F(DoubleUpTest, TakingTheWinBeforeAnyGambleReturnsTheStake)
     };
     for (const TakeWinCase& c : cases) {
         SCOPED_TRACE(c.percent ? "Percent" : "Credits");
-        client = FakeClient {};
-        client.percent = c.percent;
+        m_client = FakeClient {};
+        m_client.percent = c.percent;
         Open(40);
-        ClickOn(window->takeWinButton);
-        EXPECT_EQ(client.calls, c.calls);
-        EXPECT_FALSE(window->Visible());
-        EXPECT_TRUE(window->Loaded()); // hidden, never unloaded
-        EXPECT_TRUE(host.Sounds().empty());
+        ClickOn(m_window->takeWinButton);
+        EXPECT_EQ(m_client.calls, c.calls);
+        EXPECT_FALSE(m_window->Visible());
+        EXPECT_TRUE(m_window->Loaded()); // hidden, never unloaded
+        EXPECT_TRUE(m_host.Sounds().empty());
     }
 }
 
@@ -322,40 +322,40 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
         { "suit, Percent", true, true } };
     for (const LossCase& c : cases) {
         SCOPED_TRACE(c.name);
-        client = FakeClient {};
-        client.percent = c.percent;
-        const std::size_t soundsBefore = host.Sounds().size();
+        m_client = FakeClient {};
+        m_client.percent = c.percent;
+        const std::size_t soundsBefore = m_host.Sounds().size();
         Open(25);
-        const Nanoseconds clicked = host.Now();
+        const Nanoseconds clicked = m_host.Now();
         const int drawn = c.onSuit ? GambleSuitTo(false) : GambleColourTo(false);
 
         // The click returns after the 500 ms wait with the result shown.
-        const Nanoseconds result = host.Now();
+        const Nanoseconds result = m_host.Now();
         EXPECT_GT(result - clicked, 500 * kMs);
         EXPECT_LT(result - clicked, 502 * kMs);
-        EXPECT_EQ(window->gambleAmountLabel.Caption(), "0");
-        EXPECT_TRUE(window->lastGambleLost);
-        EXPECT_TRUE(window->CardFace(drawn).Visible());
-        EXPECT_FALSE(window->backCard.Visible());
-        ASSERT_EQ(host.Sounds().size(), soundsBefore + 1);
-        EXPECT_EQ(host.Sounds().back().fileName, "DU-Clonk.wav");
-        EXPECT_EQ(host.Sounds().back().missing, MissingSound::PlayDefault);
+        EXPECT_EQ(m_window->gambleAmountLabel.Caption(), "0");
+        EXPECT_TRUE(m_window->lastGambleLost);
+        EXPECT_TRUE(m_window->CardFace(drawn).Visible());
+        EXPECT_FALSE(m_window->backCard.Visible());
+        ASSERT_EQ(m_host.Sounds().size(), soundsBefore + 1);
+        EXPECT_EQ(m_host.Sounds().back().fileName, "DU-Clonk.wav");
+        EXPECT_EQ(m_host.Sounds().back().missing, MissingSound::PlayDefault);
 
         RunFor(1990 * kMs);
-        EXPECT_TRUE(window->Visible()) << "closed before two seconds";
-        EXPECT_TRUE(client.calls.empty());
+        EXPECT_TRUE(m_window->Visible()) << "closed before two seconds";
+        EXPECT_TRUE(m_client.calls.empty());
         RunFor(20 * kMs);
-        EXPECT_FALSE(window->Visible());
-        EXPECT_TRUE(window->backCard.Visible());
-        EXPECT_FALSE(window->CardFace(drawn).Visible());
+        EXPECT_FALSE(m_window->Visible());
+        EXPECT_TRUE(m_window->backCard.Visible());
+        EXPECT_FALSE(m_window->CardFace(drawn).Visible());
         const std::vector<std::string> expected = c.percent
             ? std::vector<std::string> { "CountUpWins 0", "ActivateMainWindow" }
             : std::vector<std::string> { "CountUpWins 0", "SetWonValue 0", "ActivateMainWindow" };
-        EXPECT_EQ(client.calls, expected);
+        EXPECT_EQ(m_client.calls, expected);
         // Ready for the next double-up: choices back, the take-win button shown.
-        EXPECT_TRUE(window->takeWinButton.Visible());
-        EXPECT_TRUE(window->spadeButton.Enabled());
-        EXPECT_EQ(window->gamblesInARow, 0);
+        EXPECT_TRUE(m_window->takeWinButton.Visible());
+        EXPECT_TRUE(m_window->spadeButton.Enabled());
+        EXPECT_EQ(m_window->gamblesInARow, 0);
     }
 }
 
@@ -370,23 +370,23 @@ TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
     const StreakCase cases[] = { { "suits", true, 1024 }, { "colours", false, 32 } };
     for (const StreakCase& c : cases) {
         SCOPED_TRACE(c.name);
-        client = FakeClient {};
+        m_client = FakeClient {};
         Open(7);
         std::int64_t expected = 7;
         for (int gamble = 1; gamble <= 5; ++gamble) {
             SCOPED_TRACE(gamble);
-            ASSERT_TRUE(window->Visible());
+            ASSERT_TRUE(m_window->Visible());
             c.onSuit ? GambleSuitTo(true) : GambleColourTo(true);
             expected *= c.onSuit ? 4 : 2;
-            EXPECT_EQ(window->GambleAmount(), expected);
-            EXPECT_EQ(host.Sounds().back().fileName, "DU-Ding.wav");
-            EXPECT_EQ(window->gamblesInARow, gamble);
+            EXPECT_EQ(m_window->GambleAmount(), expected);
+            EXPECT_EQ(m_host.Sounds().back().fileName, "DU-Ding.wav");
+            EXPECT_EQ(m_window->gamblesInARow, gamble);
             RunFor(2010 * kMs);
         }
         EXPECT_EQ(expected, 7 * c.factor);
-        EXPECT_FALSE(window->Visible());
+        EXPECT_FALSE(m_window->Visible());
         const std::string amount = std::to_string(7 * c.factor);
-        EXPECT_EQ(client.calls,
+        EXPECT_EQ(m_client.calls,
             (std::vector<std::string> { "CountUpWins " + amount, "SetWonValue " + amount, "ActivateMainWindow" }));
     }
 }
@@ -398,19 +398,19 @@ TEST_F(DoubleUpTest, EachDoubleUpAllowsFiveGamblesAfterAnEarlierTake)
     RunFor(2010 * kMs);
     GambleColourTo(true);
     RunFor(2010 * kMs);
-    ClickOn(window->takeWinButton);
-    EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 40 }));
+    ClickOn(m_window->takeWinButton);
+    EXPECT_EQ(m_client.countUps, (std::vector<std::int64_t> { 40 }));
 
     Open(3);
     for (int gamble = 1; gamble <= 4; ++gamble) {
         GambleColourTo(true);
         RunFor(2010 * kMs);
-        EXPECT_TRUE(window->Visible()) << "closed after gamble " << gamble;
+        EXPECT_TRUE(m_window->Visible()) << "closed after gamble " << gamble;
     }
     GambleColourTo(true);
     RunFor(2010 * kMs);
-    EXPECT_FALSE(window->Visible());
-    EXPECT_EQ(client.countUps, (std::vector<std::int64_t> { 40, 3 * 32 }));
+    EXPECT_FALSE(m_window->Visible());
+    EXPECT_EQ(m_client.countUps, (std::vector<std::int64_t> { 40, 3 * 32 }));
 }
 
 TEST_F(DoubleUpTest, StripFillsLeftToRightThenNewCardsEnterAtTheLeft)
@@ -424,11 +424,11 @@ TEST_F(DoubleUpTest, StripFillsLeftToRightThenNewCardsEnterAtTheLeft)
             RunFor(2010 * kMs);
             if (cards.size() <= 10) {
                 for (std::size_t i = 0; i < 10; ++i)
-                    EXPECT_EQ(window->previousCards[i].Visible(), i < cards.size()) << "after card " << cards.size();
+                    EXPECT_EQ(m_window->previousCards[i].Visible(), i < cards.size()) << "after card " << cards.size();
             }
         }
-        if (window->Visible())
-            ClickOn(window->takeWinButton);
+        if (m_window->Visible())
+            ClickOn(m_window->takeWinButton);
     }
     const std::vector<int> expected { cards[11], cards[10], cards[0], cards[1], cards[2], cards[3], cards[4], cards[5],
         cards[6], cards[7] };
@@ -436,35 +436,35 @@ TEST_F(DoubleUpTest, StripFillsLeftToRightThenNewCardsEnterAtTheLeft)
     ASSERT_NE(expected, firstTen) << "this seed cannot tell a shifted strip from an unshifted one";
     for (std::size_t i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(window->previousCards[i].Visible());
-        EXPECT_TRUE(window->previousCards[i].GetPicture().SameAs(window->SuitIcon(expected[i])));
+        EXPECT_TRUE(m_window->previousCards[i].Visible());
+        EXPECT_TRUE(m_window->previousCards[i].GetPicture().SameAs(m_window->SuitIcon(expected[i])));
     }
 }
 
 TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
 {
-    Probe probe(loop, *window);
+    Probe probe(m_loop, *m_window);
     Open(20);
     RunFor(100 * kMs);
-    const Nanoseconds clicked = host.Now();
+    const Nanoseconds clicked = m_host.Now();
     // Further clicks on every choice while the card is drawn and while the result shows.
     for (Nanoseconds at : { clicked + 200 * kMs, clicked + 900 * kMs, clicked + 2300 * kMs }) {
-        for (Control* control : std::vector<Control*> { &window->spadeButton, &window->clubButton, &window->heartButton,
-                 &window->diamondButton, &window->redButton, &window->blackButton, &window->takeWinButton }) {
+        for (Control* control : std::vector<Control*> { &m_window->spadeButton, &m_window->clubButton, &m_window->heartButton,
+                 &m_window->diamondButton, &m_window->redButton, &m_window->blackButton, &m_window->takeWinButton }) {
             const Rect r = control->ScreenRect();
-            host.Click(at, r.x + r.w / 2, r.y + r.h / 2);
+            m_host.Click(at, r.x + r.w / 2, r.y + r.h / 2);
         }
     }
-    const Random before = random;
+    const Random before = m_random;
     GambleColourTo(true);
     RunFor(2600 * kMs);
 
-    EXPECT_EQ(window->gamblesInARow, 1) << "a click during the gamble started another";
+    EXPECT_EQ(m_window->gamblesInARow, 1) << "a click during the gamble started another";
     Random afterOneCard = before;
     afterOneCard.Next();
-    EXPECT_EQ(random.NextBits(), afterOneCard.NextBits()) << "more than one card was drawn";
-    EXPECT_TRUE(client.calls.empty()) << "a take-win click went through during the gamble";
-    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(m_random.NextBits(), afterOneCard.NextBits()) << "more than one card was drawn";
+    EXPECT_TRUE(m_client.calls.empty()) << "a take-win click went through during the gamble";
+    EXPECT_TRUE(m_window->Visible());
 
     Nanoseconds reenabled = 0;
     for (const Probe::Sample& s : probe.samples) {
@@ -485,10 +485,10 @@ TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
 
 TEST_F(DoubleUpTest, WinTextFlashesSixTimesOverEighteenHundredMilliseconds)
 {
-    Probe probe(loop, *window);
+    Probe probe(m_loop, *m_window);
     Open(5);
     GambleSuitTo(true);
-    const Nanoseconds result = host.Now();
+    const Nanoseconds result = m_host.Now();
     RunFor(3000 * kMs);
 
     std::vector<std::pair<Nanoseconds, bool>> toggles;
@@ -505,7 +505,7 @@ TEST_F(DoubleUpTest, WinTextFlashesSixTimesOverEighteenHundredMilliseconds)
         EXPECT_EQ(toggles[i].second, i % 2 == 0);
         EXPECT_NEAR(double(toggles[i].first), double(Nanoseconds(i + 1) * 300 * kMs), 12.0 * kMs);
     }
-    EXPECT_FALSE(window->youWinCaption.Visible());
+    EXPECT_FALSE(m_window->youWinCaption.Visible());
 
     // A lost gamble does not flash.
     probe.samples.clear();
@@ -529,29 +529,29 @@ TEST_F(DoubleUpTest, GambleToWinDisplayAlternatesEverySecond)
         { 4010, false, "50" } };
     for (const Expected& step : steps) {
         SCOPED_TRACE(step.at);
-        RunFor(loaded + step.at * kMs - host.Now());
-        EXPECT_EQ(window->suitCaption.Visible(), step.suit);
-        EXPECT_EQ(window->redBlackCaption.Visible(), !step.suit || step.at < 1000);
-        EXPECT_EQ(window->gambleToWinLabel.Caption(), step.flash);
+        RunFor(m_loaded + step.at * kMs - m_host.Now());
+        EXPECT_EQ(m_window->suitCaption.Visible(), step.suit);
+        EXPECT_EQ(m_window->redBlackCaption.Visible(), !step.suit || step.at < 1000);
+        EXPECT_EQ(m_window->gambleToWinLabel.Caption(), step.flash);
     }
     // After a loss the display shows what is left to win: nothing.
     GambleSuitTo(false);
     RunFor(1010 * kMs);
-    EXPECT_EQ(window->gambleToWinLabel.Caption(), "0");
+    EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "0");
 }
 
 TEST_F(DoubleUpTest, CardsComeFromTheGamesGeneratorOnePerGamble)
 {
     // Two gambles in quick succession draw consecutive values of the one generator: no card is
     // drawn twice because of a reseed.
-    Random expected = random;
+    Random expected = m_random;
     Open(50);
     const int first = GambleColourTo(true);
     RunFor(2010 * kMs);
     const int second = GambleColourTo(true);
     EXPECT_EQ(first, int(4.0 * expected.Next()));
     EXPECT_EQ(second, int(4.0 * expected.Next()));
-    EXPECT_EQ(random.NextBits(), expected.NextBits());
+    EXPECT_EQ(m_random.NextBits(), expected.NextBits());
 }
 
 TEST(DoubleUpAssets, MissingPictureIsNamed)

@@ -85,8 +85,8 @@ TEST(Velmora, FastEnumerationMatchesScoreWindowOnASample)
 // The whole game, enumerated once for the tests that read it.
 const Enumeration& FullEnumeration()
 {
-    static const Enumeration enumeration = RunFast(GameModel::Velmora(), 2);
-    return enumeration;
+    static const Enumeration kEnumeration = RunFast(GameModel::Velmora(), 2);
+    return kEnumeration;
 }
 
 class VelmoraEnumeration : public ::testing::Test {

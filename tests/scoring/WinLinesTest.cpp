@@ -66,12 +66,12 @@ TEST(WinLines, EachLineIsItsSegmentsInItsColourWithAPenOfSeven)
         const auto& path = kPaths[std::size_t(line - 1)];
         const WinLines::WinLineShape& shape = lines.Shape(line);
         for (std::size_t k = 0; k < path.size(); ++k) {
-            const WinLines::LineSegment& segment = shape.Segments[k];
-            EXPECT_EQ(int(segment.X1), path[k].x1);
-            EXPECT_EQ(int(segment.Y1), path[k].y1);
-            EXPECT_EQ(int(segment.X2), path[k].x2);
-            EXPECT_EQ(int(segment.Y2), path[k].y2);
-            EXPECT_EQ(segment.IsLast, k + 1 == path.size());
+            const WinLines::LineSegment& segment = shape.segments[k];
+            EXPECT_EQ(int(segment.x1), path[k].x1);
+            EXPECT_EQ(int(segment.y1), path[k].y1);
+            EXPECT_EQ(int(segment.x2), path[k].x2);
+            EXPECT_EQ(int(segment.y2), path[k].y2);
+            EXPECT_EQ(segment.isLast, k + 1 == path.size());
         }
 
         // What is on the box: exactly those segments with a 7-pixel pen, nothing else.
