@@ -66,8 +66,8 @@ Timing Measure(Work&& work)
 // scored as the game scores a spin, every line count tallied.
 Enumeration Straightforward(int lastFirstStop)
 {
-    const int lineCounts[] = { 1, 3, 5, 7, 9 };
-    Enumeration result({ 1, 3, 5, 7, 9 }, 0);
+    const std::vector<int> lineCounts(kLineChoices.begin(), kLineChoices.end());
+    Enumeration result(lineCounts, 0);
     for (int order = 1; order <= kRowOrderCount; ++order)
         for (int s1 = 1; s1 <= lastFirstStop; ++s1)
             for (int s2 = 1; s2 <= kStopsPerReel; ++s2)

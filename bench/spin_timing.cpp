@@ -23,6 +23,7 @@
 #include "platform/Window.h"
 #include "game/GameState.h"
 #include "game/SpinLoop.h"
+#include "scoring/PayMath.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -218,7 +219,7 @@ int main(int argc, char** argv)
             start = random.Choose(25);
         state.RowOrder = random.Choose(6);
         spin.GetWinLines().ClearWinLines();
-        spin.SetUpSpin(starts, { 18, 26, 34, 42, 50 });
+        spin.SetUpSpin(starts, kSymbolsToAnimate);
         ticks.clear();
         stopped = false;
 

@@ -26,7 +26,6 @@ using namespace velmora;
 
 namespace {
 
-constexpr std::array<int, kReelCount> kLengths { 18, 26, 34, 42, 50 };
 constexpr int kRowOrder = 3;
 
 // The lines the end of a game draws: played, winning, and not below the scatter pay.
@@ -107,8 +106,8 @@ int main(int argc, char** argv)
     // Start stops that end on the wanted window: a reel ends S + N wrapped.
     std::array<int, kReelCount> starts {};
     for (int reel = 0; reel < kReelCount; ++reel)
-        starts[std::size_t(reel)] = WrapStop(stops[std::size_t(reel)] - kLengths[std::size_t(reel)]);
-    spin.SetUpSpin(starts, kLengths);
+        starts[std::size_t(reel)] = WrapStop(stops[std::size_t(reel)] - kSymbolsToAnimate[std::size_t(reel)]);
+    spin.SetUpSpin(starts, kSymbolsToAnimate);
     spin.Timer().SetEnabled(true);
     Timer poll(window, 50, [&] { spin.RunWhileSpinning(); }, true);
     loop.RunUntil([&] { return stopped; }, host.Now() + 10'000 * kMillisecond);

@@ -324,6 +324,70 @@ bool ValidKey(const std::string& key)
 
 bool ValidValue(const std::string& value) { return !Unreadable(value) && !value.ends_with('\r'); }
 
+// The in-memory edit of a write: the value goes where it is read from; a missing key goes after
+// the last key of the first section of that name, a missing section at the end.
+void SetValue(std::vector<IniLine>& lines, const Place& place, const std::string& section, const std::string& key,
+    const std::string& value)
+{
+    if (place.key != lines.end()) {
+        place.key->value = value;
+    } else if (place.section == lines.end()) {
+        const bool needsGap = std::any_of(lines.begin(), lines.end(), [](const IniLine& l) {
+            return l.kind != LineKind::Damaged;
+        }) && lines.back().kind != LineKind::Blank;
+        if (needsGap)
+            lines.push_back({ LineKind::Blank, {}, {}, {} });
+        lines.push_back({ LineKind::Section, '[' + section + ']', section, {} });
+        lines.push_back({ LineKind::Key, key, key, value });
+    } else {
+        auto insertAt = place.section + 1;
+        for (auto it = place.section + 1; it != lines.end() && it->kind != LineKind::Section; ++it) {
+            // After the section's last key: blank lines and notes before the next section stay there.
+            if (it->kind == LineKind::Key)
+                insertAt = it + 1;
+        }
+        lines.insert(insertAt, { LineKind::Key, key, key, value });
+    }
+}
+
+// This process's temporary file for `file`: its name carries the process id, so a killed
+// writer's file is recognised (RemoveStaleTemporaries).
+std::filesystem::path TemporaryFor(const std::filesystem::path& file)
+{
+    return file.parent_path() / (TemporaryPrefix(file) + std::to_string(::getpid()));
+}
+
+// The one file write of the store: `bytes` replace `path` atomically (a new temporary file
+// beside it, fsync, rename over it, fsync of the folder `folderFd`), so a crash leaves the old
+// or the new file. The file keeps its permissions. False, with a message, when nothing changed.
+bool ReplaceFile(const std::filesystem::path& path, int folderFd, std::string_view bytes)
+{
+    RemoveStaleTemporaries(path);
+    const std::filesystem::path temporary = TemporaryFor(path);
+    {
+        FileDescriptor out(CreateNew(temporary));
+        if (out.fd < 0) {
+            Complain(path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
+            return false;
+        }
+        struct stat old { };
+        if (::stat(path.c_str(), &old) == 0)
+            ::fchmod(out.fd, old.st_mode & 07777);
+        if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
+            Complain(path, std::string("cannot write: ") + std::strerror(errno));
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::fsync(folderFd);
+    return true;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path folder) : m_folder(std::move(folder)) { }
@@ -426,53 +490,8 @@ bool SettingsStore::Update(const std::string& application, const std::string& se
         Complain(path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept");
     }
 
-    // The value is written where it is read from; a missing key goes after the last key of the
-    // first section of that name, a missing section at the end.
-    if (place.key != lines.end()) {
-        place.key->value = value;
-    } else if (place.section == lines.end()) {
-        const bool needsGap = std::any_of(lines.begin(), lines.end(), [](const IniLine& l) {
-            return l.kind != LineKind::Damaged;
-        }) && lines.back().kind != LineKind::Blank;
-        if (needsGap)
-            lines.push_back({ LineKind::Blank, {}, {}, {} });
-        lines.push_back({ LineKind::Section, '[' + section + ']', section, {} });
-        lines.push_back({ LineKind::Key, key, key, value });
-    } else {
-        auto insertAt = place.section + 1;
-        for (auto it = place.section + 1; it != lines.end() && it->kind != LineKind::Section; ++it) {
-            // After the section's last key: blank lines and notes before the next section stay there.
-            if (it->kind == LineKind::Key)
-                insertAt = it + 1;
-        }
-        lines.insert(insertAt, { LineKind::Key, key, key, value });
-    }
-    const std::string bytes = Serialize(file);
-
-    RemoveStaleTemporaries(path);
-    const std::filesystem::path temporary = m_folder / (TemporaryPrefix(path) + std::to_string(::getpid()));
-    {
-        FileDescriptor out(CreateNew(temporary));
-        if (out.fd < 0) {
-            Complain(path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
-            return false;
-        }
-        struct stat old { };
-        if (::stat(path.c_str(), &old) == 0)
-            ::fchmod(out.fd, old.st_mode & 07777);
-        if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
-            Complain(path, std::string("cannot write: ") + std::strerror(errno));
-            ::unlink(temporary.c_str());
-            return false;
-        }
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    ::fsync(folder.fd);
-    return true;
+    SetValue(lines, place, section, key, value);
+    return ReplaceFile(path, folder.fd, Serialize(file));
 }
 
 } // namespace velmora

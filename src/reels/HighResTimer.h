@@ -5,6 +5,7 @@
 // platform's high-resolution counter, or with the seconds clock when there is none.
 
 #include "platform/PerformanceCounter.h"
+#include "reels/TimerCore.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,25 +36,21 @@ public:
 
     void SetOnTimer(std::function<void()> onTimer) { m_onTimer = std::move(onTimer); }
 
-    bool HasCounter() const { return m_hasCounter; }
-    std::int32_t TicksPerInterval() const { return m_ticksPerInterval; }
-    CounterValue LastCount() const { return m_lastCount; }
+    bool HasCounter() const { return m_core.HasCounter(); }
+    std::int32_t TicksPerInterval() const { return m_interval.ticks; }
+    CounterValue LastCount() const { return m_lastTick.count; }
 
 private:
-    bool CounterElapsed();
-    bool ClockElapsed();
+    // True when more than the interval has passed since the last tick (the first poll marks the
+    // time); yields once when not.
+    bool IntervalElapsed();
 
-    PerformanceCounter& m_counter;
+    TimerCore m_core;
     std::function<void()> m_yield;
     std::function<void()> m_onTimer;
-    bool m_hasCounter = false;
-    std::int32_t m_ticksPerInterval = 0;
-    double m_ticksPerSecond = 0;
-    float m_intervalSeconds = 0;
+    TimerInterval m_interval;
     bool m_enabled = false;
-    CounterValue m_lastCount;
-    CounterValue m_nowCount;
-    float m_lastTime = 0;
+    TimerReading m_lastTick;
 };
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 // is HighResTimer's.
 
 #include "platform/PerformanceCounter.h"
+#include "reels/TimerCore.h"
 
 #include <cstdint>
 
@@ -20,14 +21,9 @@ public:
     // True when more than `milliseconds` have passed since the mark. Never moves the mark.
     bool TimeUp(std::int32_t milliseconds);
 
-    bool HasCounter() const { return m_hasCounter; }
-
 private:
-    PerformanceCounter& m_counter;
-    CounterValue m_frequency;
-    bool m_hasCounter = false;
-    CounterValue m_markCount;
-    float m_markTime = 0;
+    TimerCore m_core;
+    TimerReading m_mark;
 };
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
+#include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +131,9 @@ private:
     // PlayGame's money steps: bank the pending win, take the stake if it is covered, spin.
     void PlayGame()
     {
-        static constexpr std::array<int, 5> kLines { 1, 3, 5, 7, 9 };
-        static constexpr std::array<int, 5> kBets { 1, 2, 5, 10, 20 };
         GameState& state = m_client.state;
-        state.LinesPlayed = kLines[std::size_t(Pick(5))];
-        state.BetPerLine = kBets[std::size_t(Pick(5))];
+        state.LinesPlayed = kLineChoices[std::size_t(Pick(int(kLineChoices.size())))];
+        state.BetPerLine = kBetsPerLine[std::size_t(Pick(int(kBetsPerLine.size())))];
         const std::int64_t stake = state.Stake();
         m_log += "game(" + std::to_string(stake) + ") ";
         if (!state.PercentMode) {

@@ -121,7 +121,7 @@ struct ReelRig {
     // Starts a spin the way the play cycle does and runs the 50 ms poll until the reels stopped.
     // Records the virtual time of every tick.
     void Spin(const std::array<int, kReelCount>& starts, int rowOrder,
-        const std::array<int, kReelCount>& lengths = { 18, 26, 34, 42, 50 })
+        const std::array<int, kReelCount>& lengths = kSymbolsToAnimate)
     {
         state.RowOrder = rowOrder;
         spin->SetUpSpin(starts, lengths);

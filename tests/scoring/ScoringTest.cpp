@@ -58,7 +58,7 @@ TEST(ScoreSpin, LinesAboveLinesPlayedAreEvaluatedButAddNothing)
     rig.StandAt(stops, 1);
     rig.state.BetPerLine = 5;
     Scoring& scoring = rig.spin->GetScoring();
-    for (int lines : { 1, 3, 5, 7, 9 }) {
+    for (int lines : kLineChoices) {
         SCOPED_TRACE(lines);
         rig.state.LinesPlayed = lines;
         const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig.state));

@@ -247,7 +247,7 @@ TEST(WinLines, ARepaintDuringASpinFramesNoScatters)
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 1);
-    rig.spin->SetUpSpin(stops, { 18, 26, 34, 42, 50 });
+    rig.spin->SetUpSpin(stops, kSymbolsToAnimate);
     rig.spin->Timer().SetEnabled(true);
     rig.ClearTarget();
     rig.spin->Repaint();
