@@ -150,7 +150,7 @@ TEST_F(ScoreCardPainterTest, DrawsEachPayingSymbolAndTheScatterAtSixtyFour)
         }
     }
     // Symbols on no strip are left off.
-    for (Symbol s : { 6, 8, 12 })
+    for (int s : { 6, 8, 12 })
         EXPECT_TRUE(m_painter.SymbolPlaces()[std::size_t(s)].empty()) << s;
 }
 
