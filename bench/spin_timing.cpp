@@ -11,6 +11,8 @@
 // most 6 % of one core and the X server's at most 2 %; idle at most 0.5 %.
 
 #include "assets/AssetNames.h"
+#include "game/GameState.h"
+#include "game/SpinLoop.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
@@ -21,13 +23,7 @@
 #include "platform/SdlHost.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/GameState.h"
-#include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
-
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +32,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -191,8 +191,8 @@ int main(int argc, char** argv)
     // One line per share of a phase, in % of one core.
     auto report = [&](const char* title, const Reading& r, const char* goal) {
         auto share = [&](double seconds) { return 100.0 * seconds / r.wall; };
-        std::printf("%s: %.1f %% of one core (%.2f s CPU in %.2f s; %s)\n", title, share(r.process), r.process, r.wall,
-            goal);
+        std::printf(
+            "%s: %.1f %% of one core (%.2f s CPU in %.2f s; %s)\n", title, share(r.process), r.process, r.wall, goal);
         std::printf("  game thread %.1f %%: reel ticks %.1f %%, presenting %.1f %%, the rest (compose, waits, input) "
                     "%.1f %%\n",
             share(r.game), share(r.ticks), share(r.present), share(r.game - r.ticks - r.present));
@@ -205,7 +205,8 @@ int main(int argc, char** argv)
         if (serverPid > 0 && r.server >= 0)
             std::printf("  X server (another process, not counted above) %.1f %%\n", share(r.server));
     };
-    Timer poll(window, 50, [&] { spin.RunWhileSpinning(); }, true);
+    Timer poll(
+        window, 50, [&] { spin.RunWhileSpinning(); }, true);
     loop.RunUntil([] { return false; }, h.Now() + 500 * kMillisecond); // settle: first frames shown
 
     constexpr int kSpins = 10;

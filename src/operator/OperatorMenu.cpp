@@ -1,12 +1,12 @@
 #include "operator/OperatorMenu.h"
 
+#include "operator/PersistentSettings.h"
 #include "platform/CommandButton.h"
 #include "platform/Font.h"
 #include "platform/Frame.h"
 #include "platform/Label.h"
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
-#include "operator/PersistentSettings.h"
 
 #include <iostream>
 #include <string>
@@ -76,14 +76,14 @@ struct OperatorMenu::Controls {
     CommandButton exitButton;
 };
 
-Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(EventLoop& loop, MenuClient& client, CreditMeters& meters,
-    const std::filesystem::path& assetFolder)
+Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
+    EventLoop& loop, MenuClient& client, CreditMeters& meters, const std::filesystem::path& assetFolder)
 {
     return std::make_unique<OperatorMenu>(ConstructKey {}, loop, client, meters, assetFolder);
 }
 
-OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, MenuClient& client, CreditMeters& meters,
-    const std::filesystem::path& assetFolder)
+OperatorMenu::OperatorMenu(
+    ConstructKey, EventLoop& loop, MenuClient& client, CreditMeters& meters, const std::filesystem::path& assetFolder)
     : Window(loop, "Player Menu", WindowFrame::Titled)
     , m_client(client)
     , m_meters(meters)

@@ -8,11 +8,11 @@
 // "Take Out Credits" records them, without asking), because the game type switch clears the
 // figures: credits never vanish without a meter entry.
 
+#include "operator/CreditMeters.h"
+#include "operator/MenuClient.h"
 #include "platform/EventLoop.h"
 #include "platform/Result.h"
 #include "platform/Window.h"
-#include "operator/MenuClient.h"
-#include "operator/CreditMeters.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +34,8 @@ public:
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden.
-    static Result<std::unique_ptr<OperatorMenu>> Create(EventLoop& loop, MenuClient& client, CreditMeters& meters,
-        const std::filesystem::path& assetFolder);
+    static Result<std::unique_ptr<OperatorMenu>> Create(
+        EventLoop& loop, MenuClient& client, CreditMeters& meters, const std::filesystem::path& assetFolder);
     ~OperatorMenu() override;
 
     std::int64_t GetCreditIncrement() const { return m_creditIncrement; }

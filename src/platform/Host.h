@@ -20,12 +20,12 @@ inline constexpr Nanoseconds kNever = INT64_MAX;
 inline constexpr Nanoseconds kMillisecond = 1'000'000;
 
 enum class InputKind {
-    MouseDown,   // left button pressed at (x, y), game-area coordinates
-    MouseUp,     // left button released at (x, y)
-    Expose,      // the window must be painted again (first show, restore, resize)
-    Activate,    // the game's window became the active one
-    Deactivate,  // another application became active
-    Quit,        // the window was closed by the window system
+    MouseDown,  // left button pressed at (x, y), game-area coordinates
+    MouseUp,    // left button released at (x, y)
+    Expose,     // the window must be painted again (first show, restore, resize)
+    Activate,   // the game's window became the active one
+    Deactivate, // another application became active
+    Quit,       // the window was closed by the window system
 };
 
 struct InputEvent {

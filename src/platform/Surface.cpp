@@ -61,8 +61,8 @@ struct Tap {
 
 // For destination pixels [first, last) of a `to`-long run scaled from a `from`-long run starting
 // at `fromStart`: the source pixels each one covers and how much of it (area averaging).
-std::vector<std::vector<Tap>> AreaTaps(int fromStart, int fromLen, long long toStart, int toLen, long long first,
-    long long last)
+std::vector<std::vector<Tap>> AreaTaps(
+    int fromStart, int fromLen, long long toStart, int toLen, long long first, long long last)
 {
     std::vector<std::vector<Tap>> taps;
     taps.reserve(std::size_t(last - first));
@@ -112,10 +112,7 @@ Rect Union(Rect a, Rect b)
     return { int(x0), int(y0), int(w), int(h) };
 }
 
-Surface::Surface(int width, int height, Pixel fill)
-{
-    Resize(width, height, fill);
-}
+Surface::Surface(int width, int height, Pixel fill) { Resize(width, height, fill); }
 
 void Surface::Resize(int width, int height, Pixel fill)
 {

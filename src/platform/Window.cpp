@@ -7,7 +7,10 @@
 namespace velmora {
 
 Window::Window(EventLoop& loop, std::string caption, WindowFrame frame)
-    : Control(nullptr), m_loop(loop), m_caption(std::move(caption)), m_frame(frame)
+    : Control(nullptr)
+    , m_loop(loop)
+    , m_caption(std::move(caption))
+    , m_frame(frame)
 {
     SetVisible(false);
     m_loop.AddWindow(*this);
@@ -68,7 +71,10 @@ int Window::ClientOriginY() const
     return Top() + (m_frame == WindowFrame::Titled ? kBorder + kTitleHeight + kTitleGap : 0);
 }
 
-int Window::ClientWidth() const { return m_frame == WindowFrame::Titled ? std::max(Width() - 2 * kBorder, 0) : Width(); }
+int Window::ClientWidth() const
+{
+    return m_frame == WindowFrame::Titled ? std::max(Width() - 2 * kBorder, 0) : Width();
+}
 
 int Window::ClientHeight() const
 {

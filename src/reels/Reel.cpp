@@ -1,9 +1,9 @@
 #include "reels/Reel.h"
 
+#include "assets/AssetNames.h"
 #include "platform/EventLoop.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
-#include "assets/AssetNames.h"
 #include "scoring/PayMath.h"
 
 #include <cmath>

@@ -2,10 +2,7 @@
 
 namespace velmora {
 
-Scoring::Scoring(std::array<Reel, kReelCount>& reels)
-    : m_reels(reels)
-{
-}
+Scoring::Scoring(std::array<Reel, kReelCount>& reels) : m_reels(reels) { }
 
 void Scoring::FillWindowSymbols(int rowOrder)
 {

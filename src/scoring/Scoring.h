@@ -23,8 +23,8 @@ struct ScoringTerms {
 
 // What the scoring of a spin hands back.
 struct SpinOutcome {
-    std::int64_t win = 0;  // LineWins x betPerLine summed over the played lines
-    int scatterCount = 0;  // scatters (and wilds) in the window
+    std::int64_t win = 0; // LineWins x betPerLine summed over the played lines
+    int scatterCount = 0; // scatters (and wilds) in the window
 
     // Three or more scatters trigger the free games.
     bool TriggersFreeGames() const { return scatterCount >= 3; }

@@ -34,8 +34,8 @@ public:
 
     // `rowOrder` is the row order of the game that spins the reels, read whenever the scatters
     // are framed; `eraseColour` is the main window's back colour, the same dark grey as Target's.
-    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring,
-        const int& rowOrder, Pixel eraseColour = Rgb(64, 64, 64));
+    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, const int& rowOrder,
+        Pixel eraseColour = Rgb(64, 64, 64));
 
     void DrawWinLine(int line);
     void EraseWinLine(int line);

@@ -1,16 +1,16 @@
 // The double-up window on the headless host: gambles clicked through host input in virtual
 // time, the card draws read ahead from a copy of the game's generator.
 
-#include "doubleup/DoubleUpWindow.h"
-
 #include "assets/AssetNames.h"
+#include "doubleup/DoubleUpWindow.h"
 #include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 namespace velmora {
 
@@ -59,13 +59,16 @@ public:
 
     Probe(EventLoop& loop, DoubleUpWindow& window)
         : m_window(loop, "probe")
-        , m_timer(m_window, 10, [this, &loop, &window] {
-            bool enabled = window.redButton.Enabled() && window.blackButton.Enabled();
-            for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit)
-                enabled = enabled && window.SuitButton(suit).Enabled();
-            samples.push_back({ loop.Now(), enabled, window.takeWinButton.Visible(), window.youWinCaption.Visible(),
-                window.backCard.Visible() });
-        }, true)
+        , m_timer(
+              m_window, 10,
+              [this, &loop, &window] {
+                  bool enabled = window.redButton.Enabled() && window.blackButton.Enabled();
+                  for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit)
+                      enabled = enabled && window.SuitButton(suit).Enabled();
+                  samples.push_back({ loop.Now(), enabled, window.takeWinButton.Visible(),
+                      window.youWinCaption.Visible(), window.backCard.Visible() });
+              },
+              true)
     {
     }
 
@@ -279,7 +282,7 @@ TEST_F(DoubleUpTest, GambleToWinShowsTheStakesFigureFromTheMomentTheWindowShows)
     ASSERT_TRUE(m_loop.RunUntil([&] { return !m_window->Visible(); }, m_host.Now() + 3000 * kMs));
     EXPECT_EQ(m_window->gambleToWinLabel.Caption(), "0");
     RunFor(m_loaded + 5010 * kMs - m_host.Now()); // the "Suit" half at 5000 ms
-    RunFor(1000 * kMs);                       // the "Red/Black" half at 6000 ms
+    RunFor(1000 * kMs);                           // the "Red/Black" half at 6000 ms
     Open(7);
     EXPECT_FALSE(m_window->suitCaption.Visible());
     EXPECT_TRUE(m_window->redBlackCaption.Visible());
@@ -318,8 +321,8 @@ struct LossCase {
 
 TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothing)
 {
-    const LossCase cases[] = { { "suit, Credits", true, false }, { "colour, Credits", false, false },
-        { "suit, Percent", true, true } };
+    const LossCase cases[]
+        = { { "suit, Credits", true, false }, { "colour, Credits", false, false }, { "suit, Percent", true, true } };
     for (const LossCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_client = FakeClient {};
@@ -449,8 +452,9 @@ TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
     const Nanoseconds clicked = m_host.Now();
     // Further clicks on every choice while the card is drawn and while the result shows.
     for (Nanoseconds at : { clicked + 200 * kMs, clicked + 900 * kMs, clicked + 2300 * kMs }) {
-        for (Control* control : std::vector<Control*> { &m_window->spadeButton, &m_window->clubButton, &m_window->heartButton,
-                 &m_window->diamondButton, &m_window->redButton, &m_window->blackButton, &m_window->takeWinButton }) {
+        for (Control* control :
+            std::vector<Control*> { &m_window->spadeButton, &m_window->clubButton, &m_window->heartButton,
+                &m_window->diamondButton, &m_window->redButton, &m_window->blackButton, &m_window->takeWinButton }) {
             const Rect r = control->ScreenRect();
             m_host.Click(at, r.x + r.w / 2, r.y + r.h / 2);
         }

@@ -1,6 +1,7 @@
+#include "Simulator.h"
+
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
-#include "Simulator.h"
 #include "TinyGame.h"
 #include "platform/Random.h"
 #include "scoring/PayMath.h"

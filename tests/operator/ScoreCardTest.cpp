@@ -1,10 +1,9 @@
 // The score card: its figures against the pay table, drawn text compared with a fresh rendering,
 // the window's centring, activation, exit and modality on the headless host.
 
-#include "operator/ScoreCardWindow.h"
-#include "operator/ScoreCardPainter.h"
-
 #include "assets/AssetNames.h"
+#include "operator/ScoreCardPainter.h"
+#include "operator/ScoreCardWindow.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Timer.h"
 #include "scoring/PayMath.h"
@@ -74,9 +73,8 @@ protected:
                 const Pixel want = expected.At(x, y) | 0xFF000000u;
                 const Pixel got = m_card.At(drawn.x - kMargin + x, drawn.y + y) | 0xFF000000u;
                 if (want != got)
-                    return ::testing::AssertionFailure()
-                        << "\"" << text << "\" differs at " << x - kMargin << "," << y << " from " << drawn.x << ","
-                        << drawn.y;
+                    return ::testing::AssertionFailure() << "\"" << text << "\" differs at " << x - kMargin << "," << y
+                                                         << " from " << drawn.x << "," << drawn.y;
             }
         }
         return ::testing::AssertionSuccess();
@@ -159,8 +157,8 @@ TEST_F(ScoreCardPainterTest, DrawsTheNinePayLinesInTheirColours)
     // Each line's colour appears on the card at full strength (the line itself).
     for (int line = 1; line <= kLineCount; ++line) {
         const Pixel colour = WinLines::WinLineColor(line) | 0xFF000000u;
-        const bool found = std::any_of(m_card.Pixels().begin(), m_card.Pixels().end(),
-            [&](Pixel p) { return (p | 0xFF000000u) == colour; });
+        const bool found = std::any_of(
+            m_card.Pixels().begin(), m_card.Pixels().end(), [&](Pixel p) { return (p | 0xFF000000u) == colour; });
         EXPECT_TRUE(found) << "line " << line;
     }
 }
@@ -188,15 +186,21 @@ TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
     Surface frame;
     host.PostEvent(host.Now() + 50 * kMs, { InputKind::Deactivate });
     host.PostEvent(host.Now() + 100 * kMs, { InputKind::Activate });
-    Timer watcher(*card, 10, [&] {
-        if (host.Now() >= 40 * kMs && host.Now() < 50 * kMs)
-            frame = loop.ComposeFrame();
-    }, true);
+    Timer watcher(
+        *card, 10,
+        [&] {
+            if (host.Now() >= 40 * kMs && host.Now() < 50 * kMs)
+                frame = loop.ComposeFrame();
+        },
+        true);
     bool hiddenWhileDeactivated = false;
-    Timer deactivated(*card, 75, [&] {
-        if (host.Now() < 100 * kMs)
-            hiddenWhileDeactivated = !card->cardPicture.Visible();
-    }, true);
+    Timer deactivated(
+        *card, 75,
+        [&] {
+            if (host.Now() < 100 * kMs)
+                hiddenWhileDeactivated = !card->cardPicture.Visible();
+        },
+        true);
     host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseDown, 112 + 750, 84 + 570 });
     host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseUp, 112 + 750, 84 + 570 });
     card->ShowModal();
@@ -232,10 +236,13 @@ TEST_F(ScoreCardWindowTest, ExitButtonIsCutByThePictureEdge)
     EXPECT_EQ(card->cardPicture.Height(), 600);
 
     Surface frame;
-    Timer grab(*card, 20, [&] {
-        frame = loop.ComposeFrame();
-        card->exitButton.PerformClick();
-    }, true);
+    Timer grab(
+        *card, 20,
+        [&] {
+            frame = loop.ComposeFrame();
+            card->exitButton.PerformClick();
+        },
+        true);
     card->ShowModal();
     ASSERT_EQ(frame.Width(), 800);
     // The button's face shows up to the picture's edge; a click beyond the edge is not on it.
@@ -254,7 +261,8 @@ TEST_F(ScoreCardWindowTest, BlocksClicksOnTheWindowBelowWhileItsTimersRun)
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
     int ticks = 0;
-    Timer timer(below, 50, [&] { ++ticks; }, true);
+    Timer timer(
+        below, 50, [&] { ++ticks; }, true);
     below.Show();
 
     // A click on the button before the card opens, while it is open, and after it closed.
@@ -299,9 +307,11 @@ TEST(ScoreCardPicture, SavesTheFrame)
     auto made = ScoreCardWindow::Create(loop, kAssets);
     ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
     auto& card = *made.Value();
-    Timer close(card, 20, [&] { card.exitButton.PerformClick(); }, true);
+    Timer close(
+        card, 20, [&] { card.exitButton.PerformClick(); }, true);
     Surface frame;
-    Timer grab(card, 10, [&] { frame = loop.ComposeFrame(); }, true);
+    Timer grab(
+        card, 10, [&] { frame = loop.ComposeFrame(); }, true);
     card.ShowModal();
     const auto path = std::filesystem::path(VELMORA_BINARY_DIR) / "scorecard.png";
     EXPECT_TRUE(SavePng(frame, path));

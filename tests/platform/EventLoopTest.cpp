@@ -1,7 +1,8 @@
 // The event loop on the headless host: yield, timers, modal windows, message boxes.
 
-#include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
+
+#include "platform/CommandButton.h"
 #include "platform/HeadlessHost.h"
 #include "platform/MessageBox.h"
 #include "platform/Timer.h"
@@ -47,10 +48,13 @@ TEST_F(EventLoopTest, TimerHandlerIsNotReenteredWhileOtherTimersKeepFiring)
     int ticksDuringPoll = 0;
     int ticks = 0;
     Timer poll(m_main, 50, nullptr, true);
-    Timer tick(m_main, 10, [&] {
-        ++ticks;
-        ticksDuringPoll += depth;
-    }, true);
+    Timer tick(
+        m_main, 10,
+        [&] {
+            ++ticks;
+            ticksDuringPoll += depth;
+        },
+        true);
     poll.SetHandler([&] {
         ++pollRuns;
         deepest = std::max(deepest, ++depth);
@@ -76,7 +80,8 @@ TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
     EXPECT_EQ(m_loop.Now() - start, EventLoop::kYieldWait);
 
     int ticks = 0;
-    Timer tick(m_main, 7, [&] { ++ticks; }, true);
+    Timer tick(
+        m_main, 7, [&] { ++ticks; }, true);
     m_host.Click(3 * kMs + 200'000, 400, 300);
     int clicks = 0;
     Nanoseconds clickTime = -1;
@@ -106,7 +111,8 @@ TEST_F(EventLoopTest, PollingAroundDoEventsMovesVirtualTimeInSmallSteps)
 TEST_F(EventLoopTest, DoPendingEventsHandlesWhatIsDueAndNeverWaits)
 {
     int ticks = 0;
-    Timer tick(m_main, 5, [&] { ++ticks; }, true);
+    Timer tick(
+        m_main, 5, [&] { ++ticks; }, true);
     int clicks = 0;
     m_main.onClick = [&] { ++clicks; };
     const Nanoseconds start = m_loop.Now();
@@ -144,7 +150,8 @@ TEST_F(EventLoopTest, WakeNextYieldBySetsOnlyTheNextWait)
     m_loop.DoEvents();
     EXPECT_EQ(m_loop.Now(), at + 8 * kMs);
     int fired = 0;
-    Timer soon(m_main, 3, [&] { ++fired; }, true);
+    Timer soon(
+        m_main, 3, [&] { ++fired; }, true);
     at = m_loop.Now();
     m_loop.WakeNextYieldBy(at + 8 * kMs);
     m_loop.DoEvents();
@@ -179,15 +186,18 @@ TEST_F(EventLoopTest, TimerTiming)
     std::vector<Nanoseconds> slow;
     std::vector<Nanoseconds> late;
     std::vector<Nanoseconds> again;
-    Timer regularTimer(m_main, 100, [&] { regular.push_back(m_loop.Now()); }, true);
+    Timer regularTimer(
+        m_main, 100, [&] { regular.push_back(m_loop.Now()); }, true);
     Timer slowTimer(m_main, 10, nullptr, true);
     slowTimer.SetHandler([&] {
         slow.push_back(m_loop.Now());
         if (slow.size() == 3)
             m_host.AdvanceClock(55 * kMs); // a long computation inside the handler
     });
-    Timer lateTimer(m_main, 100, [&] { late.push_back(m_loop.Now()); }, false);
-    Timer againTimer(m_main, 100, [&] { again.push_back(m_loop.Now()); }, true);
+    Timer lateTimer(
+        m_main, 100, [&] { late.push_back(m_loop.Now()); }, false);
+    Timer againTimer(
+        m_main, 100, [&] { again.push_back(m_loop.Now()); }, true);
     Timer switcher(m_main, 150, nullptr, true);
     switcher.SetHandler([&] {
         lateTimer.SetEnabled(true);  // starts counting now
@@ -218,11 +228,15 @@ TEST_F(EventLoopTest, HandlersMayDisableTheirTimerOrDestroyWindows)
         ++once;
         selfStopping.SetEnabled(false);
     });
-    auto otherTimer = std::make_unique<Timer>(*other, 10, [&] { ++otherTicks; }, true);
-    Timer destroyer(m_main, 25, [&] {
-        otherTimer.reset();
-        other.reset();
-    }, true);
+    auto otherTimer = std::make_unique<Timer>(
+        *other, 10, [&] { ++otherTicks; }, true);
+    Timer destroyer(
+        m_main, 25,
+        [&] {
+            otherTimer.reset();
+            other.reset();
+        },
+        true);
     RunFor(100 * kMs);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(otherTicks, 2);
@@ -235,8 +249,10 @@ TEST_F(EventLoopTest, TimersOfHiddenWindowsFireButNotOfUnloadedOnes)
     Window unloaded(m_loop, "unloaded");
     int hiddenTicks = 0;
     int unloadedTicks = 0;
-    Timer a(hidden, 10, [&] { ++hiddenTicks; }, true);
-    Timer b(unloaded, 10, [&] { ++unloadedTicks; }, true);
+    Timer a(
+        hidden, 10, [&] { ++hiddenTicks; }, true);
+    Timer b(
+        unloaded, 10, [&] { ++unloadedTicks; }, true);
     unloaded.Unload();
     RunFor(50 * kMs);
     EXPECT_EQ(hiddenTicks, 5);
@@ -248,7 +264,8 @@ TEST_F(EventLoopTest, RunEndsWhenEveryWindowIsUnloadedOrNothingCanHappen)
     int unloads = 0;
     m_main.onUnload = [&] { ++unloads; };
     m_host.PostEvent(30 * kMs, { InputKind::Quit });
-    Timer tick(m_main, 10, [] { }, true);
+    Timer tick(
+        m_main, 10, [] {}, true);
     m_loop.Run();
     EXPECT_EQ(m_loop.Now(), 30 * kMs);
     EXPECT_EQ(unloads, 1);
@@ -271,7 +288,8 @@ TEST_F(EventLoopTest, QuitEndsNestedLoops)
         m_loop.RunUntil([] { return false; }, kNever);
         ++levels;
     });
-    Timer quitter(m_main, 50, [&] { m_loop.Quit(); }, true);
+    Timer quitter(
+        m_main, 50, [&] { m_loop.Quit(); }, true);
     m_loop.Run();
     EXPECT_EQ(levels, 2);
     EXPECT_TRUE(m_loop.Quitting());
@@ -309,7 +327,8 @@ TEST_F(EventLoopTest, ModalWindowTakesTheInputWhileEveryTimerRuns)
         card.ShowModal();
     };
     below.onClick = [&] { ++belowClicks; };
-    Timer tick(m_main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
+    Timer tick(
+        m_main, 10, [&] { ticksWhileModal += card.IsModal(); }, true);
 
     m_host.Click(5 * kMs, 50, 20);    // opens the card
     m_host.Click(20 * kMs, 50, 20);   // on the main window: swallowed
@@ -367,7 +386,8 @@ TEST_F(EventLoopTest, ToolkitMessageBoxIsCentredModalAndTimersRunUnderIt)
     EXPECT_EQ(buttons[1]->Caption(), "No");
 
     int ticks = 0;
-    Timer tick(m_main, 10, [&] { ++ticks; }, true);
+    Timer tick(
+        m_main, 10, [&] { ++ticks; }, true);
     const Rect yes = buttons[0]->ScreenRect();
     m_host.Click(35 * kMs, yes.x + yes.w / 2, yes.y + yes.h / 2);
     m_loop.RunModal(box);

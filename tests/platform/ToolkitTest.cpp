@@ -75,9 +75,9 @@ TEST_F(ToolkitTest, ClickRules)
     CommandButton disabled(&m_main, "Disabled");
     disabled.Move(600, 200, 50, 25);
     disabled.SetEnabled(false);
-    for (auto [control, name] : std::initializer_list<std::pair<Control*, const char*>> {
-             { &m_main, "main" }, { &frame, "frame" }, { &inFrame, "inFrame" }, { &left, "left" }, { &right, "right" },
-             { &under, "under" }, { &over, "over" }, { &hidden, "hidden" }, { &disabled, "disabled" } })
+    for (auto [control, name] : std::initializer_list<std::pair<Control*, const char*>> { { &m_main, "main" },
+             { &frame, "frame" }, { &inFrame, "inFrame" }, { &left, "left" }, { &right, "right" }, { &under, "under" },
+             { &over, "over" }, { &hidden, "hidden" }, { &disabled, "disabled" } })
         Count(*control, name);
 
     struct Case {
@@ -205,8 +205,8 @@ TEST_F(ToolkitTest, ComposedFrameShowsWindowsAndControls)
     // The titled window: raised frame, dark blue title bar, client area below it.
     const Pixel title = frame.At(504, 54);
     EXPECT_GT(BlueOf(title), RedOf(title) + 40);
-    EXPECT_EQ(frame.At(500, 50), Rgb(212, 208, 200));     // outer light edge
-    EXPECT_EQ(frame.At(699, 169), Rgb(64, 64, 64));       // outer dark edge
+    EXPECT_EQ(frame.At(500, 50), Rgb(212, 208, 200)); // outer light edge
+    EXPECT_EQ(frame.At(699, 169), Rgb(64, 64, 64));   // outer dark edge
     EXPECT_EQ(dialog.ClientRect(), (Rect { 503, 72, 194, 95 }));
 
     // Nothing changed: nothing presented. A change right after a present waits for the present

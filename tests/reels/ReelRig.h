@@ -4,6 +4,8 @@
 // five reels. The symbol pictures are synthetic: every pixel carries its symbol id, row and
 // column, so a cell of Target matches exactly one symbol's picture, quarter strips in order.
 
+#include "game/GameState.h"
+#include "game/SpinLoop.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PerformanceCounter.h"
@@ -12,8 +14,6 @@
 #include "platform/Random.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/GameState.h"
-#include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
 
 #include <array>
@@ -31,8 +31,8 @@ inline constexpr int kTargetHeight = 384;
 
 // The first reel stops (CurrentSymbol of reels 1..5), in a fixed pseudo-random search order,
 // whose window under `rowOrder` satisfies `want`; all zero when none is found.
-inline std::array<int, kReelCount> FindStops(int rowOrder,
-    const std::function<bool(const WindowCells&, const SpinScore&)>& want, std::uint64_t seed = 11)
+inline std::array<int, kReelCount> FindStops(
+    int rowOrder, const std::function<bool(const WindowCells&, const SpinScore&)>& want, std::uint64_t seed = 11)
 {
     Random search(seed);
     for (int attempt = 0; attempt < 2'000'000; ++attempt) {
@@ -131,10 +131,11 @@ struct ReelRig {
         });
         spinStart = host.Now();
         spin->Timer().SetEnabled(true);
-        Timer poll(window, 50, [this] { spin->RunWhileSpinning(); }, true);
+        Timer poll(
+            window, 50, [this] { spin->RunWhileSpinning(); }, true);
         const std::size_t stopsBefore = stopTimes.size();
-        loop.RunUntil([&] { return stopTimes.size() > stopsBefore && !spin->Spinning(); },
-            host.Now() + 10'000 * kMillisecond);
+        loop.RunUntil(
+            [&] { return stopTimes.size() > stopsBefore && !spin->Spinning(); }, host.Now() + 10'000 * kMillisecond);
     }
 
     HeadlessHost host;

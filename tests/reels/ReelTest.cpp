@@ -1,7 +1,7 @@
-#include "reels/ReelRig.h"
+#include "reels/Reel.h"
 
 #include "platform/ProgramEnd.h"
-#include "reels/Reel.h"
+#include "reels/ReelRig.h"
 #include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>

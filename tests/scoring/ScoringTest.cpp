@@ -1,8 +1,8 @@
-#include "reels/ReelRig.h"
+#include "scoring/Scoring.h"
 
 #include "platform/ProgramEnd.h"
+#include "reels/ReelRig.h"
 #include "scoring/PayMath.h"
-#include "scoring/Scoring.h"
 
 #include <gtest/gtest.h>
 

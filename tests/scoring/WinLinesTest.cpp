@@ -1,7 +1,7 @@
-#include "reels/ReelRig.h"
-
-#include "scoring/PayMath.h"
 #include "scoring/WinLines.h"
+
+#include "reels/ReelRig.h"
+#include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ const std::vector<std::vector<Segment>> kPaths = {
     { { 32, 297, 215, 297 }, { 215, 297, 363, 223 }, { 363, 223, 512, 223 }, { 512, 223, 695, 223 } },
     { { 32, 225, 111, 225 }, { 111, 225, 166, 287 }, { 166, 287, 561, 287 }, { 561, 287, 616, 287 },
         { 616, 287, 695, 287 } },
-    { { 32, 159, 111, 159 }, { 111, 159, 166, 97 }, { 166, 97, 561, 97 }, { 561, 97, 616, 97 },
-        { 616, 97, 695, 97 } },
+    { { 32, 159, 111, 159 }, { 111, 159, 166, 97 }, { 166, 97, 561, 97 }, { 561, 97, 616, 97 }, { 616, 97, 695, 97 } },
 };
 
 const Pixel kColours[10] = { 0, Rgb(251, 64, 183), Rgb(251, 64, 183), Rgb(251, 64, 183), Rgb(62, 210, 7),
@@ -137,7 +136,8 @@ TEST(WinLines, ScattersAreFramedInRedOnlyWhenThreeOrMoreShow)
     for (int wanted : { 2, 3, 4 }) {
         SCOPED_TRACE(wanted);
         const int order = wanted + 1;
-        const auto stops = FindStops(order, [&](const WindowCells&, const SpinScore& s) { return s.scatterCount == wanted; });
+        const auto stops
+            = FindStops(order, [&](const WindowCells&, const SpinScore& s) { return s.scatterCount == wanted; });
         ASSERT_NE(stops[0], 0);
         ReelRig rig;
         rig.StandAt(stops, order);
@@ -208,9 +208,8 @@ TEST(WinLines, ScatterFramesAreRedSquaresOf108WithAPenOfTen)
 TEST(WinLines, ARepaintDrawsTheShownLinesInOrderAndTheFramesAfterThem)
 {
     // Three scatters with a wild on the middle row of reel 2, which line 1 and line 4 cross.
-    const auto stops = FindStops(1, [](const WindowCells& cells, const SpinScore& s) {
-        return s.scatterCount == 3 && cells[1][1] == kWild;
-    });
+    const auto stops = FindStops(
+        1, [](const WindowCells& cells, const SpinScore& s) { return s.scatterCount == 3 && cells[1][1] == kWild; });
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 1);

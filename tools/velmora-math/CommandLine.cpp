@@ -22,7 +22,8 @@ std::optional<std::uint64_t> ParseCount(const std::string& text)
 
 } // namespace
 
-std::variant<CommandOptions, std::string> CommandLine::Parse(const std::vector<std::string>& arguments, int defaultThreads)
+std::variant<CommandOptions, std::string> CommandLine::Parse(
+    const std::vector<std::string>& arguments, int defaultThreads)
 {
     CommandOptions options;
     options.threads = std::clamp(defaultThreads, 1, kMaxThreads);
