@@ -370,7 +370,7 @@ Nanoseconds EventLoop::NextTimerDeadline() const
     return next;
 }
 
-Control* EventLoop::HitTest(int x, int y)
+Control* EventLoop::HitTest(int x, int y) const
 {
     // A modal window takes all input: a click anywhere else hits nothing.
     if (Window* modal = ActiveModal())

@@ -117,7 +117,7 @@ private:
     void PresentIfDue();
     void PresentNow();
     void ComposeArea(Rect area);
-    Control* HitTest(int x, int y);
+    Control* HitTest(int x, int y) const;
     // The body of Run, RunUntil and RunModal: runs until `stop`, Quit() or the host time `until`.
     void RunLoop(const std::function<bool()>& stop, Nanoseconds until);
     bool IsLoaded(const Window* window) const;

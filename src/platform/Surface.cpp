@@ -319,7 +319,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, Pixel colour, int penWidth)
     // A capsule: every pixel whose centre is within penWidth / 2 of the segment.
     const double radius = penWidth / 2.0;
     const double limit = radius * radius + 1e-9;
-    const long long reach = (long long)std::ceil(radius);
+    const auto reach = static_cast<long long>(std::ceil(radius));
     const long long bx0 = std::max(std::min<long long>(x1, x2) - reach, cx0);
     const long long bx1 = std::min(std::max<long long>(x1, x2) + reach, cx1);
     const long long by0 = std::max(std::min<long long>(y1, y2) - reach, cy0);
