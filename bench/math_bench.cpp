@@ -53,8 +53,7 @@ struct Timing {
     double cpu = 0.0;
 };
 
-template<typename Work>
-Timing Measure(Work&& work)
+template<typename Work> Timing Measure(Work&& work)
 {
     const auto start = Clock::now();
     const double cpuStart = ProcessCpu();
@@ -66,8 +65,8 @@ Timing Measure(Work&& work)
 // scored as the game scores a spin, every line count tallied.
 Enumeration Straightforward(int lastFirstStop)
 {
-    const int lineCounts[] = { 1, 3, 5, 7, 9 };
-    Enumeration result({ 1, 3, 5, 7, 9 }, 0);
+    const std::vector<int> lineCounts(kLineChoices.begin(), kLineChoices.end());
+    Enumeration result(lineCounts, 0);
     for (int order = 1; order <= kRowOrderCount; ++order)
         for (int s1 = 1; s1 <= lastFirstStop; ++s1)
             for (int s2 = 1; s2 <= kStopsPerReel; ++s2)
@@ -108,7 +107,8 @@ int main(int argc, char** argv)
     const GameModel model = GameModel::Velmora();
     std::printf("velmora-math benchmark: %u hardware threads, load average %s\n", std::thread::hardware_concurrency(),
         LoadAverage().c_str());
-    std::printf("wall = elapsed time, cpu = CPU time of all threads; on a loaded machine the wall time grows, the cpu time does not\n\n");
+    std::printf("wall = elapsed time, cpu = CPU time of all threads; on a loaded machine the wall time grows, the cpu "
+                "time does not\n\n");
 
     // Fast exact analysis: tables, enumeration of all five line counts, every summary figure.
     std::vector<Timing> fastTimes;
@@ -132,7 +132,8 @@ int main(int argc, char** argv)
         }
         std::printf("fast exact analysis, %d thread%s: wall best %.3f s, median %.3f s; cpu median %.3f s "
                     "(5 runs, every line count, distribution and summaries)\n",
-            threads, threads == 1 ? " " : "s", *std::min_element(walls.begin(), walls.end()), Median(walls), Median(cpus));
+            threads, threads == 1 ? " " : "s", *std::min_element(walls.begin(), walls.end()), Median(walls),
+            Median(cpus));
         if (threads == 2)
             fastTimes = times;
     }
@@ -143,15 +144,18 @@ int main(int argc, char** argv)
     const Timing baselinePart = Measure([&] { baseline = Straightforward(firstStops); });
     const double scale = double(kStopsPerReel) / firstStops;
     const Timing baselineTime { baselinePart.wall * scale, baselinePart.cpu * scale };
-    std::printf("straightforward enumeration, 1 thread: wall %.3f s, cpu %.3f s%s (%.0f ns of cpu per window)\n", baselineTime.wall,
-        baselineTime.cpu, quick ? " (scaled from reel-1 stops 1..5)" : "", 1e9 * baselinePart.cpu / double(baseline.outcomes));
+    std::printf("straightforward enumeration, 1 thread: wall %.3f s, cpu %.3f s%s (%.0f ns of cpu per window)\n",
+        baselineTime.wall, baselineTime.cpu, quick ? " (scaled from reel-1 stops 1..5)" : "",
+        1e9 * baselinePart.cpu / double(baseline.outcomes));
     if (!quick)
-        std::printf("  agrees with the fast enumeration, every histogram: %s\n", SameHistograms(baseline, fast) ? "yes" : "NO");
+        std::printf(
+            "  agrees with the fast enumeration, every histogram: %s\n", SameHistograms(baseline, fast) ? "yes" : "NO");
     std::vector<double> fastWalls;
     for (const auto& time : fastTimes)
         fastWalls.push_back(time.wall);
     std::printf("speed-up of the fast analysis on 2 threads, wall: %.1fx (best), %.1fx (median)\n\n",
-        baselineTime.wall / *std::min_element(fastWalls.begin(), fastWalls.end()), baselineTime.wall / Median(fastWalls));
+        baselineTime.wall / *std::min_element(fastWalls.begin(), fastWalls.end()),
+        baselineTime.wall / Median(fastWalls));
 
     // Simulation.
     const Simulator simulator(model);
@@ -184,7 +188,8 @@ int main(int argc, char** argv)
                 for (int draw = 0; draw < 6; ++draw)
                     sink += random.Choose(25);
         });
-        std::printf("six random draws alone, 1 thread: %.1f million games/s wall, %.1f million per cpu second (checksum %d)\n",
+        std::printf(
+            "six random draws alone, 1 thread: %.1f million games/s wall, %.1f million per cpu second (checksum %d)\n",
             double(games) / time.wall / 1e6, double(games) / time.cpu / 1e6, sink & 1);
     }
     std::printf("\nload average at the end: %s\n", LoadAverage().c_str());

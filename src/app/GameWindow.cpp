@@ -173,8 +173,8 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     m_spin = std::make_unique<SpinLoop>(
         m_loop, reelBox, m_reelRowOrder, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
-    OnUnload = [this] { HandleUnload(); };
-    OnKey = [this](Key key) { return OnKeyPressed(key); };
+    onUnload = [this] { HandleUnload(); };
+    onKey = [this](Key key) { return OnKeyPressed(key); };
 }
 
 GameWindow::~GameWindow()
@@ -255,14 +255,14 @@ void GameWindow::SetUpControls()
         LineNumberBox(i).Move(left, kLinesRowTop);
     }
     for (int i = 1; i <= 5; ++i) {
-        BetButton(i).Click = [this, i] { OnBetClicked(i); };
-        LinesButton(i).Click = [this, i] { OnLinesClicked(i); };
+        BetButton(i).onClick = [this, i] { OnBetClicked(i); };
+        LinesButton(i).onClick = [this, i] { OnLinesClicked(i); };
     }
 
     playFreeGamesButton.SetBackColor(kPlayFreeGamesColor);
     playFreeGamesButton.SetFont(kPlayFreeGamesFont);
     playFreeGamesButton.SetVisible(false);
-    playFreeGamesButton.Click = [this] {
+    playFreeGamesButton.onClick = [this] {
         m_machine.ReleaseFreeGames();
         playFreeGamesButton.SetVisible(false);
     };
@@ -271,7 +271,7 @@ void GameWindow::SetUpControls()
     doubleUpButton.SetBorder(false);
     doubleUpButton.SetTransparent(true);
     doubleUpButton.SetVisible(false);
-    doubleUpButton.Click = [this] { OnDoubleUpClicked(); };
+    doubleUpButton.onClick = [this] { OnDoubleUpClicked(); };
 
     menuButtonBox.SetAutoRedraw(true);
     menuButtonBox.Move(632, 7, 73, 59);
@@ -279,27 +279,27 @@ void GameWindow::SetUpControls()
     menuButton.SetBorder(false);
     menuButton.SetTransparent(true);
     menuButton.Move(0, 40, 73, 19);
-    menuButton.Click = [this] { OnMenuClicked(); };
+    menuButton.onClick = [this] { OnMenuClicked(); };
 
     autoplayButton.SetPicture(m_pictures.autoPlay);
     autoplayButton.SetBorder(false);
     autoplayButton.SetTransparent(true);
     autoplayButton.SetSize(m_pictures.autoPlay.Width(), m_pictures.autoPlay.Height());
-    autoplayButton.Click = [this] { m_machine.ToggleAutoplay(); };
+    autoplayButton.onClick = [this] { m_machine.ToggleAutoplay(); };
 
     playButton.SetSize(81, 33);
     playButton.SetVisible(false);
     playButton.SetEnabled(false);
-    playButton.Click = [this] { m_machine.PlayGame(); };
+    playButton.onClick = [this] { m_machine.PlayGame(); };
 
     scoreCardButton.SetPicture(m_pictures.scoreCard);
     scoreCardButton.SetBorder(false);
     scoreCardButton.SetTransparent(true);
     scoreCardButton.SetSize(80, 28);
-    scoreCardButton.Click = [this] { OnScoreCardClicked(); };
+    scoreCardButton.onClick = [this] { OnScoreCardClicked(); };
 
     quitButton.SetSize(80, 28);
-    quitButton.Click = [this] { OnQuitClicked(); };
+    quitButton.onClick = [this] { OnQuitClicked(); };
 }
 
 void GameWindow::Load()
@@ -312,7 +312,7 @@ void GameWindow::Load()
     m_spin->InitReels();
     LayOutGameArea();
 
-    for (int line = 1; line <= clsPayLines::kMarkerCount; ++line) {
+    for (int line = 1; line <= PayLineMarkers::kMarkerCount; ++line) {
         ImageControl& marker = MarkerImage(kMarkerImageOfLine[std::size_t(line - 1)]);
         m_payLines.Add(line, marker, MarkerOnPicture(line), MarkerOffPicture(line));
         marker.SetVisible(true);
@@ -323,7 +323,7 @@ void GameWindow::Load()
     m_machine.Resume();
 
     // Paints are answered once the reels exist: building them yields to the window system.
-    OnPaint = [this] { HandlePaint(); };
+    onPaint = [this] { HandlePaint(); };
     m_loop.GetHost().SetBorderColour(kBackColor);
     Show();
     HandlePaint();

@@ -31,7 +31,7 @@
 #include "game/SoundSetting.h"
 #include "game/SpinLoop.h"
 #include "operator/OperatorMenu.h"
-#include "scoring/clsPayLines.h"
+#include "scoring/PayLineMarkers.h"
 
 #include <array>
 #include <cstdint>
@@ -102,7 +102,7 @@ public:
     // False once Quit or the window system has ended the game.
     bool Running() const { return m_running; }
     SpinLoop& Spin() { return *m_spin; }
-    clsPayLines& PayLines() { return m_payLines; }
+    PayLineMarkers& PayLines() { return m_payLines; }
     CreditMeters& Meters() { return m_machine.Meters(); }
     const GamePictures& Pictures() const { return m_pictures; }
     SoundSwitch& Sound() { return m_sound; }
@@ -224,7 +224,7 @@ public:
 
 private:
     std::unique_ptr<SpinLoop> m_spin;
-    clsPayLines m_payLines;
+    PayLineMarkers m_payLines;
     std::unique_ptr<OperatorMenu> m_menu;
     std::unique_ptr<DoubleUpWindow> m_doubleUp;
     int m_savedDesktopWidth = 0;

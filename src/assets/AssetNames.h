@@ -174,32 +174,27 @@ inline constexpr PictureAsset kArrowDown { "operator/arrow_down.png", 30, 15 };
 
 namespace detail {
 
-inline constexpr std::array<PictureAsset, 22> kSinglePictures { {
-    kAutoPlayButton, kStopButton, kMenuButton, kScorecardButton, kDoubleUpButton, kTitle, kIcon,
-    kCardBack, kAceSpades, kAceHearts, kAceClubs, kAceDiamonds, kSuitSpades, kSuitClubs,
-    kSuitHearts, kSuitDiamonds, kRedButton, kBlackButton, kTakeWinButton, kDoubleUpBar,
-    kArrowUp, kArrowDown,
-} };
+inline constexpr std::array<PictureAsset, 22> kSinglePictures { { kAutoPlayButton, kStopButton, kMenuButton,
+    kScorecardButton, kDoubleUpButton, kTitle, kIcon, kCardBack, kAceSpades, kAceHearts, kAceClubs, kAceDiamonds,
+    kSuitSpades, kSuitClubs, kSuitHearts, kSuitDiamonds, kRedButton, kBlackButton, kTakeWinButton, kDoubleUpBar,
+    kArrowUp, kArrowDown } };
 
-template<std::size_t... N>
-constexpr auto Join(const std::array<PictureAsset, N>&... lists)
+template<std::size_t... N> constexpr auto Join(const std::array<PictureAsset, N>&... lists)
 {
     std::array<PictureAsset, (N + ...)> all {};
     std::size_t at = 0;
-    ((
-         [&] {
-             for (const PictureAsset& picture : lists)
-                 all[at++] = picture;
-         }()),
+    (([&] {
+        for (const PictureAsset& picture : lists)
+            all[at++] = picture;
+    }()),
         ...);
     return all;
 }
 
 } // namespace detail
 
-inline constexpr auto kAllPictures = detail::Join(kSymbolPictures, kMarkersOn, kMarkersOff,
-    kBetButtons, kBetButtonsSelected, kLinesButtons, kLinesButtonsSelected,
-    detail::kSinglePictures);
+inline constexpr auto kAllPictures = detail::Join(kSymbolPictures, kMarkersOn, kMarkersOff, kBetButtons,
+    kBetButtonsSelected, kLinesButtons, kLinesButtonsSelected, detail::kSinglePictures);
 
 // ---- Sounds (16-bit mono PCM WAV, 44.1 kHz) -------------------------------------------------
 
@@ -210,15 +205,11 @@ inline constexpr const char* kGambleLostSound = "sounds/DU-Clonk.wav";
 // Played in place of any sound file that is missing or cannot be read.
 inline constexpr const char* kDefaultSound = "sounds/default.wav";
 
-inline constexpr std::array<const char*, 5> kAllSounds {
-    kReelStopSound, kWinSound, kGambleWonSound, kGambleLostSound, kDefaultSound,
-};
+inline constexpr std::array<const char*, 5> kAllSounds { kReelStopSound, kWinSound, kGambleWonSound, kGambleLostSound,
+    kDefaultSound };
 
 // The bare file name a sound is played by: the host looks it up in the game's sound folder.
-constexpr std::string_view SoundName(std::string_view assetPath)
-{
-    return assetPath.substr(assetPath.rfind('/') + 1);
-}
+constexpr std::string_view SoundName(std::string_view assetPath) { return assetPath.substr(assetPath.rfind('/') + 1); }
 
 // ---- Fonts ----------------------------------------------------------------------------------
 
@@ -229,7 +220,10 @@ inline constexpr const char* kArialFont = "fonts/LiberationSans-Regular.ttf";
 inline constexpr const char* kArialBoldFont = "fonts/LiberationSans-Bold.ttf";
 
 inline constexpr std::array<const char*, 4> kAllFonts {
-    kSansFont, kSansBoldFont, kArialFont, kArialBoldFont,
+    kSansFont,
+    kSansBoldFont,
+    kArialFont,
+    kArialBoldFont,
 };
 
 } // namespace velmora::assets

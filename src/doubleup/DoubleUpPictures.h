@@ -12,8 +12,8 @@ namespace velmora {
 
 struct DoubleUpPictures {
     Picture cardBack;
-    std::array<Picture, 4> cardFaces;  // the aces, by suit code (spades, clubs, hearts, diamonds)
-    std::array<Picture, 4> suitIcons;  // the small suit pictures, by suit code
+    std::array<Picture, 4> cardFaces; // the aces, by suit code (spades, clubs, hearts, diamonds)
+    std::array<Picture, 4> suitIcons; // the small suit pictures, by suit code
     Picture redButton;
     Picture blackButton;
     Picture takeWinButton;

@@ -1,7 +1,7 @@
 #include "doubleup/DoubleUpWindow.h"
 
 #include "assets/AssetNames.h"
-#include "reels/clsHighResTimer.h"
+#include "reels/Stopwatch.h"
 
 #include <algorithm>
 #include <charconv>
@@ -153,14 +153,14 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     StyleChoice(clubButton, 677, 520, 63, 33, m_pictures.suitIcons[kClubs]);
     StyleChoice(takeWinButton, 324, 515, 185, 41, m_pictures.takeWinButton);
 
-    spadeButton.Click = [this] { GambleOnSuit(kSpades); };
-    clubButton.Click = [this] { GambleOnSuit(kClubs); };
-    heartButton.Click = [this] { GambleOnSuit(kHearts); };
-    diamondButton.Click = [this] { GambleOnSuit(kDiamonds); };
-    redButton.Click = [this] { GambleOnColour(kRed); };
-    blackButton.Click = [this] { GambleOnColour(kBlack); };
-    takeWinButton.Click = [this] { TakeWin(); };
-    OnKey = [this](Key key) { return OnKeyPressed(key); };
+    spadeButton.onClick = [this] { GambleOnSuit(kSpades); };
+    clubButton.onClick = [this] { GambleOnSuit(kClubs); };
+    heartButton.onClick = [this] { GambleOnSuit(kHearts); };
+    diamondButton.onClick = [this] { GambleOnSuit(kDiamonds); };
+    redButton.onClick = [this] { GambleOnColour(kRed); };
+    blackButton.onClick = [this] { GambleOnColour(kBlack); };
+    takeWinButton.onClick = [this] { TakeWin(); };
+    onKey = [this](Key key) { return OnKeyPressed(key); };
 }
 
 DoubleUpWindow::~DoubleUpWindow() = default;
@@ -257,7 +257,7 @@ std::optional<GambleCard> DoubleUpWindow::DrawAndShowCard(bool onSuit, int choic
 
     m_drawing = true;
     EventLoop& loop = GetLoop();
-    clsHighResTimer wait(m_counter);
+    Stopwatch wait(m_counter);
     wait.SetTimeMark();
     while (!wait.TimeUp(kWaitMs)) {
         loop.DoEvents();

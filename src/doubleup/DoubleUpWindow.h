@@ -11,6 +11,8 @@
 // Keys: R red, B black, H hearts, D diamonds, S spades, C clubs, T or Enter takes the win; each
 // is refused whenever its button would be (while a card is drawn and shown).
 
+#include "doubleup/DoubleUpClient.h"
+#include "doubleup/DoubleUpPictures.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
 #include "platform/ImageControl.h"
@@ -20,8 +22,6 @@
 #include "platform/Result.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "doubleup/DoubleUpClient.h"
-#include "doubleup/DoubleUpPictures.h"
 
 #include <array>
 #include <cstdint>
@@ -50,8 +50,8 @@ public:
     static constexpr int ColourOf(int suitCode) { return suitCode >= kHearts ? kRed : kBlack; }
 
     // Loads the window's pictures from the asset folder; the error names a missing file.
-    static Result<std::unique_ptr<DoubleUpWindow>> Create(EventLoop& loop, DoubleUpClient& client, Random& random,
-        const std::filesystem::path& assetFolder);
+    static Result<std::unique_ptr<DoubleUpWindow>> Create(
+        EventLoop& loop, DoubleUpClient& client, Random& random, const std::filesystem::path& assetFolder);
     DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures);
     ~DoubleUpWindow() override;
 
@@ -71,7 +71,7 @@ public:
 
     // Controls, in painting order (later ones on top).
     ImageControl previousCardsBar; // the blue bar behind the previous-cards strip
-    Label instructionsCaption; // "Choose a SUIT, RED/BLACK or TAKE WIN"
+    Label instructionsCaption;     // "Choose a SUIT, RED/BLACK or TAKE WIN"
     Label previousCardsCaption;
     std::array<ImageControl, kStripLength> previousCards;
     Label gambleAmountCaption;

@@ -38,7 +38,7 @@ std::optional<LeadingNumber> ParseNumber(std::string_view text, std::size_t at)
     bool overflow = false;
     int digits = 0;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        unsigned d = unsigned(text[at] - '0');
+        auto d = unsigned(text[at] - '0');
         if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
             overflow = true;
         else
@@ -75,7 +75,7 @@ std::optional<LeadingNumber> ParseNumber(std::string_view text, std::size_t at)
 
     LeadingNumber result;
     result.end = at;
-    constexpr std::uint64_t kMaxMagnitude = std::uint64_t(kMax);
+    constexpr auto kMaxMagnitude = std::uint64_t(kMax);
     if (negative) {
         if (overflow || magnitude > kMaxMagnitude + 1) {
             result.value = kMin;

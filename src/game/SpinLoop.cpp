@@ -22,9 +22,9 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Ran
     , m_scoring(m_reels)
     , m_winLines(m_target, m_reels, m_scoring, m_rowOrder)
 {
-    for (RollClass& reel : m_reels)
+    for (Reel& reel : m_reels)
         reel.Attach(m_loop, m_target, m_rowOrder, m_random);
-    m_timer.HighResTimerInit(kTickMilliseconds);
+    m_timer.Reset(kTickMilliseconds);
 }
 
 void SpinLoop::InitReels()
@@ -73,7 +73,7 @@ void SpinLoop::RunWhileSpinning()
 void SpinLoop::OnTimer()
 {
     bool anyRunning = false;
-    for (RollClass& reel : m_reels) {
+    for (Reel& reel : m_reels) {
         if (reel.Animate(m_target))
             anyRunning = true;
     }
@@ -105,8 +105,8 @@ void SpinLoop::OnReelsStopped()
 
 void SpinLoop::Repaint()
 {
-    for (RollClass& reel : m_reels)
-        reel.repaint();
+    for (Reel& reel : m_reels)
+        reel.Repaint();
     m_winLines.DrawAllWinLines();
     // While the reels spin, the window the reels would report is not the one just repainted
     // (that is the last spin's), so frames would land on the wrong symbols and then scroll down

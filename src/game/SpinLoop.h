@@ -1,5 +1,5 @@
 #pragma once
-// The reels in time: five RollClass reels on the reel box, the 10 ms high-resolution tick that
+// The reels in time: five Reel reels on the reel box, the 10 ms high-resolution tick that
 // animates them, the reading of the stopped window for the win lines, and the repaint of reels,
 // win lines and scatter frames after the window was painted. The main window owns one and calls
 // it from its 50 ms poll and its repaint timer; the machine chooses where the reels start and
@@ -11,7 +11,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Random.h"
 #include "reels/HighResTimer.h"
-#include "reels/RollClass.h"
+#include "reels/Reel.h"
 #include "scoring/Scoring.h"
 #include "scoring/WinLines.h"
 
@@ -65,7 +65,7 @@ public:
     // reels spin: their window is not the one on the screen then).
     void Repaint();
 
-    std::array<RollClass, 5>& Reels() { return m_reels; }
+    std::array<Reel, 5>& Reels() { return m_reels; }
     Scoring& GetScoring() { return m_scoring; }
     WinLines& GetWinLines() { return m_winLines; }
     PictureBox& Target() { return m_target; }
@@ -79,7 +79,7 @@ private:
     Random& m_random;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;
-    std::array<RollClass, 5> m_reels;
+    std::array<Reel, 5> m_reels;
     HighResTimer m_timer;
     Scoring m_scoring;
     WinLines m_winLines;

@@ -104,9 +104,9 @@ LastGamesWindow::LastGamesWindow(
     olderButton.Move(kMargin + 242, kButtonsTop, 90, 26);
     closeButton.Move(kClientWidth - kMargin - 90, kButtonsTop, 90, 26);
 
-    newerButton.Click = [this] { Step(-1); };
-    olderButton.Click = [this] { Step(+1); };
-    closeButton.Click = [this] {
+    newerButton.onClick = [this] { Step(-1); };
+    olderButton.onClick = [this] { Step(+1); };
+    closeButton.onClick = [this] {
         m_followTimer.SetEnabled(false);
         Hide();
     };

@@ -142,27 +142,27 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.increment1000Option.SetValue(true);
     SetAmount(1000);
 
-    c.gameTypeOptions[0].Click = [this] { SelectGameType(false); };
-    c.gameTypeOptions[1].Click = [this] { SelectGameType(true); };
-    c.increment100Option.Click = [this] { SelectIncrement(100); };
-    c.increment1000Option.Click = [this] { SelectIncrement(1000); };
-    c.amountUpButton.Click = [this] {
+    c.gameTypeOptions[0].onClick = [this] { SelectGameType(false); };
+    c.gameTypeOptions[1].onClick = [this] { SelectGameType(true); };
+    c.increment100Option.onClick = [this] { SelectIncrement(100); };
+    c.increment1000Option.onClick = [this] { SelectIncrement(1000); };
+    c.amountUpButton.onClick = [this] {
         if (m_controls->amountUpButton.EnabledOnScreen())
             SetAmount(SaturatingAdd(m_amount, m_creditIncrement));
     };
-    c.amountDownButton.Click = [this] {
+    c.amountDownButton.onClick = [this] {
         if (m_controls->amountDownButton.EnabledOnScreen() && m_amount >= m_creditIncrement)
             SetAmount(m_amount - m_creditIncrement);
     };
-    c.addCreditsButton.Click = [this] { AddCredits(); };
-    c.takeOutButton.Click = [this] { TakeOutCredits(); };
-    c.exitButton.Click = [this] { Hide(); };
-    c.soundOnOption.Click = [this] { SelectSound(true); };
-    c.soundOffOption.Click = [this] { SelectSound(false); };
+    c.addCreditsButton.onClick = [this] { AddCredits(); };
+    c.takeOutButton.onClick = [this] { TakeOutCredits(); };
+    c.exitButton.onClick = [this] { Hide(); };
+    c.soundOnOption.onClick = [this] { SelectSound(true); };
+    c.soundOffOption.onClick = [this] { SelectSound(false); };
     c.soundFrame.SetEnabled(m_sound != nullptr);
     ShowSound();
-    OnKey = [this](Key key) { return OnKeyPressed(key); };
-    c.lastGamesButton.Click = [this] { OpenLastGames(); };
+    onKey = [this](Key key) { return OnKeyPressed(key); };
+    c.lastGamesButton.onClick = [this] { OpenLastGames(); };
 
     Hide();
 }

@@ -77,7 +77,8 @@ std::string RunCaption(int run) { return std::to_string(run) + " in a row"; }
 
 } // namespace
 
-ScoreCardPainter::ScoreCardPainter(FontCache& fonts, const std::array<Picture, 13>& symbolPictures, const Picture& title)
+ScoreCardPainter::ScoreCardPainter(
+    FontCache& fonts, const std::array<Picture, 13>& symbolPictures, const Picture& title)
     : m_fonts(fonts)
     , m_symbols(symbolPictures)
     , m_title(title)
@@ -157,8 +158,8 @@ void ScoreCardPainter::PaintSymbolCell(Surface& card, Rect cell, Symbol symbol)
     for (int run : runs) {
         const int pay = PayTable(symbol, run);
         Text(card, RunCaption(run), cell.x + 96, y + 2, kRunFont, kMuted, Align::Left, fill);
-        const std::size_t index
-            = Text(card, std::to_string(pay), cell.x + cell.w - 16, y, kPayFont, wild ? kGold : kWhite, Align::Right, fill);
+        const std::size_t index = Text(
+            card, std::to_string(pay), cell.x + cell.w - 16, y, kPayFont, wild ? kGold : kWhite, Align::Right, fill);
         m_linePays.push_back({ symbol, run, pay, index });
         y += kRowHeight;
     }
@@ -170,8 +171,10 @@ void ScoreCardPainter::PaintWildPanel(Surface& card, Rect panel)
     PaintSymbol(card, kWild, panel.x + 14, panel.y + (panel.h - kSymbolSide) / 2, kSymbolSide);
     const int x = panel.x + 94;
     ShadowText(card, "WILD", x, panel.y + 8, kHeadingFont, kGold);
-    Text(card, "The koala substitutes for all symbols.", x, panel.y + 34, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
-    Text(card, "It pays on its own as well, and counts", x, panel.y + 51, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
+    Text(card, "The koala substitutes for all symbols.", x, panel.y + 34, kBodyFont, kSoftWhite, Align::Left,
+        kWildPanel);
+    Text(card, "It pays on its own as well, and counts", x, panel.y + 51, kBodyFont, kSoftWhite, Align::Left,
+        kWildPanel);
     Text(card, "as a scatter too.", x, panel.y + 68, kBodyFont, kSoftWhite, Align::Left, kWildPanel);
 }
 
@@ -237,8 +240,8 @@ void ScoreCardPainter::PaintSymbol(Surface& card, Symbol symbol, int x, int y, i
     m_symbolPlaces[std::size_t(symbol)].push_back({ x, y, side, side });
 }
 
-std::size_t ScoreCardPainter::Text(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
-    Align align, Pixel background)
+std::size_t ScoreCardPainter::Text(
+    Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour, Align align, Pixel background)
 {
     const Font* face = m_fonts.Get(font);
     int left = x;
@@ -252,8 +255,8 @@ std::size_t ScoreCardPainter::Text(Surface& card, const std::string& text, int x
     return m_texts.size() - 1;
 }
 
-void ScoreCardPainter::ShadowText(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
-    Align align)
+void ScoreCardPainter::ShadowText(
+    Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour, Align align)
 {
     const Font* face = m_fonts.Get(font);
     if (!face)

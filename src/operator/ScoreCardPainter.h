@@ -72,8 +72,8 @@ private:
     // Draws and records a text; `x` is its left, centre or right edge by `align`. Returns its index.
     std::size_t Text(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
         Align align = Align::Left, Pixel background = 0);
-    void ShadowText(Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour,
-        Align align = Align::Left);
+    void ShadowText(
+        Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour, Align align = Align::Left);
 
     FontCache& m_fonts;
     const std::array<Picture, 13>& m_symbols;

@@ -52,16 +52,16 @@ ScoreCardWindow::ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface
     cardPicture.SetVisible(false);
     // In the card's bottom right corner, inside its gold frame.
     exitButton.Move(ScoreCardPainter::kWidth - 112, 551, 102, 39);
-    exitButton.Click = [this] { Unload(); };
+    exitButton.onClick = [this] { Unload(); };
     // Escape closes the card, and so does the key that opened it.
-    OnKey = [this](Key key) {
+    onKey = [this](Key key) {
         if (key != Key::Escape && key != Key::P)
             return false;
         return GetLoop().ClickFromKey(exitButton);
     };
 
-    OnActivate = [this] { OnActivated(); };
-    OnDeactivate = [this] { cardPicture.SetVisible(false); };
+    onActivate = [this] { OnActivated(); };
+    onDeactivate = [this] { cardPicture.SetVisible(false); };
 }
 
 ScoreCardWindow::~ScoreCardWindow() = default;

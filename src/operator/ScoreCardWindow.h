@@ -35,7 +35,7 @@ public:
     // shown first, as on every later activation.
     void ShowModal();
 
-    PictureBox cardPicture; // the score-card picture, placed in the middle of the screen on activation
+    PictureBox cardPicture;   // the score-card picture, placed in the middle of the screen on activation
     CommandButton exitButton; // "Exit Scorecard"
 
 private:

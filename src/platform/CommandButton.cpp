@@ -24,7 +24,9 @@ Surface Greyed(const Surface& picture)
 } // namespace
 
 CommandButton::CommandButton(Control* parent, std::string caption, ButtonStyle style)
-    : Control(parent), m_caption(std::move(caption)), m_style(style)
+    : Control(parent)
+    , m_caption(std::move(caption))
+    , m_style(style)
 {
 }
 

@@ -22,7 +22,6 @@ public:
     ButtonStyle Style() const { return m_style; }
     const Picture& GetPicture() const { return m_picture; }
     void SetPicture(const Picture& picture);
-    const Picture& GetDisabledPicture() const { return m_disabledPicture; }
     void SetDisabledPicture(const Picture& picture);
     Pixel BackColor() const { return m_backColor; }
     void SetBackColor(Pixel colour);

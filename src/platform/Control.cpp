@@ -128,8 +128,8 @@ Rect Control::ClientRect() const { return ScreenRect(); }
 
 void Control::PerformClick()
 {
-    // A copy: the handler may replace Click or destroy this control.
-    if (auto handler = Click)
+    // A copy: the handler may replace onClick or destroy this control.
+    if (auto handler = onClick)
         handler();
 }
 
@@ -246,7 +246,8 @@ void Control::DrawText(Surface& frame, const Font* font, int x, int y, std::stri
     // draws into a copy of the visible part, which is copied back.
     const TextSize size = font->Measure(text);
     const int margin = 2 + size.height / 4; // glyphs may overhang their advance a little
-    const Rect area = Intersect({ x - margin, y - margin, size.width + 2 * margin, size.height + 2 * margin }, frame.Clip());
+    const Rect area
+        = Intersect({ x - margin, y - margin, size.width + 2 * margin, size.height + 2 * margin }, frame.Clip());
     if (area.IsEmpty())
         return;
     Surface under(area.w, area.h);

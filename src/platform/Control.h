@@ -60,7 +60,7 @@ public:
 
     // The click handler: runs on a press and release of the left button on this control while
     // it is enabled and shown.
-    std::function<void()> Click;
+    std::function<void()> onClick;
     virtual void PerformClick();
 
     // Deepest shown child under the point (frame coordinates), or this control, or nullptr.

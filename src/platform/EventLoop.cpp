@@ -370,7 +370,7 @@ Nanoseconds EventLoop::NextTimerDeadline() const
     return next;
 }
 
-Control* EventLoop::HitTest(int x, int y)
+Control* EventLoop::HitTest(int x, int y) const
 {
     // A modal window takes all input: a click anywhere else hits nothing.
     if (Window* modal = ActiveModal())
@@ -413,7 +413,7 @@ void EventLoop::Dispatch(const InputEvent& event)
             if (!IsLoaded(window))
                 continue;
             ExposeTree(*window);
-            if (auto handler = window->OnPaint)
+            if (auto handler = window->onPaint)
                 handler();
         }
         Invalidate();
@@ -424,7 +424,7 @@ void EventLoop::Dispatch(const InputEvent& event)
         Window* front = FrontWindow();
         if (!front)
             return;
-        auto handler = event.kind == InputKind::Activate ? front->OnActivate : front->OnDeactivate;
+        auto handler = event.kind == InputKind::Activate ? front->onActivate : front->onDeactivate;
         if (handler)
             handler();
         return;
@@ -446,7 +446,7 @@ void EventLoop::Dispatch(const InputEvent& event)
 void EventLoop::DispatchKey(Key key)
 {
     if (Window* modal = ActiveModal()) {
-        if (auto handler = modal->OnKey)
+        if (auto handler = modal->onKey)
             handler(key);
         return;
     }
@@ -456,7 +456,7 @@ void EventLoop::DispatchKey(Key key)
         Window* window = *it;
         if (!IsLoaded(window) || !window->Visible())
             continue;
-        if (auto handler = window->OnKey; handler && handler(key))
+        if (auto handler = window->onKey; handler && handler(key))
             return;
     }
 }

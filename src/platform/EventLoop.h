@@ -30,7 +30,7 @@
 // click. A modal window takes all input while every window's timers keep running.
 //
 // Keys: a key goes to the active modal window only, if there is one; otherwise to the visible
-// windows from the front one back, until one has a use for it (Window::OnKey). A key that stands
+// windows from the front one back, until one has a use for it (Window::onKey). A key that stands
 // for a click clicks through ClickFromKey, so it is refused wherever that click would be: on a
 // hidden or disabled control, and on one that another window covers.
 
@@ -133,7 +133,7 @@ private:
     void PresentIfDue();
     void PresentNow();
     void ComposeArea(Rect area);
-    Control* HitTest(int x, int y);
+    Control* HitTest(int x, int y) const;
     void DispatchKey(Key key);
     // The body of Run, RunUntil and RunModal: runs until `stop`, Quit() or the host time `until`.
     void RunLoop(const std::function<bool()>& stop, Nanoseconds until);

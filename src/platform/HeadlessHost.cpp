@@ -52,8 +52,8 @@ std::optional<MessageBoxResult> HeadlessHost::AnswerMessageBox(const MessageBoxR
     if (m_answers.empty())
         throw std::logic_error("unexpected message box \"" + request.title + "\": " + request.text);
     const MessageBoxResult answer = m_answers.front();
-    const bool fits = request.buttons == MessageBoxButtons::YesNo ? answer != MessageBoxResult::Ok
-                                                                  : answer == MessageBoxResult::Ok;
+    const bool fits
+        = request.buttons == MessageBoxButtons::YesNo ? answer != MessageBoxResult::Ok : answer == MessageBoxResult::Ok;
     if (!fits)
         throw std::logic_error("the scripted answer does not fit the buttons of the message box \"" + request.title
             + "\": " + request.text);

@@ -39,7 +39,7 @@ public:
     std::optional<MessageBoxResult> AnswerMessageBox(const MessageBoxRequest&) override;
 
     // Scripting.
-    void PostEvent(Nanoseconds at, InputEvent event);   // delivered once the clock reaches `at`
+    void PostEvent(Nanoseconds at, InputEvent event);  // delivered once the clock reaches `at`
     void Click(Nanoseconds at, int x, int y);          // MouseDown and MouseUp at `at`
     void PressKey(Nanoseconds at, Key key);            // KeyDown at `at`
     void ScriptAnswer(MessageBoxResult answer);        // answers the next message box

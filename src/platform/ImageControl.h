@@ -12,7 +12,6 @@ public:
 
     const Picture& GetPicture() const { return m_picture; }
     void SetPicture(const Picture& picture);
-    bool Stretch() const { return m_stretch; }
     void SetStretch(bool stretch);
 
 protected:

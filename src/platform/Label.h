@@ -27,7 +27,6 @@ public:
     void SetTransparent(bool transparent);
     Alignment GetAlignment() const { return m_alignment; }
     void SetAlignment(Alignment alignment);
-    bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);
 
 protected:

@@ -49,9 +49,9 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     const int titleWidth = titleFont ? titleFont->Measure(request.title).width + 2 * kMargin : 0;
     const int screenWidth = loop.GetHost().ScreenWidth();
     const int screenHeight = loop.GetHost().ScreenHeight();
-    const int clientWidth = std::min(
-        std::max({ textWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, titleWidth, kMinimumClientWidth }),
-        screenWidth - 2 * kBorder);
+    const int clientWidth
+        = std::min(std::max({ textWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, titleWidth, kMinimumClientWidth }),
+            screenWidth - 2 * kBorder);
     const int clientHeight = kMargin + textHeight + 14 + kButtonHeight + kMargin;
     const int width = clientWidth + 2 * kBorder;
     const int height = clientHeight + 2 * kBorder + kTitleHeight + kTitleGap;
@@ -73,7 +73,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
         auto button = std::make_unique<CommandButton>(this, caption);
         button->Move(x, y, kButtonWidth, kButtonHeight);
         const MessageBoxResult result = buttonDesign.result;
-        button->Click = [this, result] {
+        button->onClick = [this, result] {
             m_result = result;
             Hide();
         };
@@ -83,7 +83,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     }
 
     // Enter answers Yes (or OK); Escape answers No, or closes a box that only says OK.
-    OnKey = [this](Key key) {
+    onKey = [this](Key key) {
         MessageBoxResult wanted = MessageBoxResult::Ok;
         if (key == Key::Enter)
             wanted = m_results.front();

@@ -1,6 +1,6 @@
 #pragma once
 // A radio button. Option buttons with the same parent form one group: selecting one clears
-// the others. A click selects it and then runs Click.
+// the others. A click selects it and then runs onClick.
 
 #include "platform/Control.h"
 #include "platform/Font.h"
@@ -16,12 +16,12 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
     bool Value() const { return m_value; }
-    // Selecting clears the other option buttons of the group; it does not run Click.
+    // Selecting clears the other option buttons of the group; it does not run onClick.
     void SetValue(bool value);
     Pixel BackColor() const { return m_backColor; }
     void SetBackColor(Pixel colour);
 
-    // Selects this button, then runs Click.
+    // Selects this button, then runs onClick.
     void PerformClick() override;
 
 protected:

@@ -28,7 +28,11 @@ class HostCounter : public PerformanceCounter {
 public:
     static constexpr std::int64_t kFrequency = 10'000'000;
     explicit HostCounter(Host& host) : m_host(host) { }
-    bool QueryFrequency(CounterValue& frequency) override { frequency = Split(kFrequency); return true; }
+    bool QueryFrequency(CounterValue& frequency) override
+    {
+        frequency = Split(kFrequency);
+        return true;
+    }
     void QueryCounter(CounterValue& count) override { count = Split(m_host.Now() / 100); }
     float SecondsClock() override { return float(double(m_host.Now() % (86'400 * 1'000'000'000LL)) / 1e9); }
 

@@ -15,7 +15,6 @@ public:
     void SetSize(int width, int height) override; // clears the surface to the back colour
     Pixel BackColor() const { return m_backColor; }
     void SetBackColor(Pixel colour);
-    bool AutoRedraw() const { return m_autoRedraw; }
     void SetAutoRedraw(bool on) { m_autoRedraw = on; }
 
     // The drawing surface. Taking it marks the whole box on the screen as changed.

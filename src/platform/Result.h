@@ -12,8 +12,7 @@ struct Error {
     std::string message;
 };
 
-template<typename T>
-class [[nodiscard]] Result {
+template<typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) { }
     Result(Error error) : m_error(std::move(error.message)) { }

@@ -61,8 +61,8 @@ struct Tap {
 
 // For destination pixels [first, last) of a `to`-long run scaled from a `from`-long run starting
 // at `fromStart`: the source pixels each one covers and how much of it (area averaging).
-std::vector<std::vector<Tap>> AreaTaps(int fromStart, int fromLen, long long toStart, int toLen, long long first,
-    long long last)
+std::vector<std::vector<Tap>> AreaTaps(
+    int fromStart, int fromLen, long long toStart, int toLen, long long first, long long last)
 {
     std::vector<std::vector<Tap>> taps;
     taps.reserve(std::size_t(last - first));
@@ -112,10 +112,7 @@ Rect Union(Rect a, Rect b)
     return { int(x0), int(y0), int(w), int(h) };
 }
 
-Surface::Surface(int width, int height, Pixel fill)
-{
-    Resize(width, height, fill);
-}
+Surface::Surface(int width, int height, Pixel fill) { Resize(width, height, fill); }
 
 void Surface::Resize(int width, int height, Pixel fill)
 {
@@ -322,7 +319,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, Pixel colour, int penWidth)
     // A capsule: every pixel whose centre is within penWidth / 2 of the segment.
     const double radius = penWidth / 2.0;
     const double limit = radius * radius + 1e-9;
-    const long long reach = (long long)std::ceil(radius);
+    const auto reach = static_cast<long long>(std::ceil(radius));
     const long long bx0 = std::max(std::min<long long>(x1, x2) - reach, cx0);
     const long long bx1 = std::min(std::max<long long>(x1, x2) + reach, cx1);
     const long long by0 = std::max(std::min<long long>(y1, y2) - reach, cy0);

@@ -8,8 +8,12 @@
 namespace velmora {
 
 Timer::Timer(Window& owner, int intervalMs, std::function<void()> handler, bool enabled)
-    : m_loop(owner.GetLoop()), m_owner(&owner), m_intervalMs(intervalMs), m_handler(std::move(handler)),
-      m_enabled(enabled), m_last(m_loop.Now())
+    : m_loop(owner.GetLoop())
+    , m_owner(&owner)
+    , m_intervalMs(intervalMs)
+    , m_handler(std::move(handler))
+    , m_enabled(enabled)
+    , m_last(m_loop.Now())
 {
     m_loop.AddTimer(*this);
 }

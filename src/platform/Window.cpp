@@ -7,7 +7,10 @@
 namespace velmora {
 
 Window::Window(EventLoop& loop, std::string caption, WindowFrame frame)
-    : Control(nullptr), m_loop(loop), m_caption(std::move(caption)), m_frame(frame)
+    : Control(nullptr)
+    , m_loop(loop)
+    , m_caption(std::move(caption))
+    , m_frame(frame)
 {
     SetVisible(false);
     m_loop.AddWindow(*this);
@@ -52,7 +55,7 @@ void Window::Unload()
     m_unloading = true;
     Hide();
     const auto alive = m_alive;
-    if (auto handler = OnUnload)
+    if (auto handler = onUnload)
         handler();
     if (!*alive)
         return;
@@ -68,7 +71,10 @@ int Window::ClientOriginY() const
     return Top() + (m_frame == WindowFrame::Titled ? kBorder + kTitleHeight + kTitleGap : 0);
 }
 
-int Window::ClientWidth() const { return m_frame == WindowFrame::Titled ? std::max(Width() - 2 * kBorder, 0) : Width(); }
+int Window::ClientWidth() const
+{
+    return m_frame == WindowFrame::Titled ? std::max(Width() - 2 * kBorder, 0) : Width();
+}
 
 int Window::ClientHeight() const
 {
@@ -91,10 +97,10 @@ void Window::PaintSelf(Surface& frame, Rect screen, Rect)
 
     // The classic active caption: a dark blue to light blue gradient with a white bold title.
     const Rect title { screen.x + kBorder, screen.y + kBorder, screen.w - 2 * kBorder, kTitleHeight };
-    constexpr int from[3] = { 10, 36, 106 };
-    constexpr int to[3] = { 166, 202, 240 };
+    constexpr int kFrom[3] = { 10, 36, 106 };
+    constexpr int kTo[3] = { 166, 202, 240 };
     for (int i = 0; i < title.w; ++i) {
-        auto channel = [&](int c) { return from[c] + (to[c] - from[c]) * i / std::max(title.w - 1, 1); };
+        auto channel = [&](int c) { return kFrom[c] + (kTo[c] - kFrom[c]) * i / std::max(title.w - 1, 1); };
         frame.FillRect({ title.x + i, title.y, 1, title.h }, Rgb(channel(0), channel(1), channel(2)));
     }
     const Font* font = FontFor({ FontFamily::Sans, 8.25, FontWeight::Bold });

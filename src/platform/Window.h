@@ -36,19 +36,19 @@ public:
     // Modal show: runs a nested loop until the window is hidden or unloaded.
     void ShowModal();
     bool IsModal() const { return m_modal; }
-    // Hides the window, runs OnUnload and removes it from the loop's list of loaded windows.
+    // Hides the window, runs onUnload and removes it from the loop's list of loaded windows.
     // The object itself lives on until its owner destroys it.
     void Unload();
     bool Loaded() const { return m_loaded; }
 
     // Handlers the game attaches.
-    std::function<void()> OnPaint;      // the host exposed the window
-    std::function<void()> OnActivate;   // became the active window
-    std::function<void()> OnDeactivate; // another window or application became active
-    std::function<void()> OnUnload;
+    std::function<void()> onPaint;      // the host exposed the window
+    std::function<void()> onActivate;   // became the active window
+    std::function<void()> onDeactivate; // another window or application became active
+    std::function<void()> onUnload;
     // A key pressed while this window takes the keys (see EventLoop); returns whether the window
     // had a use for it.
-    std::function<bool(Key)> OnKey;
+    std::function<bool(Key)> onKey;
 
     int ClientOriginX() const override;
     int ClientOriginY() const override;

@@ -31,11 +31,11 @@ constexpr std::int64_t LowDifference(CounterValue earlier, CounterValue later)
 inline std::int32_t TicksForInterval(std::int32_t milliseconds, CounterValue frequency)
 {
     const double ticks = std::floor(double(milliseconds) * double(frequency.low) / 1000.0);
-    constexpr double lowest = double(std::numeric_limits<std::int32_t>::min());
-    constexpr double highest = double(std::numeric_limits<std::int32_t>::max());
-    if (ticks < lowest)
+    constexpr auto kLowest = double(std::numeric_limits<std::int32_t>::min());
+    constexpr auto kHighest = double(std::numeric_limits<std::int32_t>::max());
+    if (ticks < kLowest)
         return std::numeric_limits<std::int32_t>::min();
-    if (ticks > highest)
+    if (ticks > kHighest)
         return std::numeric_limits<std::int32_t>::max();
     return std::int32_t(ticks);
 }

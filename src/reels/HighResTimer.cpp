@@ -7,21 +7,20 @@
 namespace velmora {
 
 HighResTimer::HighResTimer(PerformanceCounter& counter, std::function<void()> yield, std::function<void()> onTimer)
-    : m_counter(counter)
+    : m_core(counter)
     , m_yield(std::move(yield))
     , m_onTimer(std::move(onTimer))
 {
 }
 
-void HighResTimer::HighResTimerInit(std::int32_t milliseconds)
+void HighResTimer::Reset(std::int32_t intervalMilliseconds)
 {
-    CounterValue frequency;
-    m_hasCounter = m_counter.QueryFrequency(frequency);
-    if (m_hasCounter) {
-        m_ticksPerInterval = TicksForInterval(milliseconds, frequency);
-        m_ticksPerSecond = double(frequency.low);
-    }
-    m_intervalSeconds = float(milliseconds) / 1000.0f;
+    m_core.ReadFrequency();
+    const TimerInterval interval = m_core.IntervalOf(intervalMilliseconds);
+    // Without a counter the tick count of an earlier interval is kept; it is not used.
+    if (m_core.HasCounter())
+        m_interval.ticks = interval.ticks;
+    m_interval.seconds = interval.seconds;
     m_enabled = false;
 }
 
@@ -32,51 +31,31 @@ void HighResTimer::PollTimer()
             m_yield();
         return;
     }
-    const bool elapsed = m_hasCounter ? CounterElapsed() : ClockElapsed();
-    if (elapsed && m_onTimer)
+    if (IntervalElapsed() && m_onTimer)
         m_onTimer();
 }
 
 std::optional<Nanoseconds> HighResTimer::TimeUntilDue()
 {
-    if (!m_enabled || !m_hasCounter || m_ticksPerSecond <= 0 || m_lastCount.low == 0)
+    if (!m_enabled || !m_core.HasCounter() || m_core.TicksPerSecond() <= 0 || !m_core.IsSet(m_lastTick))
         return std::nullopt;
-    CounterValue now;
-    m_counter.QueryCounter(now);
-    if (HalvesJumped(m_lastCount, now))
+    const CounterValue now = m_core.Now().count;
+    if (HalvesJumped(m_lastTick.count, now))
         return Nanoseconds(0);
     // A tick comes once more than the interval's ticks have passed.
-    const std::int64_t ticksLeft = std::int64_t(m_ticksPerInterval) + 1 - LowDifference(m_lastCount, now);
+    const std::int64_t ticksLeft = std::int64_t(m_interval.ticks) + 1 - LowDifference(m_lastTick.count, now);
     if (ticksLeft <= 0)
         return Nanoseconds(0);
-    return Nanoseconds(std::ceil(double(ticksLeft) * 1e9 / m_ticksPerSecond));
+    return Nanoseconds(std::ceil(double(ticksLeft) * 1e9 / m_core.TicksPerSecond()));
 }
 
-bool HighResTimer::CounterElapsed()
+bool HighResTimer::IntervalElapsed()
 {
-    m_counter.QueryCounter(m_nowCount);
-    if (m_lastCount.low == 0)
-        m_lastCount = m_nowCount;
-    const bool elapsed
-        = HalvesJumped(m_lastCount, m_nowCount) || LowDifference(m_lastCount, m_nowCount) > m_ticksPerInterval;
-    if (elapsed) {
-        m_lastCount = m_nowCount;
-        return true;
-    }
-    if (m_yield)
-        m_yield();
-    return false;
-}
-
-bool HighResTimer::ClockElapsed()
-{
-    const float now = m_counter.SecondsClock();
-    if (m_lastTime == 0)
-        m_lastTime = now;
-    // The seconds clock starts again at midnight; a clock that went back counts as a tick, so
-    // the reels never freeze.
-    if (now - m_lastTime > m_intervalSeconds || now < m_lastTime) {
-        m_lastTime = now;
+    const TimerReading now = m_core.Now();
+    if (!m_core.IsSet(m_lastTick))
+        m_lastTick = now;
+    if (m_core.MoreThan(m_interval, m_lastTick, now)) {
+        m_lastTick = now;
         return true;
     }
     if (m_yield)

@@ -5,6 +5,7 @@
 // platform's high-resolution counter, or with the seconds clock when there is none.
 
 #include "platform/PerformanceCounter.h"
+#include "reels/TimerCore.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,7 @@ public:
     HighResTimer(PerformanceCounter& counter, std::function<void()> yield, std::function<void()> onTimer = {});
 
     // Sets the interval and switches the timer off.
-    void HighResTimerInit(std::int32_t milliseconds);
+    void Reset(std::int32_t intervalMilliseconds);
 
     // One poll: calls OnTimer when the timer is on and the interval has elapsed; yields once
     // when the timer is off or the interval has not elapsed yet.
@@ -31,29 +32,25 @@ public:
     bool Enabled() const { return m_enabled; }
     // Switching the timer on again keeps the last tick's mark, so the first poll of a new spin
     // gives a tick at once.
-    void SetEnabled(bool torF) { m_enabled = torF; }
+    void SetEnabled(bool on) { m_enabled = on; }
 
     void SetOnTimer(std::function<void()> onTimer) { m_onTimer = std::move(onTimer); }
 
-    bool HasCounter() const { return m_hasCounter; }
-    std::int32_t TicksPerInterval() const { return m_ticksPerInterval; }
-    CounterValue LastCount() const { return m_lastCount; }
+    bool HasCounter() const { return m_core.HasCounter(); }
+    std::int32_t TicksPerInterval() const { return m_interval.ticks; }
+    CounterValue LastCount() const { return m_lastTick.count; }
 
 private:
-    bool CounterElapsed();
-    bool ClockElapsed();
+    // True when more than the interval has passed since the last tick (the first poll marks the
+    // time); yields once when not.
+    bool IntervalElapsed();
 
-    PerformanceCounter& m_counter;
+    TimerCore m_core;
     std::function<void()> m_yield;
     std::function<void()> m_onTimer;
-    bool m_hasCounter = false;
-    std::int32_t m_ticksPerInterval = 0;
-    double m_ticksPerSecond = 0;
-    float m_intervalSeconds = 0;
+    TimerInterval m_interval;
     bool m_enabled = false;
-    CounterValue m_lastCount;
-    CounterValue m_nowCount;
-    float m_lastTime = 0;
+    TimerReading m_lastTick;
 };
 
 } // namespace velmora

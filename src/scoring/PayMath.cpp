@@ -60,15 +60,9 @@ int RunOf(const LineSymbols& s) { return RunLength(s[0], s[1], s[2], s[3], s[4])
 
 } // namespace
 
-const std::array<Symbol, kStopsPerReel>& ReelStrip(int reel)
-{
-    return kStrips.at(std::size_t(reel - 1));
-}
+const std::array<Symbol, kStopsPerReel>& ReelStrip(int reel) { return kStrips.at(std::size_t(reel - 1)); }
 
-const std::array<int, kReelCount>& LinePattern(int line)
-{
-    return kLines.at(std::size_t(line - 1));
-}
+const std::array<int, kReelCount>& LinePattern(int line) { return kLines.at(std::size_t(line - 1)); }
 
 int MapRow(int row, int order)
 {

@@ -16,9 +16,9 @@ inline constexpr int kStopsPerReel = 25;
 inline constexpr int kRowCount = 3;
 inline constexpr int kLineCount = 9;
 inline constexpr int kRowOrderCount = 6;
-inline constexpr Symbol kWild = 11;        // substitutes on a line, and also counts as a scatter
-inline constexpr Symbol kScatter = 9;      // pays only as a scatter
-inline constexpr int kSymbolIds = 14;      // pay table rows 0..13
+inline constexpr Symbol kWild = 11;   // substitutes on a line, and also counts as a scatter
+inline constexpr Symbol kScatter = 9; // pays only as a scatter
+inline constexpr int kSymbolIds = 14; // pay table rows 0..13
 
 // The wager: the bet per line and the number of lines played, in the order of their buttons.
 inline constexpr std::array<int, 5> kBetsPerLine { 1, 2, 5, 10, 20 };
@@ -80,8 +80,8 @@ bool IsScatterSymbol(Symbol symbol);
 int CountScatters(const WindowCells& cells);
 
 struct SpinScore {
-    std::array<int, kLineCount> lineWins {};           // own win plus the scatter pay, lines 1..9 at [0..8]
-    std::array<bool, kLineCount> scatterDominated {};  // own win below the scatter pay
+    std::array<int, kLineCount> lineWins {};          // own win plus the scatter pay, lines 1..9 at [0..8]
+    std::array<bool, kLineCount> scatterDominated {}; // own win below the scatter pay
     int scatterCount = 0;
     int scatterPay = 0;
 };

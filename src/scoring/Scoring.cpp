@@ -2,10 +2,7 @@
 
 namespace velmora {
 
-Scoring::Scoring(std::array<RollClass, kReelCount>& reels)
-    : m_reels(reels)
-{
-}
+Scoring::Scoring(std::array<Reel, kReelCount>& reels) : m_reels(reels) { }
 
 void Scoring::FillWindowSymbols(int rowOrder)
 {
@@ -33,7 +30,7 @@ int Scoring::CountInWindow(Symbol symbol) const
 {
     // The three offsets of a reel are its three window cells under every row order.
     int count = 0;
-    for (const RollClass& reel : m_reels) {
+    for (const Reel& reel : m_reels) {
         for (int offset = 1; offset <= kRowCount; ++offset) {
             if (reel.GetResult(offset) == symbol)
                 ++count;

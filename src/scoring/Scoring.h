@@ -5,7 +5,7 @@
 // hands back the spin's win over the played lines and its scatter count; what the game makes of
 // them (the double-up stake, the free-games trigger) is the game's to write.
 
-#include "reels/RollClass.h"
+#include "reels/Reel.h"
 #include "scoring/PayMath.h"
 
 #include <array>
@@ -23,8 +23,8 @@ struct ScoringTerms {
 
 // What the scoring of a spin hands back.
 struct SpinOutcome {
-    std::int64_t win = 0;  // LineWins x betPerLine summed over the played lines
-    int scatterCount = 0;  // scatters (and wilds) in the window
+    std::int64_t win = 0; // LineWins x betPerLine summed over the played lines
+    int scatterCount = 0; // scatters (and wilds) in the window
 
     // Three or more scatters trigger the free games.
     bool TriggersFreeGames() const { return scatterCount >= 3; }
@@ -32,7 +32,7 @@ struct SpinOutcome {
 
 class Scoring {
 public:
-    explicit Scoring(std::array<RollClass, kReelCount>& reels);
+    explicit Scoring(std::array<Reel, kReelCount>& reels);
 
     // Evaluates the stopped reels under `terms`. Afterwards WindowSymbols, LineWins and
     // ScatterDominated hold this spin's results.
@@ -55,7 +55,7 @@ public:
     int ScatterCount() const { return m_score.scatterCount; }
 
 private:
-    std::array<RollClass, kReelCount>& m_reels;
+    std::array<Reel, kReelCount>& m_reels;
     WindowCells m_cells {};
     std::array<LineSymbols, kLineCount> m_windowSymbols {};
     SpinScore m_score;

@@ -33,8 +33,8 @@ int Pixelled(float coordinate) { return int(std::lround(coordinate)); }
 
 } // namespace
 
-WinLines::WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
-    const int& rowOrder, Pixel eraseColour)
+WinLines::WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, const int& rowOrder,
+    Pixel eraseColour)
     : m_target(target)
     , m_reels(reels)
     , m_scoring(scoring)
@@ -54,7 +54,7 @@ void WinLines::InitWinLineShapes()
         for (int k = 0; k < segments; ++k) {
             const Point& from = path.point[k];
             const Point& to = path.point[k + 1];
-            shape.Segments[std::size_t(k)] = { from.x, from.y, to.x, to.y, k == segments - 1 };
+            shape.segments[std::size_t(k)] = { from.x, from.y, to.x, to.y, k == segments - 1 };
         }
     }
     m_shapesFilled = true;
@@ -75,10 +75,10 @@ void WinLines::StrokeLine(int line, Pixel colour)
 {
     InitWinLineShapes();
     Surface& canvas = m_target.Canvas();
-    for (const LineSegment& segment : m_shapes.at(std::size_t(line - 1)).Segments) {
-        canvas.Line(Pixelled(segment.X1), Pixelled(segment.Y1), Pixelled(segment.X2), Pixelled(segment.Y2), colour,
+    for (const LineSegment& segment : m_shapes.at(std::size_t(line - 1)).segments) {
+        canvas.Line(Pixelled(segment.x1), Pixelled(segment.y1), Pixelled(segment.x2), Pixelled(segment.y2), colour,
             kLinePenWidth);
-        if (segment.IsLast)
+        if (segment.isLast)
             break;
     }
 }
@@ -86,19 +86,19 @@ void WinLines::StrokeLine(int line, Pixel colour)
 void WinLines::DrawWinLine(int line)
 {
     StrokeLine(line, WinLineColor(line));
-    m_shapes.at(std::size_t(line - 1)).Drawn = true;
+    m_shapes.at(std::size_t(line - 1)).drawn = true;
 }
 
 void WinLines::EraseWinLine(int line)
 {
     StrokeLine(line, m_eraseColour);
-    m_shapes.at(std::size_t(line - 1)).Drawn = false;
+    m_shapes.at(std::size_t(line - 1)).drawn = false;
 }
 
 void WinLines::ClearWinLines()
 {
     for (int line = 1; line <= kLineCount; ++line) {
-        if (m_shapes[std::size_t(line - 1)].Drawn)
+        if (m_shapes[std::size_t(line - 1)].drawn)
             EraseWinLine(line);
     }
 }
@@ -106,7 +106,7 @@ void WinLines::ClearWinLines()
 void WinLines::DrawAllWinLines()
 {
     for (int line = 1; line <= kLineCount; ++line) {
-        if (m_shapes[std::size_t(line - 1)].Drawn)
+        if (m_shapes[std::size_t(line - 1)].drawn)
             DrawWinLine(line);
     }
 }

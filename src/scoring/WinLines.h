@@ -5,7 +5,7 @@
 // colour when the next game starts.
 
 #include "platform/PictureBox.h"
-#include "reels/RollClass.h"
+#include "reels/Reel.h"
 #include "scoring/PayMath.h"
 #include "scoring/Scoring.h"
 
@@ -21,21 +21,21 @@ public:
     static constexpr int kMaxSegments = 9;
 
     struct LineSegment {
-        float X1 = 0;
-        float Y1 = 0;
-        float X2 = 0;
-        float Y2 = 0;
-        bool IsLast = false;
+        float x1 = 0;
+        float y1 = 0;
+        float x2 = 0;
+        float y2 = 0;
+        bool isLast = false;
     };
     struct WinLineShape {
-        std::array<LineSegment, kMaxSegments> Segments {};
-        bool Drawn = false;
+        std::array<LineSegment, kMaxSegments> segments {};
+        bool drawn = false;
     };
 
     // `rowOrder` is the row order of the game that spins the reels, read whenever the scatters
     // are framed; `eraseColour` is the main window's back colour, the same dark grey as Target's.
-    WinLines(PictureBox& target, std::array<RollClass, kReelCount>& reels, const Scoring& scoring,
-        const int& rowOrder, Pixel eraseColour = Rgb(64, 64, 64));
+    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, const int& rowOrder,
+        Pixel eraseColour = Rgb(64, 64, 64));
 
     void DrawWinLine(int line);
     void EraseWinLine(int line);
@@ -53,14 +53,14 @@ public:
 
     static Pixel WinLineColor(int line);
 
-    bool Drawn(int line) const { return m_shapes.at(std::size_t(line - 1)).Drawn; }
+    bool Drawn(int line) const { return m_shapes.at(std::size_t(line - 1)).drawn; }
     const WinLineShape& Shape(int line) const { return m_shapes.at(std::size_t(line - 1)); }
 
 private:
     void StrokeLine(int line, Pixel colour);
 
     PictureBox& m_target;
-    std::array<RollClass, kReelCount>& m_reels;
+    std::array<Reel, kReelCount>& m_reels;
     const Scoring& m_scoring;
     const int& m_rowOrder;
     Pixel m_eraseColour;

@@ -212,7 +212,7 @@ void ExpectMarkers(GameWindow& f, int linesPlayed)
         const Picture& expected = line <= linesPlayed ? f.Pictures().markerOn[std::size_t(line - 1)]
                                                       : f.Pictures().markerOff[std::size_t(line - 1)];
         EXPECT_TRUE(marker.GetPicture().SameAs(expected)) << "line " << line << " with " << linesPlayed << " played";
-        EXPECT_EQ(f.PayLines().Markers(line).Enabled(), line <= linesPlayed);
+        EXPECT_EQ(f.PayLines().Marker(line).Enabled(), line <= linesPlayed);
     }
 }
 
@@ -227,7 +227,7 @@ TEST(GameWindowMarkers, NineMarkersInTheirSlotsBesideTheReels)
         EXPECT_EQ(marker.Bounds(), (Rect { 0, tops[std::size_t(line - 1)], 35, 42 })) << line;
         EXPECT_EQ(marker.Parent(), &f.gameArea);
         EXPECT_LE(marker.Left() + marker.Width(), f.reelBox.Left()) << "beside the reels, not over them";
-        EXPECT_EQ(f.PayLines().Markers(line).imgMe(), &marker);
+        EXPECT_EQ(f.PayLines().Marker(line).Image(), &marker);
     }
     // Images that mark no line stay hidden.
     for (int index : { 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20 })

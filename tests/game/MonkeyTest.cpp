@@ -202,7 +202,7 @@ private:
             { &gamble.diamondButton, { Kind::Suit, DoubleUpWindow::kDiamonds } },
         };
         for (const auto& [button, choice] : choices) {
-            button->Click = [this, &gamble, choice = choice, original = button->Click] {
+            button->onClick = [this, &gamble, choice = choice, original = button->onClick] {
                 const std::int32_t cardsBefore = gamble.gamblesInARow;
                 const std::int64_t amount = gamble.GambleAmount();
                 const test::GameType type = TypeNow();
@@ -255,7 +255,7 @@ private:
     {
         if (!control.ShownOnScreen())
             return;
-        if (control.EnabledOnScreen() && control.Click && &control != &m_s.window->quitButton)
+        if (control.EnabledOnScreen() && control.onClick && &control != &m_s.window->quitButton)
             into.push_back(&control);
         for (Control* child : control.Children())
             Collect(*child, into);

@@ -113,15 +113,15 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
         const std::vector<Pixel> shown = rig.target.Canvas().Pixels();
         std::array<std::array<int, 4>, kReelCount> stateBefore {};
         for (int reel = 1; reel <= 5; ++reel) {
-            const RollClass& r = rig.Reel(reel);
+            const Reel& r = rig.Reel(reel);
             stateBefore[std::size_t(reel - 1)] = { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
         }
         rig.ClearTarget();
         for (int reel = 1; reel <= 5; ++reel)
-            rig.Reel(reel).repaint();
+            rig.Reel(reel).Repaint();
         EXPECT_EQ(rig.target.Canvas().Pixels(), shown);
         for (int reel = 1; reel <= 5; ++reel) {
-            const RollClass& r = rig.Reel(reel);
+            const Reel& r = rig.Reel(reel);
             const std::array<int, 4> after { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
             EXPECT_EQ(after, stateBefore[std::size_t(reel - 1)]);
         }
@@ -156,11 +156,11 @@ TEST(SpinLoop, ReelsShownStoppedLookAndReadAsASpinEndingThereLeavesThem)
         shown.rowOrder = c.order;
         shown.spin->ShowStopped(stops);
         for (int reel = 1; reel <= kReelCount; ++reel) // the reels alone, as the spin leaves them
-            shown.Reel(reel).repaint();
+            shown.Reel(reel).Repaint();
         EXPECT_EQ(shown.target.Canvas().Pixels(), spun.target.Canvas().Pixels());
         for (int reel = 1; reel <= kReelCount; ++reel) {
-            const RollClass& a = spun.Reel(reel);
-            const RollClass& b = shown.Reel(reel);
+            const Reel& a = spun.Reel(reel);
+            const Reel& b = shown.Reel(reel);
             EXPECT_EQ(b.CurrentSymbol(), a.CurrentSymbol()) << "reel " << reel;
             EXPECT_EQ(b.ShownSymbol(), a.ShownSymbol()) << "reel " << reel;
             EXPECT_EQ(b.ShownQuarter(), a.ShownQuarter()) << "reel " << reel;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ TEST(CommandLine, Defaults)
 
 TEST(CommandLine, SimulateOptionsInBothForms)
 {
-    const auto parsed = Parse({ "simulate", "--games", "5000", "--lines=3", "--seed", "18446744073709551615", "--threads=1", "--json" });
+    const auto parsed = Parse(
+        { "simulate", "--games", "5000", "--lines=3", "--seed", "18446744073709551615", "--threads=1", "--json" });
     ASSERT_TRUE(std::holds_alternative<CommandOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& options = std::get<CommandOptions>(parsed);
     EXPECT_EQ(options.command, Command::Simulate);
@@ -45,7 +47,8 @@ TEST(CommandLine, SimulateOptionsInBothForms)
 
 TEST(CommandLine, HelpWinsOverEverythingElse)
 {
-    for (const auto& arguments : std::vector<std::vector<std::string>> { { "--help" }, { "-h" }, { "simulate", "--bogus", "--help" } }) {
+    for (const auto& arguments :
+        std::vector<std::vector<std::string>> { { "--help" }, { "-h" }, { "simulate", "--bogus", "--help" } }) {
         const auto parsed = Parse(arguments);
         ASSERT_TRUE(std::holds_alternative<CommandOptions>(parsed));
         EXPECT_EQ(std::get<CommandOptions>(parsed).command, Command::Help);
@@ -68,7 +71,7 @@ TEST(CommandLine, BadOptionsAreOneLineErrors)
         { "simulate", "--seed", "" },
         { "--threads", "0" },
         { "--threads", "65" },
-        { "--games", "100" },     // belongs to simulate
+        { "--games", "100" }, // belongs to simulate
         { "simulate", "--svg", "out.svg" },
         { "--svg" },
         { "--json=yes" },
@@ -85,7 +88,8 @@ TEST(CommandLine, BadOptionsAreOneLineErrors)
 TEST(CommandLine, HelpNamesEveryOption)
 {
     const std::string help = CommandLine::Help();
-    for (const char* word : { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed", "--help" })
+    for (const char* word :
+        { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed", "--help" })
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -100,7 +104,12 @@ TEST(CommandLine, ToolExitsWithTwoOnBadOptions)
     const std::filesystem::path errors = std::filesystem::temp_directory_path() / name;
     for (const char* arguments : { "--bogus", "simulate --lines 4", "--threads" }) {
         std::string command = "'";
-        command.append(tool.string()).append("' ").append(arguments).append(" >/dev/null 2>'").append(errors.string()).append("'");
+        command.append(tool.string())
+            .append("' ")
+            .append(arguments)
+            .append(" >/dev/null 2>'")
+            .append(errors.string())
+            .append("'");
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << arguments;
         EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;

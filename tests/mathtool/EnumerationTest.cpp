@@ -85,8 +85,8 @@ TEST(Velmora, FastEnumerationMatchesScoreWindowOnASample)
 // The whole game, enumerated once for the tests that read it.
 const Enumeration& FullEnumeration()
 {
-    static const Enumeration enumeration = RunFast(GameModel::Velmora(), 2);
-    return enumeration;
+    static const Enumeration kEnumeration = RunFast(GameModel::Velmora(), 2);
+    return kEnumeration;
 }
 
 class VelmoraEnumeration : public ::testing::Test {
@@ -98,7 +98,8 @@ TEST_F(VelmoraEnumeration, CountsEveryOutcomeOnce)
 {
     EXPECT_EQ(m_enumeration.outcomes, 6u * 25 * 25 * 25 * 25 * 25);
     for (const auto& totals : m_enumeration.byLines)
-        EXPECT_EQ(std::accumulate(totals.histogram.begin(), totals.histogram.end(), std::uint64_t(0)), m_enumeration.outcomes)
+        EXPECT_EQ(
+            std::accumulate(totals.histogram.begin(), totals.histogram.end(), std::uint64_t(0)), m_enumeration.outcomes)
             << totals.lines << " lines";
 }
 

@@ -1,8 +1,10 @@
+#include "Simulator.h"
+
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
-#include "Simulator.h"
 #include "TinyGame.h"
 #include "platform/Random.h"
+#include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +15,16 @@ namespace {
 
 TEST(Simulator, DrawsAsTheGameDoes)
 {
-    // Five start stops, reel 1 first, then the row order; each reel runs 18, 26, 34, 42, 50 stops on.
+    // Five start stops, reel 1 first, then the row order; each reel runs on by the game's
+    // kSymbolsToAnimate.
     const Simulator simulator(GameModel::Velmora());
     Random forSimulator(2024);
     Random byHand(2024);
-    const int steps[] = { 18, 26, 34, 42, 50 };
     for (int game = 0; game < 1000; ++game) {
         const Simulator::Draw draw = simulator.DrawGame(forSimulator);
         for (int reel = 0; reel < kReelCount; ++reel) {
             const int start = byHand.Choose(25);
-            EXPECT_EQ(draw.stops[std::size_t(reel)], WrapStop(start + steps[reel]));
+            EXPECT_EQ(draw.stops[std::size_t(reel)], WrapStop(start + kSymbolsToAnimate[std::size_t(reel)]));
         }
         EXPECT_EQ(draw.order, byHand.Choose(6));
     }
@@ -35,7 +37,7 @@ TEST(Simulator, ScoresEveryDrawAsScoreWindowDoes)
     for (int game = 0; game < 200'000; ++game) {
         const Simulator::Draw draw = simulator.DrawGame(random);
         const SpinScore score = ScoreWindow(WindowFromStops(draw.stops, draw.order));
-        for (int lines : { 1, 3, 5, 7, 9 }) {
+        for (int lines : kLineChoices) {
             const auto tally = simulator.Score(draw, lines);
             ASSERT_EQ(tally.win, SpinCredits(score, lines, 1)) << "game " << game << ", " << lines << " lines";
             ASSERT_EQ(tally.scatters, score.scatterCount);

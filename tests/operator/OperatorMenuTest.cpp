@@ -139,7 +139,8 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         { "down at 700 by 1000", { Inc100, Down, Down, Down, Inc1000, Down }, 700 },
         { "up by 100", { Inc100, Up, Up }, 1200 },
         { "up by 1000", { Up, Up }, 3000 },
-        { "down by 100 to 0 and past it", { Inc100, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down }, 0 },
+        { "down by 100 to 0 and past it", { Inc100, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down },
+            0 },
         { "up from 0 by 100", { Down, Inc100, Up }, 100 },
     };
     for (const Case& c : cases) {
@@ -151,10 +152,18 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets).Value());
         for (Press press : c.presses) {
             switch (press) {
-            case Up: menu->AmountUpButton().PerformClick(); break;
-            case Down: menu->AmountDownButton().PerformClick(); break;
-            case Inc100: menu->IncrementOption(1).PerformClick(); break;
-            case Inc1000: menu->IncrementOption(2).PerformClick(); break;
+            case Up:
+                menu->AmountUpButton().PerformClick();
+                break;
+            case Down:
+                menu->AmountDownButton().PerformClick();
+                break;
+            case Inc100:
+                menu->IncrementOption(1).PerformClick();
+                break;
+            case Inc1000:
+                menu->IncrementOption(2).PerformClick();
+                break;
             }
         }
         EXPECT_EQ(menu->Amount(), c.amount);

@@ -1,10 +1,9 @@
 // The score card: its figures against the pay table, drawn text compared with a fresh rendering,
 // the window's centring, activation, exit and modality on the headless host.
 
-#include "operator/ScoreCardWindow.h"
-#include "operator/ScoreCardPainter.h"
-
 #include "assets/AssetNames.h"
+#include "operator/ScoreCardPainter.h"
+#include "operator/ScoreCardWindow.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Timer.h"
 #include "scoring/PayMath.h"
@@ -48,10 +47,10 @@ std::set<Symbol> SymbolsOnTheStrips()
 class ScoreCardPainterTest : public ::testing::Test {
 protected:
     ScoreCardPainterTest()
-        : symbols(LoadSymbols())
-        , title(Picture::Load(kAssets / assets::kTitle.path).Value())
-        , painter(fonts, symbols, title)
-        , card(painter.Paint())
+        : m_symbols(LoadSymbols())
+        , m_title(Picture::Load(kAssets / assets::kTitle.path).Value())
+        , m_painter(m_fonts, m_symbols, m_title)
+        , m_card(m_painter.Paint())
     {
     }
 
@@ -59,7 +58,7 @@ protected:
     // on the recorded flat background must match the card pixel for pixel.
     ::testing::AssertionResult ShowsText(const ScoreCardPainter::DrawnText& drawn, const std::string& text)
     {
-        const Font* font = fonts.Get(drawn.font);
+        const Font* font = m_fonts.Get(drawn.font);
         if (!font)
             return ::testing::AssertionFailure() << "no font";
         const TextSize size = font->Measure(text);
@@ -72,21 +71,20 @@ protected:
         for (int y = 0; y < expected.Height(); ++y) {
             for (int x = 0; x < expected.Width(); ++x) {
                 const Pixel want = expected.At(x, y) | 0xFF000000u;
-                const Pixel got = card.At(drawn.x - kMargin + x, drawn.y + y) | 0xFF000000u;
+                const Pixel got = m_card.At(drawn.x - kMargin + x, drawn.y + y) | 0xFF000000u;
                 if (want != got)
-                    return ::testing::AssertionFailure()
-                        << "\"" << text << "\" differs at " << x - kMargin << "," << y << " from " << drawn.x << ","
-                        << drawn.y;
+                    return ::testing::AssertionFailure() << "\"" << text << "\" differs at " << x - kMargin << "," << y
+                                                         << " from " << drawn.x << "," << drawn.y;
             }
         }
         return ::testing::AssertionSuccess();
     }
 
-    FontCache fonts { kAssets / "fonts" };
-    std::array<Picture, 13> symbols;
-    Picture title;
-    ScoreCardPainter painter;
-    Surface card;
+    FontCache m_fonts { kAssets / "fonts" };
+    std::array<Picture, 13> m_symbols;
+    Picture m_title;
+    ScoreCardPainter m_painter;
+    Surface m_card;
 };
 
 TEST_F(ScoreCardPainterTest, ShowsEveryLinePayOfEverySymbolTheReelsCarry)
@@ -100,27 +98,27 @@ TEST_F(ScoreCardPainterTest, ShowsEveryLinePayOfEverySymbolTheReelsCarry)
     }
     ASSERT_FALSE(expected.empty());
     std::set<std::tuple<int, int, int>> shown;
-    for (const auto& figure : painter.LinePays())
+    for (const auto& figure : m_painter.LinePays())
         EXPECT_TRUE(shown.insert({ figure.symbol, figure.run, figure.pay }).second) << "shown twice";
     EXPECT_EQ(shown, expected);
 
     // What is on the picture is the table's figure, not just what the list says.
-    for (const auto& figure : painter.LinePays()) {
+    for (const auto& figure : m_painter.LinePays()) {
         SCOPED_TRACE("symbol " + std::to_string(figure.symbol) + " run " + std::to_string(figure.run));
-        EXPECT_TRUE(ShowsText(painter.Texts().at(figure.text), std::to_string(PayTable(figure.symbol, figure.run))));
+        EXPECT_TRUE(ShowsText(m_painter.Texts().at(figure.text), std::to_string(PayTable(figure.symbol, figure.run))));
     }
 }
 
 TEST_F(ScoreCardPainterTest, ShowsTheScatterPaysAndTheRules)
 {
-    ASSERT_EQ(painter.ScatterPays().size(), 3u);
-    for (const auto& figure : painter.ScatterPays()) {
+    ASSERT_EQ(m_painter.ScatterPays().size(), 3u);
+    for (const auto& figure : m_painter.ScatterPays()) {
         SCOPED_TRACE(figure.run);
         EXPECT_EQ(figure.pay, ScatterPay(figure.run));
-        EXPECT_TRUE(ShowsText(painter.Texts().at(figure.text), std::to_string(ScatterPay(figure.run))));
+        EXPECT_TRUE(ShowsText(m_painter.Texts().at(figure.text), std::to_string(ScatterPay(figure.run))));
     }
     auto drawn = [&](const std::string& part) {
-        return std::any_of(painter.Texts().begin(), painter.Texts().end(),
+        return std::any_of(m_painter.Texts().begin(), m_painter.Texts().end(),
             [&](const auto& text) { return text.text.find(part) != std::string::npos; });
     };
     EXPECT_TRUE(drawn("substitutes for all symbols"));
@@ -132,26 +130,26 @@ TEST_F(ScoreCardPainterTest, DrawsEachPayingSymbolAndTheScatterAtSixtyFour)
 {
     for (Symbol s : SymbolsOnTheStrips()) {
         SCOPED_TRACE(s);
-        const auto& places = painter.SymbolPlaces()[std::size_t(s)];
+        const auto& places = m_painter.SymbolPlaces()[std::size_t(s)];
         ASSERT_FALSE(places.empty());
         const Rect r = places.front();
         EXPECT_EQ(r.w, 64);
         EXPECT_EQ(r.h, 64);
         // The picture itself is there: its middle pixel, scaled down, is close to the source's.
-        const Surface& source = symbols[std::size_t(s)].Pixels();
+        const Surface& source = m_symbols[std::size_t(s)].Pixels();
         Surface scaled(64, 64, 0);
         scaled.BlitStretched(source, { 0, 0, source.Width(), source.Height() }, { 0, 0, 64, 64 });
         for (auto [x, y] : { std::pair { 32, 32 }, std::pair { 20, 40 }, std::pair { 44, 24 } }) {
             const Pixel want = scaled.At(x, y);
-            const Pixel got = card.At(r.x + x, r.y + y);
+            const Pixel got = m_card.At(r.x + x, r.y + y);
             EXPECT_NEAR(RedOf(got), RedOf(want), 8);
             EXPECT_NEAR(GreenOf(got), GreenOf(want), 8);
             EXPECT_NEAR(BlueOf(got), BlueOf(want), 8);
         }
     }
     // Symbols on no strip are left off.
-    for (Symbol s : { 6, 8, 12 })
-        EXPECT_TRUE(painter.SymbolPlaces()[std::size_t(s)].empty()) << s;
+    for (int s : { 6, 8, 12 })
+        EXPECT_TRUE(m_painter.SymbolPlaces()[std::size_t(s)].empty()) << s;
 }
 
 TEST_F(ScoreCardPainterTest, DrawsTheNinePayLinesInTheirColours)
@@ -159,8 +157,8 @@ TEST_F(ScoreCardPainterTest, DrawsTheNinePayLinesInTheirColours)
     // Each line's colour appears on the card at full strength (the line itself).
     for (int line = 1; line <= kLineCount; ++line) {
         const Pixel colour = WinLines::WinLineColor(line) | 0xFF000000u;
-        const bool found = std::any_of(card.Pixels().begin(), card.Pixels().end(),
-            [&](Pixel p) { return (p | 0xFF000000u) == colour; });
+        const bool found = std::any_of(
+            m_card.Pixels().begin(), m_card.Pixels().end(), [&](Pixel p) { return (p | 0xFF000000u) == colour; });
         EXPECT_TRUE(found) << "line " << line;
     }
 }
@@ -188,15 +186,21 @@ TEST_F(ScoreCardWindowTest, CentredOnALargerScreenWithBlackAround)
     Surface frame;
     host.PostEvent(host.Now() + 50 * kMs, { InputKind::Deactivate });
     host.PostEvent(host.Now() + 100 * kMs, { InputKind::Activate });
-    Timer watcher(*card, 10, [&] {
-        if (host.Now() >= 40 * kMs && host.Now() < 50 * kMs)
-            frame = loop.ComposeFrame();
-    }, true);
+    Timer watcher(
+        *card, 10,
+        [&] {
+            if (host.Now() >= 40 * kMs && host.Now() < 50 * kMs)
+                frame = loop.ComposeFrame();
+        },
+        true);
     bool hiddenWhileDeactivated = false;
-    Timer deactivated(*card, 75, [&] {
-        if (host.Now() < 100 * kMs)
-            hiddenWhileDeactivated = !card->cardPicture.Visible();
-    }, true);
+    Timer deactivated(
+        *card, 75,
+        [&] {
+            if (host.Now() < 100 * kMs)
+                hiddenWhileDeactivated = !card->cardPicture.Visible();
+        },
+        true);
     host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseDown, 112 + 750, 84 + 570 });
     host.PostEvent(host.Now() + 200 * kMs, { InputKind::MouseUp, 112 + 750, 84 + 570 });
     card->ShowModal();
@@ -232,10 +236,13 @@ TEST_F(ScoreCardWindowTest, ExitButtonLiesInsideTheCard)
     EXPECT_EQ(card->cardPicture.Height(), 600);
 
     Surface frame;
-    Timer grab(*card, 20, [&] {
-        frame = loop.ComposeFrame();
-        card->exitButton.PerformClick();
-    }, true);
+    Timer grab(
+        *card, 20,
+        [&] {
+            frame = loop.ComposeFrame();
+            card->exitButton.PerformClick();
+        },
+        true);
     card->ShowModal();
     ASSERT_EQ(frame.Width(), 800);
     // The whole button shows, clear of the card's gold frame, with its caption inside it.
@@ -258,9 +265,10 @@ TEST_F(ScoreCardWindowTest, BlocksClicksOnTheWindowBelowWhileItsTimersRun)
     CommandButton button(&below, "Play");
     button.Move(10, 10, 100, 40);
     int clicks = 0;
-    button.Click = [&] { ++clicks; };
+    button.onClick = [&] { ++clicks; };
     int ticks = 0;
-    Timer timer(below, 50, [&] { ++ticks; }, true);
+    Timer timer(
+        below, 50, [&] { ++ticks; }, true);
     below.Show();
 
     // A click on the button before the card opens, while it is open, and after it closed.
@@ -305,9 +313,11 @@ TEST(ScoreCardPicture, SavesTheFrame)
     auto made = ScoreCardWindow::Create(loop, kAssets);
     ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
     auto& card = *made.Value();
-    Timer close(card, 20, [&] { card.exitButton.PerformClick(); }, true);
+    Timer close(
+        card, 20, [&] { card.exitButton.PerformClick(); }, true);
     Surface frame;
-    Timer grab(card, 10, [&] { frame = loop.ComposeFrame(); }, true);
+    Timer grab(
+        card, 10, [&] { frame = loop.ComposeFrame(); }, true);
     card.ShowModal();
     const auto path = std::filesystem::path(VELMORA_BINARY_DIR) / "scorecard.png";
     EXPECT_TRUE(SavePng(frame, path));

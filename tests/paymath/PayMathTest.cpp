@@ -35,16 +35,16 @@ TEST(PayMath, LineWinTable)
     const std::vector<Case> cases {
         { { 7, 7, 7, 2, 7 }, 10 },
         { { 4, 4, 2, 11, 11 }, 2 },
-        { { 11, 11, 3, 3, 3 }, 100 },   // plain 11,11 pays 5; as 3,3,3,3,3 it pays 100
-        { { 11, 11, 11, 9, 3 }, 100 },  // the scatter cannot be stood in for profitably
+        { { 11, 11, 3, 3, 3 }, 100 },  // plain 11,11 pays 5; as 3,3,3,3,3 it pays 100
+        { { 11, 11, 11, 9, 3 }, 100 }, // the scatter cannot be stood in for profitably
         { { 3, 11, 11, 11, 11 }, 100 },
         { { 11, 11, 11, 11, 11 }, 5000 },
-        { { 11, 4, 3, 3, 3 }, 2 },      // the wild stands only for 4
+        { { 11, 4, 3, 3, 3 }, 2 },       // the wild stands only for 4
         { { 11, 11, 11, 11, 0 }, 2500 }, // five kiwis beat four wilds (1000)
         { { 0, 11, 0, 11, 0 }, 2500 },
         { { 5, 5, 5, 5, 5 }, 250 },
         { { 9, 9, 9, 9, 9 }, 0 },
-        { { 3, 3, 7, 7, 7 }, 0 },        // a run of two tens pays nothing
+        { { 3, 3, 7, 7, 7 }, 0 }, // a run of two tens pays nothing
         { { 1, 2, 1, 1, 1 }, 0 },
         { { 11, 9, 9, 9, 9 }, 0 },
         { { 10, 10, 10, 10, 11 }, 100 },
@@ -73,8 +73,8 @@ TEST(PayMath, MapRowTableAndOutside)
     for (int order = 1; order <= 6; ++order)
         for (int row = 1; row <= 3; ++row)
             EXPECT_EQ(MapRow(row, order), expected[order - 1][row - 1]) << "row " << row << " order " << order;
-    for (const auto& [row, order] : std::vector<std::pair<int, int>> { { 0, 1 }, { 4, 1 }, { 1, 0 }, { 1, 7 }, { -1, -1 },
-             { std::numeric_limits<int>::max(), 3 } })
+    for (const auto& [row, order] : std::vector<std::pair<int, int>> {
+             { 0, 1 }, { 4, 1 }, { 1, 0 }, { 1, 7 }, { -1, -1 }, { std::numeric_limits<int>::max(), 3 } })
         EXPECT_EQ(MapRow(row, order), 0) << "row " << row << " order " << order;
 }
 
@@ -94,7 +94,8 @@ TEST(PayMath, PayTableEdges)
     EXPECT_EQ(PayTable(4, 2), 2);
     EXPECT_EQ(PayTable(12, 2), 2);
     EXPECT_EQ(PayTable(0, 5), 2500);
-    for (const auto& [symbol, run] : std::vector<std::pair<int, int>> { { 0, 1 }, { 0, 6 }, { -1, 3 }, { 14, 3 }, { 13, 5 }, { 9, 5 } })
+    for (const auto& [symbol, run] :
+        std::vector<std::pair<int, int>> { { 0, 1 }, { 0, 6 }, { -1, 3 }, { 14, 3 }, { 13, 5 }, { 9, 5 } })
         EXPECT_EQ(PayTable(symbol, run), 0) << symbol << " x" << run;
 }
 
@@ -221,12 +222,13 @@ TEST(PayMath, FiveWildsWithFiveScattersIsTheTopLine)
     EXPECT_FALSE(score.scatterDominated[3]);
     // The other lines: runs of tens with wilds standing in, plus 50.
     EXPECT_EQ(score.lineWins[0], 100 + 50); // 3,11,3,11,3 reads five tens
-    EXPECT_EQ(SpinCredits(score, 9, 20), std::int64_t(20) * [&] {
-        std::int64_t sum = 0;
-        for (int win : score.lineWins)
-            sum += win;
-        return sum;
-    }());
+    EXPECT_EQ(
+        SpinCredits(score, 9, 20), std::int64_t(20) * [&] {
+            std::int64_t sum = 0;
+            for (int win : score.lineWins)
+                sum += win;
+            return sum;
+        }());
 }
 
 TEST(PayMath, SpinCreditsIsExactAndCountsOnlyPlayedLines)
@@ -267,8 +269,8 @@ TEST(PayMath, WrapStop)
 TEST(PayMath, WindowFromStopsReadsBackwardsUnderEveryRowOrder)
 {
     // Reel 1 at stop 18 shows stops 17, 16, 15 at offsets 1, 2, 3: strawberries, K, Q.
-    const std::vector<std::array<Symbol, 3>> rowsByOrder { { 5, 1, 7 }, { 1, 5, 7 }, { 1, 7, 5 }, { 5, 7, 1 }, { 7, 1, 5 },
-        { 7, 5, 1 } };
+    const std::vector<std::array<Symbol, 3>> rowsByOrder { { 5, 1, 7 }, { 1, 5, 7 }, { 1, 7, 5 }, { 5, 7, 1 },
+        { 7, 1, 5 }, { 7, 5, 1 } };
     for (int order = 1; order <= 6; ++order) {
         const WindowCells cells = WindowFromStops({ 18, 1, 1, 1, 1 }, order);
         EXPECT_EQ(cells[0], rowsByOrder[std::size_t(order - 1)]) << "order " << order;

@@ -39,10 +39,10 @@ public:
         coveredButton.Move(600, 100, 80, 30);
         front.Move(400, 0, 400, 600);
         frontButton.Move(50, 300, 80, 30);
-        backButton.Click = [this] { clicked.push_back("back"); };
-        coveredButton.Click = [this] { clicked.push_back("covered"); };
-        frontButton.Click = [this] { clicked.push_back("front"); };
-        back.OnKey = [this](Key key) {
+        backButton.onClick = [this] { clicked.push_back("back"); };
+        coveredButton.onClick = [this] { clicked.push_back("covered"); };
+        frontButton.onClick = [this] { clicked.push_back("front"); };
+        back.onKey = [this](Key key) {
             heard.push_back("back");
             if (key == Key::B)
                 return loop.ClickFromKey(backButton);
@@ -50,7 +50,7 @@ public:
                 return loop.ClickFromKey(coveredButton);
             return false;
         };
-        front.OnKey = [this](Key key) {
+        front.onKey = [this](Key key) {
             heard.push_back("front");
             return key == Key::F && loop.ClickFromKey(frontButton);
         };
@@ -118,7 +118,7 @@ TEST_F(KeyRouting, AModalWindowTakesEveryKey)
     Window modal(loop, "modal");
     modal.Move(0, 0, 100, 100);
     std::vector<Key> modalKeys;
-    modal.OnKey = [&](Key key) {
+    modal.onKey = [&](Key key) {
         modalKeys.push_back(key);
         if (key == Key::Escape)
             modal.Hide();

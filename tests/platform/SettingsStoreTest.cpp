@@ -1,9 +1,9 @@
 // The settings store and the single-instance lock, on real files in a scratch folder.
 
-#include "support/TempFolder.h"
 #include "platform/SettingsStore.h"
 
 #include "platform/InstanceLock.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -87,8 +87,8 @@ void ExpectClippedBlit(const Surface& src, Surface dst, Rect from, int toX, int 
             expected.Set(tx, ty, src.At(int(sx), int(sy)));
         }
     }
-    ASSERT_EQ(dst.Pixels(), expected.Pixels()) << "from " << from.x << "," << from.y << " " << from.w << "x" << from.h
-                                               << " to " << toX << "," << toY;
+    ASSERT_EQ(dst.Pixels(), expected.Pixels())
+        << "from " << from.x << "," << from.y << " " << from.w << "x" << from.h << " to " << toX << "," << toY;
 }
 
 TEST(SurfaceBlit, ClipsAtEveryEdgeOfSourceAndDestination)
@@ -101,15 +101,15 @@ TEST(SurfaceBlit, ClipsAtEveryEdgeOfSourceAndDestination)
         int toX, toY;
     };
     const Case cases[] = {
-        { { -5, 0, 10, 10 }, 0, 0 },      // source hangs off the left: the destination shifts right
-        { { 0, -4, 10, 10 }, 3, 3 },      // off the top
-        { { 15, 10, 10, 10 }, 0, 0 },     // off the right and bottom of the source
-        { { 0, 0, 20, 15 }, -7, -3 },     // destination off the left and top
-        { { 0, 0, 20, 15 }, 10, 9 },      // off the right and bottom
-        { { -3, -3, 30, 30 }, -2, -2 },   // larger than both
-        { { 0, 0, 20, 15 }, 30, 0 },      // entirely outside
-        { { 0, 0, 0, 5 }, 0, 0 },         // empty
-        { { 0, 0, -4, 5 }, 0, 0 },        // negative size
+        { { -5, 0, 10, 10 }, 0, 0 },    // source hangs off the left: the destination shifts right
+        { { 0, -4, 10, 10 }, 3, 3 },    // off the top
+        { { 15, 10, 10, 10 }, 0, 0 },   // off the right and bottom of the source
+        { { 0, 0, 20, 15 }, -7, -3 },   // destination off the left and top
+        { { 0, 0, 20, 15 }, 10, 9 },    // off the right and bottom
+        { { -3, -3, 30, 30 }, -2, -2 }, // larger than both
+        { { 0, 0, 20, 15 }, 30, 0 },    // entirely outside
+        { { 0, 0, 0, 5 }, 0, 0 },       // empty
+        { { 0, 0, -4, 5 }, 0, 0 },      // negative size
         { { INT_MIN, INT_MIN, INT_MAX, INT_MAX }, 0, 0 },
         { { 0, 0, INT_MAX, INT_MAX }, INT_MAX - 5, INT_MAX - 5 },
         { { 0, 0, 20, 15 }, INT_MIN, INT_MIN },
@@ -242,10 +242,10 @@ TEST(SurfaceLine, WidePenCoversTheCapsule)
 
     Surface diagonal(100, 100, kPaper);
     diagonal.Line(10, 10, 50, 50, kInk, 7);
-    EXPECT_EQ(diagonal.At(32, 28), kInk);  // 2.83 from the line
-    EXPECT_NE(diagonal.At(33, 27), kInk);  // 4.24 from the line
-    EXPECT_EQ(diagonal.At(8, 8), kInk);    // 2.83 beyond the start
-    EXPECT_NE(diagonal.At(7, 7), kInk);    // 4.24 beyond the start
+    EXPECT_EQ(diagonal.At(32, 28), kInk); // 2.83 from the line
+    EXPECT_NE(diagonal.At(33, 27), kInk); // 4.24 from the line
+    EXPECT_EQ(diagonal.At(8, 8), kInk);   // 2.83 beyond the start
+    EXPECT_NE(diagonal.At(7, 7), kInk);   // 4.24 beyond the start
     EXPECT_NE(diagonal.At(70, 70), kInk);
 }
 

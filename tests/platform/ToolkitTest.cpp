@@ -25,59 +25,59 @@ class ToolkitTest : public ::testing::Test {
 protected:
     ToolkitTest()
     {
-        main.Move(0, 0, 800, 600);
-        main.SetBackColor(Rgb(0, 128, 0));
-        main.Show();
+        m_main.Move(0, 0, 800, 600);
+        m_main.SetBackColor(Rgb(0, 128, 0));
+        m_main.Show();
     }
 
     void ClickAt(int x, int y) { Press(x, y, x, y); }
     void Press(int downX, int downY, int upX, int upY)
     {
-        loop.Dispatch({ InputKind::MouseDown, downX, downY });
-        loop.Dispatch({ InputKind::MouseUp, upX, upY });
+        m_loop.Dispatch({ InputKind::MouseDown, downX, downY });
+        m_loop.Dispatch({ InputKind::MouseUp, upX, upY });
     }
     // Counts the clicks each named control receives.
     void Count(Control& control, const std::string& name)
     {
-        control.Click = [this, name] { ++clicks[name]; };
+        control.onClick = [this, name] { ++m_clicks[name]; };
     }
-    bool HasFonts() { return loop.Fonts().Get({}) != nullptr; }
+    bool HasFonts() { return m_loop.Fonts().Get({}) != nullptr; }
     // Runs the loop until a present is due again, so every change made so far is on the screen.
     const Surface& Shown()
     {
-        loop.RunUntil([] { return false; }, host.Now() + EventLoop::kPresentInterval);
-        return host.LastFrame();
+        m_loop.RunUntil([] { return false; }, m_host.Now() + EventLoop::kPresentInterval);
+        return m_host.LastFrame();
     }
 
-    HeadlessHost host;
-    EventLoop loop { host, FontDir() };
-    Window main { loop, "Velmora" };
-    std::map<std::string, int> clicks;
+    HeadlessHost m_host;
+    EventLoop m_loop { m_host, FontDir() };
+    Window m_main { m_loop, "Velmora" };
+    std::map<std::string, int> m_clicks;
 };
 
 TEST_F(ToolkitTest, ClickRules)
 {
-    Frame frame(&main, "Bet");
+    Frame frame(&m_main, "Bet");
     frame.Move(100, 100, 200, 100);
     CommandButton inFrame(&frame, "One");
     inFrame.Move(10, 20, 50, 25); // frame (110, 120)
-    CommandButton left(&main, "Left");
+    CommandButton left(&m_main, "Left");
     left.Move(400, 100, 50, 25);
-    CommandButton right(&main, "Right");
+    CommandButton right(&m_main, "Right");
     right.Move(460, 100, 50, 25);
-    CommandButton under(&main, "Under");
+    CommandButton under(&m_main, "Under");
     under.Move(400, 200, 100, 50);
-    CommandButton over(&main, "Over");
+    CommandButton over(&m_main, "Over");
     over.Move(450, 220, 100, 50); // added later: on top where the two overlap
-    CommandButton hidden(&main, "Hidden");
+    CommandButton hidden(&m_main, "Hidden");
     hidden.Move(600, 100, 50, 25);
     hidden.SetVisible(false);
-    CommandButton disabled(&main, "Disabled");
+    CommandButton disabled(&m_main, "Disabled");
     disabled.Move(600, 200, 50, 25);
     disabled.SetEnabled(false);
-    for (auto [control, name] : std::initializer_list<std::pair<Control*, const char*>> {
-             { &main, "main" }, { &frame, "frame" }, { &inFrame, "inFrame" }, { &left, "left" }, { &right, "right" },
-             { &under, "under" }, { &over, "over" }, { &hidden, "hidden" }, { &disabled, "disabled" } })
+    for (auto [control, name] : std::initializer_list<std::pair<Control*, const char*>> { { &m_main, "main" },
+             { &frame, "frame" }, { &inFrame, "inFrame" }, { &left, "left" }, { &right, "right" }, { &under, "under" },
+             { &over, "over" }, { &hidden, "hidden" }, { &disabled, "disabled" } })
         Count(*control, name);
 
     struct Case {
@@ -98,59 +98,59 @@ TEST_F(ToolkitTest, ClickRules)
         { "outside every window", 900, 700, 900, 700, {} },
     };
     for (const Case& c : cases) {
-        clicks.clear();
+        m_clicks.clear();
         Press(c.downX, c.downY, c.upX, c.upY);
-        EXPECT_EQ(clicks, c.expected) << c.what;
+        EXPECT_EQ(m_clicks, c.expected) << c.what;
     }
 
     frame.SetEnabled(false);
     EXPECT_FALSE(inFrame.EnabledOnScreen());
-    clicks.clear();
+    m_clicks.clear();
     ClickAt(120, 130);
     ClickAt(250, 180);
-    EXPECT_TRUE(clicks.empty()) << "a disabled frame disables what it holds";
+    EXPECT_TRUE(m_clicks.empty()) << "a disabled frame disables what it holds";
 
     frame.SetEnabled(true);
     frame.SetVisible(false);
-    clicks.clear();
+    m_clicks.clear();
     ClickAt(120, 130);
-    EXPECT_EQ(clicks, (std::map<std::string, int> { { "main", 1 } })) << "a hidden frame hides what it holds";
+    EXPECT_EQ(m_clicks, (std::map<std::string, int> { { "main", 1 } })) << "a hidden frame hides what it holds";
 
     // Disabled or hidden between press and release: no click.
-    clicks.clear();
-    loop.Dispatch({ InputKind::MouseDown, 420, 110 });
+    m_clicks.clear();
+    m_loop.Dispatch({ InputKind::MouseDown, 420, 110 });
     left.SetEnabled(false);
-    loop.Dispatch({ InputKind::MouseUp, 420, 110 });
+    m_loop.Dispatch({ InputKind::MouseUp, 420, 110 });
     left.SetEnabled(true);
-    loop.Dispatch({ InputKind::MouseDown, 420, 110 });
+    m_loop.Dispatch({ InputKind::MouseDown, 420, 110 });
     left.SetVisible(false);
-    loop.Dispatch({ InputKind::MouseUp, 420, 110 });
-    EXPECT_TRUE(clicks.empty());
+    m_loop.Dispatch({ InputKind::MouseUp, 420, 110 });
+    EXPECT_TRUE(m_clicks.empty());
 }
 
 TEST_F(ToolkitTest, FrontWindowWinsAndOptionButtonsFormAGroup)
 {
-    Window front(loop, "front");
+    Window front(m_loop, "front");
     front.Move(100, 100, 200, 200);
     front.Show();
-    CommandButton behind(&main, "behind");
+    CommandButton behind(&m_main, "behind");
     behind.Move(150, 150, 50, 50);
     Count(behind, "behind");
     Count(front, "front");
     ClickAt(160, 160);
-    EXPECT_EQ(clicks, (std::map<std::string, int> { { "front", 1 } }));
-    main.Show(); // back to the front
+    EXPECT_EQ(m_clicks, (std::map<std::string, int> { { "front", 1 } }));
+    m_main.Show(); // back to the front
     ClickAt(160, 160);
-    EXPECT_EQ(clicks["behind"], 1);
+    EXPECT_EQ(m_clicks["behind"], 1);
 
-    OptionButton one(&main, "1 line");
-    OptionButton three(&main, "3 lines");
+    OptionButton one(&m_main, "1 line");
+    OptionButton three(&m_main, "3 lines");
     one.Move(10, 10, 80, 20);
     three.Move(10, 40, 80, 20);
     int threeClicks = 0;
-    three.Click = [&] {
+    three.onClick = [&] {
         ++threeClicks;
-        EXPECT_TRUE(three.Value()) << "selected before Click runs";
+        EXPECT_TRUE(three.Value()) << "selected before onClick runs";
     };
     one.SetValue(true);
     ClickAt(20, 50);
@@ -164,25 +164,25 @@ TEST_F(ToolkitTest, FrontWindowWinsAndOptionButtonsFormAGroup)
 
 TEST_F(ToolkitTest, ComposedFrameShowsWindowsAndControls)
 {
-    PictureBox reels(&main, Rgb(64, 64, 64));
+    PictureBox reels(&m_main, Rgb(64, 64, 64));
     reels.Move(100, 100, 50, 40);
     reels.Canvas().FillRect({ 10, 10, 5, 5 }, Rgb(255, 0, 0));
-    Label credits(&main, "Credits 100");
+    Label credits(&m_main, "Credits 100");
     credits.Move(300, 300, 150, 20);
     credits.SetBackColor(Rgb(0, 0, 255));
     credits.SetForeColor(Rgb(255, 255, 255));
     PictureBox inner(&reels, Rgb(255, 255, 0)); // hangs out of its parent: clipped to it
     inner.Move(40, 30, 50, 50);
 
-    Window dialog(loop, "Operator", WindowFrame::Titled);
+    Window dialog(m_loop, "Operator", WindowFrame::Titled);
     dialog.Move(500, 50, 200, 120);
     dialog.SetBackColor(Rgb(212, 208, 200));
     dialog.Show();
 
-    const int before = host.FramesPresented();
-    loop.DoEvents();
-    ASSERT_EQ(host.FramesPresented(), before + 1);
-    const Surface& frame = host.LastFrame();
+    const int before = m_host.FramesPresented();
+    m_loop.DoEvents();
+    ASSERT_EQ(m_host.FramesPresented(), before + 1);
+    const Surface& frame = m_host.LastFrame();
     ASSERT_EQ(frame.Width(), 800);
     ASSERT_EQ(frame.Height(), 600);
 
@@ -205,61 +205,61 @@ TEST_F(ToolkitTest, ComposedFrameShowsWindowsAndControls)
     // The titled window: raised frame, dark blue title bar, client area below it.
     const Pixel title = frame.At(504, 54);
     EXPECT_GT(BlueOf(title), RedOf(title) + 40);
-    EXPECT_EQ(frame.At(500, 50), Rgb(212, 208, 200));     // outer light edge
-    EXPECT_EQ(frame.At(699, 169), Rgb(64, 64, 64));       // outer dark edge
+    EXPECT_EQ(frame.At(500, 50), Rgb(212, 208, 200)); // outer light edge
+    EXPECT_EQ(frame.At(699, 169), Rgb(64, 64, 64));   // outer dark edge
     EXPECT_EQ(dialog.ClientRect(), (Rect { 503, 72, 194, 95 }));
 
     // Nothing changed: nothing presented. A change right after a present waits for the present
     // interval, and is then presented by the next pass.
-    loop.DoEvents();
-    EXPECT_EQ(host.FramesPresented(), before + 1);
+    m_loop.DoEvents();
+    EXPECT_EQ(m_host.FramesPresented(), before + 1);
     credits.SetCaption("Credits 99");
-    loop.DoEvents();
-    EXPECT_EQ(host.FramesPresented(), before + 1);
-    host.AdvanceClock(EventLoop::kPresentInterval);
-    loop.DoEvents();
-    EXPECT_EQ(host.FramesPresented(), before + 2);
+    m_loop.DoEvents();
+    EXPECT_EQ(m_host.FramesPresented(), before + 1);
+    m_host.AdvanceClock(EventLoop::kPresentInterval);
+    m_loop.DoEvents();
+    EXPECT_EQ(m_host.FramesPresented(), before + 2);
     dialog.Hide();
     EXPECT_EQ(Shown().At(504, 54), Rgb(0, 128, 0));
 }
 
 TEST_F(ToolkitTest, ExposeClearsPictureBoxesWithoutAutoRedrawAndPaints)
 {
-    PictureBox onScreen(&main, Rgb(10, 10, 10));
+    PictureBox onScreen(&m_main, Rgb(10, 10, 10));
     onScreen.Move(0, 0, 20, 20);
-    PictureBox kept(&main, Rgb(20, 20, 20));
+    PictureBox kept(&m_main, Rgb(20, 20, 20));
     kept.Move(50, 0, 20, 20);
     kept.SetAutoRedraw(true);
     onScreen.Canvas().Set(5, 5, Rgb(255, 0, 0));
     kept.Canvas().Set(5, 5, Rgb(255, 0, 0));
-    Window hiddenWindow(loop, "hidden");
+    Window hiddenWindow(m_loop, "hidden");
     PictureBox hiddenBox(&hiddenWindow, Rgb(30, 30, 30));
     hiddenBox.Move(0, 0, 10, 10);
     hiddenBox.Canvas().Set(1, 1, Rgb(255, 0, 0));
 
     int paints = 0;
     Pixel seenByPaint = 0;
-    main.OnPaint = [&] {
+    m_main.onPaint = [&] {
         ++paints;
         seenByPaint = onScreen.Canvas().At(5, 5);
         onScreen.Canvas().Set(6, 6, Rgb(0, 255, 0)); // the paint handler draws again
     };
-    loop.Dispatch({ InputKind::Expose });
+    m_loop.Dispatch({ InputKind::Expose });
     EXPECT_EQ(paints, 1);
     EXPECT_EQ(seenByPaint, Rgb(10, 10, 10)) << "cleared before the paint handler runs";
     EXPECT_EQ(kept.Canvas().At(5, 5), Rgb(255, 0, 0));
     EXPECT_EQ(hiddenBox.Canvas().At(1, 1), Rgb(30, 30, 30)) << "every loaded window is exposed";
-    loop.DoEvents();
-    EXPECT_EQ(host.LastFrame().At(6, 6), Rgb(0, 255, 0));
-    EXPECT_EQ(host.LastFrame().At(5, 5), Rgb(10, 10, 10));
-    EXPECT_EQ(host.LastFrame().At(55, 5), Rgb(255, 0, 0));
+    m_loop.DoEvents();
+    EXPECT_EQ(m_host.LastFrame().At(6, 6), Rgb(0, 255, 0));
+    EXPECT_EQ(m_host.LastFrame().At(5, 5), Rgb(10, 10, 10));
+    EXPECT_EQ(m_host.LastFrame().At(55, 5), Rgb(255, 0, 0));
 }
 
 TEST_F(ToolkitTest, LabelAutoSizeKeepsTheEdgeOfItsAlignment)
 {
     if (!HasFonts())
         GTEST_SKIP() << "no fonts in " << FontDir();
-    const TextSize text = loop.Fonts().Get({})->Measure("Win 1000");
+    const TextSize text = m_loop.Fonts().Get({})->Measure("Win 1000");
     struct Case {
         Alignment alignment;
         int expectedLeft;
@@ -270,14 +270,14 @@ TEST_F(ToolkitTest, LabelAutoSizeKeepsTheEdgeOfItsAlignment)
         { Alignment::Center, 100 + (200 - text.width) / 2 },
     };
     for (const Case& c : cases) {
-        Label label(&main, "Win 1000");
+        Label label(&m_main, "Win 1000");
         label.Move(100, 50, 200, 40);
         label.SetAlignment(c.alignment);
         label.SetAutoSize(true);
         EXPECT_EQ(label.Left(), c.expectedLeft);
         EXPECT_EQ(label.Width(), text.width);
         EXPECT_EQ(label.Top(), 50);
-        EXPECT_EQ(label.Height(), loop.Fonts().Get({})->LineHeight());
+        EXPECT_EQ(label.Height(), m_loop.Fonts().Get({})->LineHeight());
     }
 }
 
@@ -286,28 +286,28 @@ TEST_F(ToolkitTest, PictureControlsAndButtonsPaint)
     Surface cardPixels(71, 96, Rgb(250, 250, 250));
     cardPixels.FillRect({ 0, 0, 71, 10 }, Rgb(200, 0, 0));
     const Picture card(cardPixels);
-    ImageControl natural(&main);
+    ImageControl natural(&m_main);
     natural.Move(10, 300, 5, 5);
     natural.SetPicture(card);
     EXPECT_EQ(natural.Width(), 71);
     EXPECT_EQ(natural.Height(), 96);
-    ImageControl stretched(&main);
+    ImageControl stretched(&m_main);
     stretched.SetStretch(true);
     stretched.Move(100, 300, 141, 200);
     stretched.SetPicture(card);
     EXPECT_EQ(stretched.Width(), 141);
 
     Surface iconPixels(20, 20, Rgb(0, 0, 255));
-    CommandButton pictureButton(&main, "", ButtonStyle::Graphical);
+    CommandButton pictureButton(&m_main, "", ButtonStyle::Graphical);
     pictureButton.Move(300, 300, 40, 40);
     pictureButton.SetBackColor(Rgb(0, 0, 0));
     pictureButton.SetBorder(false);
     pictureButton.SetPicture(Picture(iconPixels));
-    CommandButton standard(&main, "Spin");
+    CommandButton standard(&m_main, "Spin");
     standard.Move(400, 300, 80, 30);
 
-    loop.DoEvents();
-    const Surface& frame = host.LastFrame();
+    m_loop.DoEvents();
+    const Surface& frame = m_host.LastFrame();
     EXPECT_EQ(frame.At(10, 300), Rgb(200, 0, 0));
     EXPECT_EQ(frame.At(80, 395), Rgb(250, 250, 250));
     EXPECT_EQ(frame.At(81, 395), Rgb(0, 128, 0));
@@ -329,25 +329,25 @@ TEST_F(ToolkitTest, PictureControlsAndButtonsPaint)
     EXPECT_EQ(Shown().At(320, 320), Rgb(0, 255, 0));
 
     // Held down: the standard button looks pressed.
-    loop.Dispatch({ InputKind::MouseDown, 440, 315 });
+    m_loop.Dispatch({ InputKind::MouseDown, 440, 315 });
     EXPECT_EQ(Shown().At(400, 300), Rgb(64, 64, 64));
-    loop.Dispatch({ InputKind::MouseUp, 440, 315 });
+    m_loop.Dispatch({ InputKind::MouseUp, 440, 315 });
     EXPECT_EQ(Shown().At(400, 300), Rgb(255, 255, 255));
 }
 
 TEST_F(ToolkitTest, ActivationGoesToTheFrontWindow)
 {
-    Window card(loop, "card");
+    Window card(m_loop, "card");
     std::vector<std::string> seen;
-    main.OnActivate = [&] { seen.push_back("main activate"); };
-    main.OnDeactivate = [&] { seen.push_back("main deactivate"); };
-    card.OnActivate = [&] { seen.push_back("card activate"); };
-    card.OnDeactivate = [&] { seen.push_back("card deactivate"); };
-    loop.Dispatch({ InputKind::Deactivate });
+    m_main.onActivate = [&] { seen.push_back("main activate"); };
+    m_main.onDeactivate = [&] { seen.push_back("main deactivate"); };
+    card.onActivate = [&] { seen.push_back("card activate"); };
+    card.onDeactivate = [&] { seen.push_back("card deactivate"); };
+    m_loop.Dispatch({ InputKind::Deactivate });
     card.Show();
-    loop.Dispatch({ InputKind::Activate });
+    m_loop.Dispatch({ InputKind::Activate });
     card.Hide(); // hidden windows are not the front one
-    loop.Dispatch({ InputKind::Deactivate });
+    m_loop.Dispatch({ InputKind::Deactivate });
     EXPECT_EQ(seen, (std::vector<std::string> { "main deactivate", "card activate", "main deactivate" }));
 }
 

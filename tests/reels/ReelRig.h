@@ -75,7 +75,7 @@ struct ReelRig {
         spin->InitReels();
     }
 
-    RollClass& Reel(int reel) { return spin->Reels()[std::size_t(reel - 1)]; }
+    velmora::Reel& Reel(int reel) { return spin->Reels()[std::size_t(reel - 1)]; }
 
     // Stands every reel with its current stop at `currentSymbols` (no spin).
     void StandAt(const std::array<int, kReelCount>& currentSymbols, int order)

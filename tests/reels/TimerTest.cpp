@@ -1,5 +1,5 @@
 #include "reels/HighResTimer.h"
-#include "reels/clsHighResTimer.h"
+#include "reels/Stopwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(HighResTimer, IntervalInCounterTicksIsRoundedDown)
         SCOPED_TRACE(c.frequency);
         TimerRig rig;
         rig.counter.frequency = c.frequency;
-        rig.timer.HighResTimerInit(c.milliseconds);
+        rig.timer.Reset(c.milliseconds);
         EXPECT_TRUE(rig.timer.HasCounter());
         EXPECT_EQ(rig.timer.TicksPerInterval(), c.ticks);
         EXPECT_FALSE(rig.timer.Enabled());
@@ -69,7 +69,7 @@ TEST(HighResTimer, IntervalInCounterTicksIsRoundedDown)
 TEST(HighResTimer, TicksOnlyAfterMoreThanOneIntervalAndYieldsOtherwise)
 {
     TimerRig rig;
-    rig.timer.HighResTimerInit(10);
+    rig.timer.Reset(10);
     rig.timer.SetEnabled(true);
 
     rig.timer.PollTimer(); // the first check only takes the mark
@@ -109,7 +109,7 @@ TEST(HighResTimer, AJumpOfTheHighHalfOrOfTheLowHalfsSignTicksAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimerRig rig;
-        rig.timer.HighResTimerInit(10);
+        rig.timer.Reset(10);
         rig.timer.SetEnabled(true);
         rig.counter.count = c.from;
         rig.timer.PollTimer();
@@ -123,7 +123,7 @@ TEST(HighResTimer, AJumpOfTheHighHalfOrOfTheLowHalfsSignTicksAtOnce)
 TEST(HighResTimer, ASwitchedOffTimerNeverTicksAndKeepsItsMark)
 {
     TimerRig rig;
-    rig.timer.HighResTimerInit(10);
+    rig.timer.Reset(10);
     rig.timer.SetEnabled(true);
     rig.timer.PollTimer();
     rig.counter.Advance(100'001);
@@ -152,7 +152,7 @@ TEST(HighResTimer, WithoutACounterTheSecondsClockGivesTheTicks)
 {
     TimerRig rig;
     rig.counter.hasCounter = false;
-    rig.timer.HighResTimerInit(10);
+    rig.timer.Reset(10);
     EXPECT_FALSE(rig.timer.HasCounter());
     rig.timer.SetEnabled(true);
     rig.counter.seconds = 100.0f;
@@ -174,7 +174,7 @@ TEST(HighResTimer, WithoutACounterTheSecondsClockGivesTheTicks)
     EXPECT_EQ(rig.counter.reads, 0);
 }
 
-TEST(clsHighResTimer, TimeUpTurnsTrueOnTheFirstCheckMoreThanTheGivenTimeAfterTheMark)
+TEST(Stopwatch, TimeUpTurnsTrueOnTheFirstCheckMoreThanTheGivenTimeAfterTheMark)
 {
     struct Case {
         std::int64_t frequency;
@@ -184,7 +184,7 @@ TEST(clsHighResTimer, TimeUpTurnsTrueOnTheFirstCheckMoreThanTheGivenTimeAfterThe
         SCOPED_TRACE(c.frequency);
         FakeCounter counter;
         counter.frequency = c.frequency;
-        clsHighResTimer stopwatch(counter);
+        Stopwatch stopwatch(counter);
         counter.count = { 77, 0 };
         stopwatch.SetTimeMark();
         EXPECT_FALSE(stopwatch.TimeUp(500));
@@ -197,10 +197,10 @@ TEST(clsHighResTimer, TimeUpTurnsTrueOnTheFirstCheckMoreThanTheGivenTimeAfterThe
     }
 }
 
-TEST(clsHighResTimer, TimeUpOnACounterJumpAndWithoutACounter)
+TEST(Stopwatch, TimeUpOnACounterJumpAndWithoutACounter)
 {
     FakeCounter counter;
-    clsHighResTimer stopwatch(counter);
+    Stopwatch stopwatch(counter);
     counter.count = { 2'147'483'000, 0 };
     stopwatch.SetTimeMark();
     counter.count = { -2'147'483'000, 0 };
@@ -208,7 +208,7 @@ TEST(clsHighResTimer, TimeUpOnACounterJumpAndWithoutACounter)
 
     FakeCounter noCounter;
     noCounter.hasCounter = false;
-    clsHighResTimer clockWatch(noCounter);
+    Stopwatch clockWatch(noCounter);
     noCounter.seconds = 200.0f;
     clockWatch.SetTimeMark();
     noCounter.seconds = 200.4f;

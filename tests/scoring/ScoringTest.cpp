@@ -1,8 +1,8 @@
-#include "reels/ReelRig.h"
+#include "scoring/Scoring.h"
 
 #include "platform/ProgramEnd.h"
+#include "reels/ReelRig.h"
 #include "scoring/PayMath.h"
-#include "scoring/Scoring.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(ScoreSpin, LinesAboveLinesPlayedAreEvaluatedButAddNothing)
     rig.StandAt(stops, 1);
     rig.betPerLine = 5;
     Scoring& scoring = rig.spin->GetScoring();
-    for (int lines : { 1, 3, 5, 7, 9 }) {
+    for (int lines : kLineChoices) {
         SCOPED_TRACE(lines);
         rig.linesPlayed = lines;
         const SpinOutcome outcome = scoring.ScoreSpin(TermsOf(rig));

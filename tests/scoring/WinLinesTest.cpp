@@ -1,7 +1,7 @@
-#include "reels/ReelRig.h"
-
-#include "scoring/PayMath.h"
 #include "scoring/WinLines.h"
+
+#include "reels/ReelRig.h"
+#include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ const std::vector<std::vector<Segment>> kPaths = {
     { { 32, 297, 215, 297 }, { 215, 297, 363, 223 }, { 363, 223, 512, 223 }, { 512, 223, 695, 223 } },
     { { 32, 225, 111, 225 }, { 111, 225, 166, 287 }, { 166, 287, 561, 287 }, { 561, 287, 616, 287 },
         { 616, 287, 695, 287 } },
-    { { 32, 159, 111, 159 }, { 111, 159, 166, 97 }, { 166, 97, 561, 97 }, { 561, 97, 616, 97 },
-        { 616, 97, 695, 97 } },
+    { { 32, 159, 111, 159 }, { 111, 159, 166, 97 }, { 166, 97, 561, 97 }, { 561, 97, 616, 97 }, { 616, 97, 695, 97 } },
 };
 
 const Pixel kColours[10] = { 0, Rgb(251, 64, 183), Rgb(251, 64, 183), Rgb(251, 64, 183), Rgb(62, 210, 7),
@@ -66,12 +65,12 @@ TEST(WinLines, EachLineIsItsSegmentsInItsColourWithAPenOfSeven)
         const auto& path = kPaths[std::size_t(line - 1)];
         const WinLines::WinLineShape& shape = lines.Shape(line);
         for (std::size_t k = 0; k < path.size(); ++k) {
-            const WinLines::LineSegment& segment = shape.Segments[k];
-            EXPECT_EQ(int(segment.X1), path[k].x1);
-            EXPECT_EQ(int(segment.Y1), path[k].y1);
-            EXPECT_EQ(int(segment.X2), path[k].x2);
-            EXPECT_EQ(int(segment.Y2), path[k].y2);
-            EXPECT_EQ(segment.IsLast, k + 1 == path.size());
+            const WinLines::LineSegment& segment = shape.segments[k];
+            EXPECT_EQ(int(segment.x1), path[k].x1);
+            EXPECT_EQ(int(segment.y1), path[k].y1);
+            EXPECT_EQ(int(segment.x2), path[k].x2);
+            EXPECT_EQ(int(segment.y2), path[k].y2);
+            EXPECT_EQ(segment.isLast, k + 1 == path.size());
         }
 
         // What is on the box: exactly those segments with a 7-pixel pen, nothing else.
@@ -137,12 +136,13 @@ TEST(WinLines, ScattersAreFramedInRedOnlyWhenThreeOrMoreShow)
     for (int wanted : { 2, 3, 4 }) {
         SCOPED_TRACE(wanted);
         const int order = wanted + 1;
-        const auto stops = FindStops(order, [&](const WindowCells&, const SpinScore& s) { return s.scatterCount == wanted; });
+        const auto stops
+            = FindStops(order, [&](const WindowCells&, const SpinScore& s) { return s.scatterCount == wanted; });
         ASSERT_NE(stops[0], 0);
         ReelRig rig;
         rig.StandAt(stops, order);
         for (int reel = 1; reel <= 5; ++reel)
-            rig.Reel(reel).repaint(); // no spin: the window shows the stops before the first game
+            rig.Reel(reel).Repaint(); // no spin: the window shows the stops before the first game
         rig.target.Canvas().Fill(kPaper);
         rig.spin->GetWinLines().MarkScatters();
         const Surface& canvas = rig.target.Canvas();
@@ -208,9 +208,8 @@ TEST(WinLines, ScatterFramesAreRedSquaresOf108WithAPenOfTen)
 TEST(WinLines, ARepaintDrawsTheShownLinesInOrderAndTheFramesAfterThem)
 {
     // Three scatters with a wild on the middle row of reel 2, which line 1 and line 4 cross.
-    const auto stops = FindStops(1, [](const WindowCells& cells, const SpinScore& s) {
-        return s.scatterCount == 3 && cells[1][1] == kWild;
-    });
+    const auto stops = FindStops(
+        1, [](const WindowCells& cells, const SpinScore& s) { return s.scatterCount == 3 && cells[1][1] == kWild; });
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 1);
@@ -247,7 +246,7 @@ TEST(WinLines, ARepaintDuringASpinFramesNoScatters)
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 1);
-    rig.spin->SetUpSpin(stops, { 18, 26, 34, 42, 50 });
+    rig.spin->SetUpSpin(stops, kSymbolsToAnimate);
     rig.spin->Timer().SetEnabled(true);
     rig.ClearTarget();
     rig.spin->Repaint();

@@ -2,7 +2,8 @@
 
 namespace velmora::math {
 
-AnalysisReport AnalysisReport::Build(const GameModel& model, const Enumeration& enumeration, int threads, double seconds)
+AnalysisReport AnalysisReport::Build(
+    const GameModel& model, const Enumeration& enumeration, int threads, double seconds)
 {
     AnalysisReport report;
     report.game = model.name;

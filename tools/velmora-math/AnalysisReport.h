@@ -35,7 +35,7 @@ struct SimulationReport {
     SimulationOptions options;
     SimulationResult result;
     double seconds = 0.0;
-    Fraction exactRtp;       // for the same line count
+    Fraction exactRtp; // for the same line count
     double exactHitFrequency = 0.0;
     Fraction exactTriggerChance;
 };

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "scoring/PayMath.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -20,7 +22,8 @@ std::optional<std::uint64_t> ParseCount(const std::string& text)
 
 } // namespace
 
-std::variant<CommandOptions, std::string> CommandLine::Parse(const std::vector<std::string>& arguments, int defaultThreads)
+std::variant<CommandOptions, std::string> CommandLine::Parse(
+    const std::vector<std::string>& arguments, int defaultThreads)
 {
     CommandOptions options;
     options.threads = std::clamp(defaultThreads, 1, kMaxThreads);
@@ -91,7 +94,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(const std::vector<s
                     return "option --games must be at least 1";
                 options.games = *number;
             } else if (argument == "--lines") {
-                if (*number != 1 && *number != 3 && *number != 5 && *number != 7 && *number != 9)
+                const auto isChoice = [&](int lines) { return std::uint64_t(lines) == *number; };
+                if (!std::any_of(kLineChoices.begin(), kLineChoices.end(), isChoice))
                     return "option --lines must be 1, 3, 5, 7 or 9";
                 options.lines = int(*number);
             } else {

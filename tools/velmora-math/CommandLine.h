@@ -29,7 +29,8 @@ public:
     static constexpr int kMaxThreads = 64;
 
     // Options or a one-line error message. defaultThreads fills --threads when it is not given.
-    static std::variant<CommandOptions, std::string> Parse(const std::vector<std::string>& arguments, int defaultThreads);
+    static std::variant<CommandOptions, std::string> Parse(
+        const std::vector<std::string>& arguments, int defaultThreads);
     static std::string Help();
 };
 

@@ -124,7 +124,8 @@ ExactAnalysis::ExactAnalysis(const GameModel& model)
 
     m_tailPositions[kReelCount] = 1;
     for (int depth = kReelCount - 1; depth >= 0; --depth)
-        m_tailPositions[std::size_t(depth)] = m_tailPositions[std::size_t(depth + 1)] * std::uint64_t(m_tables.StripLength(depth));
+        m_tailPositions[std::size_t(depth)]
+            = m_tailPositions[std::size_t(depth + 1)] * std::uint64_t(m_tables.StripLength(depth));
 
     m_tailScatters.resize(std::size_t(m_tables.RowOrderCount()));
     for (int order = 0; order < m_tables.RowOrderCount(); ++order) {

@@ -75,7 +75,8 @@ Fraction operator+(const Fraction& a, const Fraction& b)
     const UInt128 scaleA = b.m_denominator / common;
     const UInt128 scaleB = a.m_denominator / common;
     UInt128 numerator = 0;
-    if (__builtin_add_overflow(CheckedProduct(a.m_numerator, scaleA), CheckedProduct(b.m_numerator, scaleB), &numerator))
+    if (__builtin_add_overflow(
+            CheckedProduct(a.m_numerator, scaleA), CheckedProduct(b.m_numerator, scaleB), &numerator))
         throw std::overflow_error("fraction exceeds 128 bits");
     return Fraction(numerator, CheckedProduct(a.m_denominator, scaleA));
 }

@@ -63,7 +63,8 @@ WindowCells GameModel::WindowOf(const ReelStops& stops, int order) const
     WindowCells cells {};
     for (int reel = 1; reel <= kReelCount; ++reel)
         for (int row = 1; row <= kRowCount; ++row)
-            cells[std::size_t(reel - 1)][std::size_t(row - 1)] = CellSymbol(reel, stops[std::size_t(reel - 1)], row, order);
+            cells[std::size_t(reel - 1)][std::size_t(row - 1)]
+                = CellSymbol(reel, stops[std::size_t(reel - 1)], row, order);
     return cells;
 }
 

@@ -23,7 +23,7 @@ struct GameModel {
     std::vector<std::array<int, kReelCount>> lines; // visual row 1..3 per reel, at most kLineCount lines
     std::vector<int> lineCounts;                    // the line counts a player can play
     int rowOrderCount = 1;
-    ReelStops spinSteps {};                         // symbols each reel runs past its start stop
+    ReelStops spinSteps {}; // symbols each reel runs past its start stop
 
     std::function<int(int row, int order)> mapRow;
     std::function<LineWinDetail(const LineSymbols&)> describeLine;
@@ -40,7 +40,7 @@ struct GameModel {
     // Symbol that reel 1..5 shows at visual row 1..3 when it stands at `stop` under `order`.
     Symbol CellSymbol(int reel, int stop, int row, int order) const;
     int StripLength(int reel) const { return int(strips[std::size_t(reel - 1)].size()); }
-    std::uint64_t PositionCount() const;  // product of the strip lengths
+    std::uint64_t PositionCount() const; // product of the strip lengths
     std::uint64_t OutcomeCount() const { return PositionCount() * std::uint64_t(rowOrderCount); }
     int MaxLineCount() const;
     int MaxScatterPay() const;

@@ -72,7 +72,9 @@ LineTables::LineTables(const GameModel& model)
             rest /= std::uint32_t(m_alphabetSize);
         }
         const LineWinDetail detail = model.describeLine(symbols);
-        if (detail.win < 0 || detail.win > 32767 || (detail.win > 0 && (detail.symbol < 0 || detail.symbol >= kSymbolIds || detail.run < 2 || detail.run > 5)))
+        if (detail.win < 0 || detail.win > 32767
+            || (detail.win > 0
+                && (detail.symbol < 0 || detail.symbol >= kSymbolIds || detail.run < 2 || detail.run > 5)))
             throw std::invalid_argument("line function returned a win outside the pay table");
         m_prefixes[kReelCount][index] = { true, detail };
         m_fullWins[index] = std::int16_t(detail.win);

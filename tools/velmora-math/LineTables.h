@@ -64,7 +64,8 @@ public:
 private:
     std::size_t CellBase(int order, int reel, int stopIndex) const
     {
-        return ((std::size_t(order) * kReelCount + std::size_t(reel)) * m_maxStrip + std::size_t(stopIndex)) * kLineSlots;
+        return ((std::size_t(order) * kReelCount + std::size_t(reel)) * m_maxStrip + std::size_t(stopIndex))
+            * kLineSlots;
     }
 
     int m_alphabetSize = 0;

@@ -15,7 +15,8 @@ std::vector<WinBand> EmptyBands()
     std::vector<WinBand> bands;
     bands.push_back({ "0", -1, 0, 0, 0.0 });
     for (std::size_t i = 0; i + 1 < std::size(edges); ++i)
-        bands.push_back({ TextTable::Join({ "(", std::to_string(edges[i]), ",", std::to_string(edges[i + 1]), "]" }), edges[i], edges[i + 1], 0, 0.0 });
+        bands.push_back({ TextTable::Join({ "(", std::to_string(edges[i]), ",", std::to_string(edges[i + 1]), "]" }),
+            edges[i], edges[i + 1], 0, 0.0 });
     bands.push_back({ "> 1000", 1000, -1, 0, 0.0 });
     return bands;
 }

@@ -17,9 +17,9 @@ inline constexpr double kZ90 = 1.645;
 inline constexpr double kZ95 = 1.960;
 
 struct WinBand {
-    std::string label;       // "0", "(0,1]", ... "> 1000"
-    int lowerStakes = -1;    // win above lowerStakes x stake (-1: the band of no win)
-    int upperStakes = 0;     // and at most upperStakes x stake (0 with lower -1: exactly 0; -1: no upper end)
+    std::string label;    // "0", "(0,1]", ... "> 1000"
+    int lowerStakes = -1; // win above lowerStakes x stake (-1: the band of no win)
+    int upperStakes = 0;  // and at most upperStakes x stake (0 with lower -1: exactly 0; -1: no upper end)
     std::uint64_t games = 0;
     double share = 0.0;
 };
@@ -27,16 +27,16 @@ struct WinBand {
 struct LineCountSummary {
     int lines = 0;
     std::uint64_t games = 0;
-    Fraction rtp;                 // return per unit staked
+    Fraction rtp; // return per unit staked
     double rtpPercent = 0.0;
-    double hitFrequency = 0.0;    // share of games that win anything
+    double hitFrequency = 0.0;       // share of games that win anything
     double winsAtOrBelowStake = 0.0; // share of winning games that win no more than the stake
-    double sdPerStake = 0.0;      // standard deviation of the win per unit staked
+    double sdPerStake = 0.0;         // standard deviation of the win per unit staked
     double volatility90 = 0.0;
     double volatility95 = 0.0;
-    int largestWin = 0;           // credits per credit bet per line
+    int largestWin = 0; // credits per credit bet per line
     std::uint64_t largestWinGames = 0;
-    Fraction triggerChance;       // three or more scatters
+    Fraction triggerChance; // three or more scatters
     // Share of the stake returned by each symbol's runs of 2..5, and by the scatter pay.
     std::array<std::array<double, 4>, kSymbolIds> runReturn {};
     double scatterReturn = 0.0;
@@ -46,7 +46,7 @@ struct LineCountSummary {
 struct DoubleUpRow {
     int gambles = 0;
     std::uint64_t colourMultiplier = 0;
-    Fraction colourChance;   // of winning every colour guess
+    Fraction colourChance; // of winning every colour guess
     Fraction colourReturn;
     std::uint64_t suitMultiplier = 0;
     Fraction suitChance;
@@ -55,10 +55,10 @@ struct DoubleUpRow {
 
 struct FreeGamesRow {
     int awarded = 0;
-    Fraction rtp;              // per unit staked on paid games
+    Fraction rtp; // per unit staked on paid games
     double rtpPercent = 0.0;
     double freeGamesPerPaid = 0.0;
-    double freeShare = 0.0;    // share of all games played that are free
+    double freeShare = 0.0; // share of all games played that are free
 };
 
 class MathSummary {

@@ -3,13 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+
 #include <unistd.h>
 
 namespace velmora::math {
 
-ProgressBar::ProgressBar(const std::atomic<std::uint64_t>& done, std::uint64_t total)
-    : m_done(done)
-    , m_total(total)
+ProgressBar::ProgressBar(const std::atomic<std::uint64_t>& done, std::uint64_t total) : m_done(done), m_total(total)
 {
     if (isatty(STDERR_FILENO))
         m_watcher = std::thread([this] { Watch(); });
@@ -42,7 +41,8 @@ void ProgressBar::Watch()
         const int filled = int(share * kWidth);
         std::string bar(std::size_t(filled), '#');
         bar.append(std::size_t(kWidth - filled), '.');
-        std::fprintf(stderr, "\r[%s] %5.1f%%  %.1f million games/s ", bar.c_str(), 100.0 * share, double(done) / seconds / 1e6);
+        std::fprintf(
+            stderr, "\r[%s] %5.1f%%  %.1f million games/s ", bar.c_str(), 100.0 * share, double(done) / seconds / 1e6);
         std::fflush(stderr);
         shown = true;
     }

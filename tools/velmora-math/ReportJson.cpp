@@ -12,9 +12,15 @@ std::string Quote(const std::string& text)
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char buffer[8];
@@ -42,8 +48,8 @@ std::string Number(int value) { return std::to_string(value); }
 
 std::string Exact(const Fraction& fraction)
 {
-    return "{\"numerator\": " + Quote(ToString(fraction.Numerator())) + ", \"denominator\": " + Quote(ToString(fraction.Denominator()))
-        + ", \"value\": " + Number(fraction.ToDouble()) + "}";
+    return "{\"numerator\": " + Quote(ToString(fraction.Numerator())) + ", \"denominator\": "
+        + Quote(ToString(fraction.Denominator())) + ", \"value\": " + Number(fraction.ToDouble()) + "}";
 }
 
 // Joins "key": value pairs (already written) into an object.
@@ -51,7 +57,12 @@ std::string Object(const std::vector<std::pair<std::string, std::string>>& membe
 {
     std::string out = "{";
     for (std::size_t i = 0; i < members.size(); ++i) {
-        out.append(i ? ",\n" : "\n").append(indent).append("  ").append(Quote(members[i].first)).append(": ").append(members[i].second);
+        out.append(i ? ",\n" : "\n")
+            .append(indent)
+            .append("  ")
+            .append(Quote(members[i].first))
+            .append(": ")
+            .append(members[i].second);
     }
     return out + "\n" + indent + "}";
 }
@@ -74,31 +85,34 @@ std::string LineCount(const AnalysisReport& report, const LineCountSummary& s)
         for (int run = 2; run <= 5; ++run) {
             const double share = s.runReturn[std::size_t(symbol)][std::size_t(run - 2)];
             if (share > 0.0)
-                contributions.push_back("{\"symbol\": " + Number(symbol) + ", \"name\": " + Quote(report.SymbolName(symbol))
-                    + ", \"run\": " + Number(run) + ", \"share\": " + Number(share) + "}");
+                contributions.push_back("{\"symbol\": " + Number(symbol)
+                    + ", \"name\": " + Quote(report.SymbolName(symbol)) + ", \"run\": " + Number(run)
+                    + ", \"share\": " + Number(share) + "}");
         }
     std::vector<std::string> bands;
     for (const auto& band : s.bands)
-        bands.push_back("{\"band\": " + Quote(band.label) + ", \"aboveStakes\": " + (band.lowerStakes < 0 ? "null" : Number(band.lowerStakes))
-            + ", \"atMostStakes\": " + (band.upperStakes < 0 ? "null" : Number(band.upperStakes)) + ", \"games\": " + Number(band.games)
-            + ", \"share\": " + Number(band.share) + "}");
-    return Object({
-                      { "lines", Number(s.lines) },
-                      { "games", Number(s.games) },
-                      { "rtp", Exact(s.rtp) },
-                      { "rtpPercent", Number(s.rtpPercent) },
-                      { "hitFrequency", Number(s.hitFrequency) },
-                      { "winsAtOrBelowStake", Number(s.winsAtOrBelowStake) },
-                      { "sdPerStake", Number(s.sdPerStake) },
-                      { "volatilityIndex90", Number(s.volatility90) },
-                      { "volatilityIndex95", Number(s.volatility95) },
-                      { "largestWin", Number(s.largestWin) },
-                      { "largestWinGames", Number(s.largestWinGames) },
-                      { "triggerChance", Exact(s.triggerChance) },
-                      { "runContributions", Array(contributions, indent + "  ") },
-                      { "scatterContribution", Number(s.scatterReturn) },
-                      { "distribution", Array(bands, indent + "  ") },
-                  },
+        bands.push_back("{\"band\": " + Quote(band.label)
+            + ", \"aboveStakes\": " + (band.lowerStakes < 0 ? "null" : Number(band.lowerStakes))
+            + ", \"atMostStakes\": " + (band.upperStakes < 0 ? "null" : Number(band.upperStakes))
+            + ", \"games\": " + Number(band.games) + ", \"share\": " + Number(band.share) + "}");
+    return Object(
+        {
+            { "lines", Number(s.lines) },
+            { "games", Number(s.games) },
+            { "rtp", Exact(s.rtp) },
+            { "rtpPercent", Number(s.rtpPercent) },
+            { "hitFrequency", Number(s.hitFrequency) },
+            { "winsAtOrBelowStake", Number(s.winsAtOrBelowStake) },
+            { "sdPerStake", Number(s.sdPerStake) },
+            { "volatilityIndex90", Number(s.volatility90) },
+            { "volatilityIndex95", Number(s.volatility95) },
+            { "largestWin", Number(s.largestWin) },
+            { "largestWinGames", Number(s.largestWinGames) },
+            { "triggerChance", Exact(s.triggerChance) },
+            { "runContributions", Array(contributions, indent + "  ") },
+            { "scatterContribution", Number(s.scatterReturn) },
+            { "distribution", Array(bands, indent + "  ") },
+        },
         indent);
 }
 
@@ -111,14 +125,16 @@ std::string ReportJson::Analysis(const AnalysisReport& report)
         lineCounts.push_back(LineCount(report, summary));
     std::vector<std::string> doubleUp;
     for (const auto& row : report.doubleUp)
-        doubleUp.push_back("{\"gambles\": " + Number(row.gambles) + ", \"colourMultiplier\": " + Number(row.colourMultiplier)
-            + ", \"colourChance\": " + Exact(row.colourChance) + ", \"colourReturn\": " + Number(row.colourReturn.ToDouble())
+        doubleUp.push_back("{\"gambles\": " + Number(row.gambles) + ", \"colourMultiplier\": "
+            + Number(row.colourMultiplier) + ", \"colourChance\": " + Exact(row.colourChance)
+            + ", \"colourReturn\": " + Number(row.colourReturn.ToDouble())
             + ", \"suitMultiplier\": " + Number(row.suitMultiplier) + ", \"suitChance\": " + Exact(row.suitChance)
             + ", \"suitReturn\": " + Number(row.suitReturn.ToDouble()) + "}");
     std::vector<std::string> freeGames;
     for (const auto& row : report.freeGames)
-        freeGames.push_back("{\"awarded\": " + Number(row.awarded) + ", \"rtp\": " + Exact(row.rtp) + ", \"rtpPercent\": " + Number(row.rtpPercent)
-            + ", \"freeGamesPerPaid\": " + Number(row.freeGamesPerPaid) + ", \"freeShare\": " + Number(row.freeShare) + "}");
+        freeGames.push_back("{\"awarded\": " + Number(row.awarded) + ", \"rtp\": " + Exact(row.rtp)
+            + ", \"rtpPercent\": " + Number(row.rtpPercent) + ", \"freeGamesPerPaid\": " + Number(row.freeGamesPerPaid)
+            + ", \"freeShare\": " + Number(row.freeShare) + "}");
 
     return Object({
                { "command", Quote("analyze") },
@@ -131,16 +147,19 @@ std::string ReportJson::Analysis(const AnalysisReport& report)
                { "winUnit", Quote("credits per credit bet per line") },
                { "lineCounts", Array(lineCounts, "  ") },
                { "doubleUp", Array(doubleUp, "  ") },
-               { "freeGames", Object({
-                                      { "awardedByGame", Number(report.freeGamesAwarded) },
-                                      { "triggerScatters", Number(report.triggerScatters) },
-                                      { "triggerChance", Exact(report.triggerChance) },
-                                      { "model", Quote("each free game is an ordinary game at the same wager that costs nothing; "
-                                                       "no retrigger during a series; a series starts only from a paid game; "
-                                                       "rtp(n) = rtp x (1 + n x triggerChance) per credit staked") },
-                                      { "rows", Array(freeGames, "    ") },
-                                  },
-                     "  ") },
+               { "freeGames",
+                   Object(
+                       {
+                           { "awardedByGame", Number(report.freeGamesAwarded) },
+                           { "triggerScatters", Number(report.triggerScatters) },
+                           { "triggerChance", Exact(report.triggerChance) },
+                           { "model",
+                               Quote("each free game is an ordinary game at the same wager that costs nothing; "
+                                     "no retrigger during a series; a series starts only from a paid game; "
+                                     "rtp(n) = rtp x (1 + n x triggerChance) per credit staked") },
+                           { "rows", Array(freeGames, "    ") },
+                       },
+                       "  ") },
            })
         + "\n";
 }

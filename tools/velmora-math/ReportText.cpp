@@ -18,8 +18,7 @@ std::vector<std::string> Header(const AnalysisReport& report, std::string first)
     return row;
 }
 
-template<typename Cell>
-std::vector<std::string> Row(const AnalysisReport& report, std::string label, Cell cell)
+template<typename Cell> std::vector<std::string> Row(const AnalysisReport& report, std::string label, Cell cell)
 {
     std::vector<std::string> row { std::move(label) };
     for (const auto& summary : report.lineCounts)
@@ -32,17 +31,28 @@ std::string OverviewTable(const AnalysisReport& report)
     TextTable table;
     table.AddRow(Header(report, ""));
     table.AddRule();
-    table.AddRow(Row(report, "Return to player", [](const LineCountSummary& s) { return TextTable::Fixed(s.rtpPercent, 6) + "%"; }));
-    table.AddRow(Row(report, "Hit frequency", [](const LineCountSummary& s) { return TextTable::Percent(s.hitFrequency, 4); }));
-    table.AddRow(Row(report, "  one win in", [](const LineCountSummary& s) { return TextTable::Fixed(1.0 / s.hitFrequency, 3) + " games"; }));
-    table.AddRow(Row(report, "Wins at or below the stake", [](const LineCountSummary& s) { return TextTable::Percent(s.winsAtOrBelowStake, 2) + " of wins"; }));
-    table.AddRow(Row(report, "Standard deviation per unit staked", [](const LineCountSummary& s) { return TextTable::Fixed(s.sdPerStake, 4); }));
-    table.AddRow(Row(report, "Volatility index, 90% (1.645 SD)", [](const LineCountSummary& s) { return TextTable::Fixed(s.volatility90, 4); }));
-    table.AddRow(Row(report, "Volatility index, 95% (1.960 SD)", [](const LineCountSummary& s) { return TextTable::Fixed(s.volatility95, 4); }));
-    table.AddRow(Row(report, "Largest win, credits per credit bet per line", [](const LineCountSummary& s) { return TextTable::Grouped(std::uint64_t(s.largestWin)); }));
-    table.AddRow(Row(report, "  games that win it", [](const LineCountSummary& s) { return TextTable::Grouped(s.largestWinGames); }));
-    table.AddRow(Row(report, "  which is", [](const LineCountSummary& s) { return TextTable::OneIn(double(s.largestWinGames) / double(s.games)); }));
-    table.AddRow(Row(report, "Three or more scatters", [](const LineCountSummary& s) { return TextTable::Percent(s.triggerChance.ToDouble(), 4); }));
+    table.AddRow(Row(
+        report, "Return to player", [](const LineCountSummary& s) { return TextTable::Fixed(s.rtpPercent, 6) + "%"; }));
+    table.AddRow(
+        Row(report, "Hit frequency", [](const LineCountSummary& s) { return TextTable::Percent(s.hitFrequency, 4); }));
+    table.AddRow(Row(report, "  one win in",
+        [](const LineCountSummary& s) { return TextTable::Fixed(1.0 / s.hitFrequency, 3) + " games"; }));
+    table.AddRow(Row(report, "Wins at or below the stake",
+        [](const LineCountSummary& s) { return TextTable::Percent(s.winsAtOrBelowStake, 2) + " of wins"; }));
+    table.AddRow(Row(report, "Standard deviation per unit staked",
+        [](const LineCountSummary& s) { return TextTable::Fixed(s.sdPerStake, 4); }));
+    table.AddRow(Row(report, "Volatility index, 90% (1.645 SD)",
+        [](const LineCountSummary& s) { return TextTable::Fixed(s.volatility90, 4); }));
+    table.AddRow(Row(report, "Volatility index, 95% (1.960 SD)",
+        [](const LineCountSummary& s) { return TextTable::Fixed(s.volatility95, 4); }));
+    table.AddRow(Row(report, "Largest win, credits per credit bet per line",
+        [](const LineCountSummary& s) { return TextTable::Grouped(std::uint64_t(s.largestWin)); }));
+    table.AddRow(Row(report, "  games that win it",
+        [](const LineCountSummary& s) { return TextTable::Grouped(s.largestWinGames); }));
+    table.AddRow(Row(report, "  which is",
+        [](const LineCountSummary& s) { return TextTable::OneIn(double(s.largestWinGames) / double(s.games)); }));
+    table.AddRow(Row(report, "Three or more scatters",
+        [](const LineCountSummary& s) { return TextTable::Percent(s.triggerChance.ToDouble(), 4); }));
     return table.Render();
 }
 
@@ -50,7 +60,8 @@ std::string ExactReturns(const AnalysisReport& report)
 {
     TextTable table;
     for (const auto& summary : report.lineCounts)
-        table.AddRow({ LinesLabel(summary.lines), summary.rtp.ToString(), "= " + TextTable::Fixed(summary.rtpPercent, 6) + "%" });
+        table.AddRow({ LinesLabel(summary.lines), summary.rtp.ToString(),
+            "= " + TextTable::Fixed(summary.rtpPercent, 6) + "%" });
     return table.Render(2);
 }
 
@@ -74,7 +85,8 @@ std::string ContributionTable(const AnalysisReport& report)
             row.insert(row.begin() + 1, TextTable::Join({ "x", std::to_string(run) }));
             table.AddRow(row);
         }
-    std::vector<std::string> scatter = Row(report, "scatter pay", [](const LineCountSummary& s) { return TextTable::Percent(s.scatterReturn, 4); });
+    std::vector<std::string> scatter
+        = Row(report, "scatter pay", [](const LineCountSummary& s) { return TextTable::Percent(s.scatterReturn, 4); });
     scatter.insert(scatter.begin() + 1, "");
     table.AddRow(scatter);
     table.AddRule();
@@ -114,7 +126,8 @@ std::string DoubleUpTable(const AnalysisReport& report)
     for (const auto& row : report.doubleUp)
         table.AddRow({ std::to_string(row.gambles), TextTable::Join({ "x", std::to_string(row.colourMultiplier) }),
             TextTable::Join({ "1 in ", TextTable::Grouped(std::uint64_t(row.colourChance.Denominator())) }),
-            TextTable::Percent(row.colourReturn.ToDouble(), 2), TextTable::Join({ "x", std::to_string(row.suitMultiplier) }),
+            TextTable::Percent(row.colourReturn.ToDouble(), 2),
+            TextTable::Join({ "x", std::to_string(row.suitMultiplier) }),
             TextTable::Join({ "1 in ", TextTable::Grouped(std::uint64_t(row.suitChance.Denominator())) }),
             TextTable::Percent(row.suitReturn.ToDouble(), 2) });
     return table.Render();
@@ -138,9 +151,9 @@ std::string ReportText::Analysis(const AnalysisReport& report)
 {
     std::string out;
     out += "Exact return of " + report.game + "\n";
-    out += "Every outcome counted: " + std::to_string(report.rowOrders) + " row orders x " + TextTable::Grouped(report.positions)
-        + " reel positions = " + TextTable::Grouped(report.outcomes) + " games per line count, in "
-        + TextTable::Fixed(report.seconds, 3) + " s on " + std::to_string(report.threads)
+    out += "Every outcome counted: " + std::to_string(report.rowOrders) + " row orders x "
+        + TextTable::Grouped(report.positions) + " reel positions = " + TextTable::Grouped(report.outcomes)
+        + " games per line count, in " + TextTable::Fixed(report.seconds, 3) + " s on " + std::to_string(report.threads)
         + (report.threads == 1 ? " thread.\n" : " threads.\n");
     out += "Wins are counted in credits per credit bet per line; the stake is the number of lines played.\n\n";
     out += OverviewTable(report);
@@ -159,8 +172,9 @@ std::string ReportText::Analysis(const AnalysisReport& report)
            "or a suit and three colours), 1 in 32; 1024x takes five suits, 1 in 1,024. The worst case of\n"
            "every path is losing the whole amount.\n";
 
-    out += "\nFree games: the game awards " + std::to_string(report.freeGamesAwarded) + " per trigger (" + std::to_string(report.triggerScatters)
-        + " or more scatters, " + TextTable::OneIn(report.triggerChance.ToDouble()) + " paid games).\n"
+    out += "\nFree games: the game awards " + std::to_string(report.freeGamesAwarded) + " per trigger ("
+        + std::to_string(report.triggerScatters) + " or more scatters, "
+        + TextTable::OneIn(report.triggerChance.ToDouble()) + " paid games).\n"
         + "What an award of n would do, if each free game were an ordinary game at the same wager that\n"
           "costs nothing, and scatters during a series did not retrigger. A series then starts only from\n"
           "a paid game and series never overlap, so each paid game brings n x P(trigger) free games on\n"
@@ -176,18 +190,23 @@ std::string ReportText::Simulation(const SimulationReport& report)
     const double margin = kZ95 * result.ReturnStandardError();
     const double exact = report.exactRtp.ToDouble();
     std::string out;
-    out += "Simulation of " + report.game + ": " + TextTable::Grouped(result.games) + " games, " + LinesLabel(result.lines)
-        + ", seed " + std::to_string(report.options.seed) + ", " + std::to_string(report.options.threads)
-        + (report.options.threads == 1 ? " thread" : " threads") + ", " + TextTable::Fixed(report.seconds, 3) + " s ("
-        + TextTable::Fixed(report.seconds > 0 ? double(result.games) / report.seconds / 1e6 : 0.0, 1) + " million games/s)\n\n";
+    out += "Simulation of " + report.game + ": " + TextTable::Grouped(result.games) + " games, "
+        + LinesLabel(result.lines) + ", seed " + std::to_string(report.options.seed) + ", "
+        + std::to_string(report.options.threads) + (report.options.threads == 1 ? " thread" : " threads") + ", "
+        + TextTable::Fixed(report.seconds, 3) + " s ("
+        + TextTable::Fixed(report.seconds > 0 ? double(result.games) / report.seconds / 1e6 : 0.0, 1)
+        + " million games/s)\n\n";
     TextTable table;
     table.AddRow({ "", "measured", "exact" });
     table.AddRule();
     table.AddRow({ "Return to player", TextTable::Percent(measured, 4), TextTable::Percent(exact, 6) });
-    table.AddRow({ "  95% confidence interval", TextTable::Percent(measured - margin, 4) + " .. " + TextTable::Percent(measured + margin, 4), "" });
+    table.AddRow({ "  95% confidence interval",
+        TextTable::Percent(measured - margin, 4) + " .. " + TextTable::Percent(measured + margin, 4), "" });
     table.AddRow({ "  difference in standard errors",
-        TextTable::Fixed(result.ReturnStandardError() > 0 ? (measured - exact) / result.ReturnStandardError() : 0.0, 2), "" });
-    table.AddRow({ "Hit frequency", TextTable::Percent(result.HitFrequency(), 4), TextTable::Percent(report.exactHitFrequency, 4) });
+        TextTable::Fixed(result.ReturnStandardError() > 0 ? (measured - exact) / result.ReturnStandardError() : 0.0, 2),
+        "" });
+    table.AddRow({ "Hit frequency", TextTable::Percent(result.HitFrequency(), 4),
+        TextTable::Percent(report.exactHitFrequency, 4) });
     table.AddRow({ "Three or more scatters", TextTable::Percent(double(result.triggers) / double(result.games), 4),
         TextTable::Percent(report.exactTriggerChance.ToDouble(), 4) });
     out += table.Render();

@@ -18,10 +18,7 @@ void SimulationResult::Add(const SimulationResult& other)
     triggers += other.triggers;
 }
 
-double SimulationResult::Return() const
-{
-    return games == 0 ? 0.0 : double(totalWin) / (double(games) * lines);
-}
+double SimulationResult::Return() const { return games == 0 ? 0.0 : double(totalWin) / (double(games) * lines); }
 
 double SimulationResult::ReturnStandardError() const
 {
@@ -88,7 +85,8 @@ SimulationResult Simulator::PlayBlock(std::uint64_t block, std::uint64_t games, 
     std::array<int, kReelCount> index {};
     for (std::uint64_t game = 0; game < games; ++game) {
         for (int reel = 0; reel < kReelCount; ++reel)
-            index[std::size_t(reel)] = m_endIndex[std::size_t(reel)][std::size_t(random.Choose(m_stripLengths[std::size_t(reel)]) - 1)];
+            index[std::size_t(reel)]
+                = m_endIndex[std::size_t(reel)][std::size_t(random.Choose(m_stripLengths[std::size_t(reel)]) - 1)];
         const int order = random.Choose(m_rowOrderCount) - 1;
         const auto tally = m_tables.Spin(index, order, options.lines);
         result.totalWin += std::uint64_t(tally.win);
@@ -114,7 +112,8 @@ SimulationResult Simulator::Run(const SimulationOptions& options, std::atomic<st
                 gamesDone->fetch_add(games, std::memory_order_relaxed);
         }
     };
-    const int threadCount = int(std::clamp<std::uint64_t>(std::uint64_t(std::max(options.threads, 1)), 1, std::max<std::uint64_t>(blocks, 1)));
+    const int threadCount = int(
+        std::clamp<std::uint64_t>(std::uint64_t(std::max(options.threads, 1)), 1, std::max<std::uint64_t>(blocks, 1)));
     {
         std::vector<std::jthread> helpers;
         for (int index = 1; index < threadCount; ++index)

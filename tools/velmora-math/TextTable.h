@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::math {
@@ -18,8 +18,8 @@ public:
 
     static std::string Fixed(double value, int decimals);
     static std::string Percent(double share, int decimals); // 0.5 -> "50.00%"
-    static std::string Grouped(std::uint64_t value);       // 58593750 -> "58,593,750"
-    static std::string OneIn(double chance);               // 0.001 -> "1 in 1,000"
+    static std::string Grouped(std::uint64_t value);        // 58593750 -> "58,593,750"
+    static std::string OneIn(double chance);                // 0.001 -> "1 in 1,000"
     // Concatenation by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
     static std::string Join(std::initializer_list<std::string_view> parts);
 

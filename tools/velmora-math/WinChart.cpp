@@ -17,7 +17,8 @@ constexpr double kRight = 30;
 constexpr double kTop = 78;
 constexpr double kBottom = 92;
 // Okabe-Ito colours: told apart also by readers with a colour vision deficiency.
-constexpr const char* kColours[] = { "#0072B2", "#E69F00", "#009E73", "#CC79A7", "#D55E00", "#56B4E9", "#F0E442", "#000000" };
+constexpr const char* kColours[]
+    = { "#0072B2", "#E69F00", "#009E73", "#CC79A7", "#D55E00", "#56B4E9", "#F0E442", "#000000" };
 
 std::string N(double value)
 {
@@ -44,8 +45,9 @@ std::string Escape(const std::string& text)
 
 std::string DecadeLabel(int decade)
 {
-    static const char* const kNames[] = { "every game", "1 in 10", "1 in 100", "1 in 1,000", "1 in 10,000", "1 in 100,000",
-        "1 in 1 million", "1 in 10 million", "1 in 100 million", "1 in 1 billion", "1 in 10 billion", "1 in 100 billion" };
+    static const char* const kNames[]
+        = { "every game", "1 in 10", "1 in 100", "1 in 1,000", "1 in 10,000", "1 in 100,000", "1 in 1 million",
+              "1 in 10 million", "1 in 100 million", "1 in 1 billion", "1 in 10 billion", "1 in 100 billion" };
     return decade < int(std::size(kNames)) ? kNames[decade] : "1e-" + std::to_string(decade);
 }
 
@@ -85,13 +87,15 @@ std::string WinChart::Svg(const AnalysisReport& report)
     const auto yOf = [&](double share) { return kTop + plotHeight * (-std::log10(share)) / decades; };
 
     std::string svg;
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + N(kWidth) + "\" height=\"" + N(kHeight) + "\" viewBox=\"0 0 "
-        + N(kWidth) + " " + N(kHeight) + "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + N(kWidth) + "\" height=\"" + N(kHeight)
+        + "\" viewBox=\"0 0 " + N(kWidth) + " " + N(kHeight)
+        + "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
     svg += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += Text(kLeft, 32, report.game + ": how much a game wins", "font-size=\"20\" font-weight=\"bold\" fill=\"#222222\"");
+    svg += Text(
+        kLeft, 32, report.game + ": how much a game wins", "font-size=\"20\" font-weight=\"bold\" fill=\"#222222\"");
     svg += Text(kLeft, 54,
-        "Exact share of games in each band of win / stake, every outcome counted (" + TextTable::Grouped(report.outcomes)
-            + " games per line count)",
+        "Exact share of games in each band of win / stake, every outcome counted ("
+            + TextTable::Grouped(report.outcomes) + " games per line count)",
         "font-size=\"13\" fill=\"#555555\"");
 
     // Decade grid and labels.
@@ -101,9 +105,10 @@ std::string WinChart::Svg(const AnalysisReport& report)
             + "\" stroke=\"#e2e2e2\" stroke-width=\"1\"/>\n";
         svg += Text(kLeft - 8, y + 4, DecadeLabel(decade), "font-size=\"12\" text-anchor=\"end\" fill=\"#444444\"");
     }
-    svg += "  <line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop) + "\" x2=\"" + N(kLeft) + "\" y2=\"" + N(baseline) + "\" stroke=\"#444444\"/>\n";
-    svg += "  <line x1=\"" + N(kLeft) + "\" y1=\"" + N(baseline) + "\" x2=\"" + N(kLeft + plotWidth) + "\" y2=\"" + N(baseline)
+    svg += "  <line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop) + "\" x2=\"" + N(kLeft) + "\" y2=\"" + N(baseline)
         + "\" stroke=\"#444444\"/>\n";
+    svg += "  <line x1=\"" + N(kLeft) + "\" y1=\"" + N(baseline) + "\" x2=\"" + N(kLeft + plotWidth) + "\" y2=\""
+        + N(baseline) + "\" stroke=\"#444444\"/>\n";
 
     // Bars.
     const double groupWidth = bandCount ? plotWidth / double(bandCount) : plotWidth;
@@ -114,14 +119,16 @@ std::string WinChart::Svg(const AnalysisReport& report)
             const double share = counts[series].bands[band].share;
             const double x = groupLeft + barWidth * double(series);
             if (share <= 0.0) {
-                svg += Text(x + barWidth / 2, baseline - 4, "0", "font-size=\"9\" text-anchor=\"middle\" fill=\"#999999\"");
+                svg += Text(
+                    x + barWidth / 2, baseline - 4, "0", "font-size=\"9\" text-anchor=\"middle\" fill=\"#999999\"");
                 continue;
             }
             const double y = yOf(share);
-            svg += "  <rect x=\"" + N(x + 0.5) + "\" y=\"" + N(y) + "\" width=\"" + N(std::max(barWidth - 1.0, 1.0)) + "\" height=\""
-                + N(std::max(baseline - y, 0.5)) + "\" fill=\"" + kColours[series % std::size(kColours)] + "\"><title>"
-                + std::to_string(counts[series].lines) + " lines, " + Escape(BandLabel(counts[series].bands[band])) + ": "
-                + TextTable::Percent(share, 6) + "</title></rect>\n";
+            svg += "  <rect x=\"" + N(x + 0.5) + "\" y=\"" + N(y) + "\" width=\"" + N(std::max(barWidth - 1.0, 1.0))
+                + "\" height=\"" + N(std::max(baseline - y, 0.5)) + "\" fill=\""
+                + kColours[series % std::size(kColours)] + "\"><title>" + std::to_string(counts[series].lines)
+                + " lines, " + Escape(BandLabel(counts[series].bands[band])) + ": " + TextTable::Percent(share, 6)
+                + "</title></rect>\n";
         }
         svg += Text(kLeft + groupWidth * (double(band) + 0.5), baseline + 20, BandLabel(counts.front().bands[band]),
             "font-size=\"12\" text-anchor=\"middle\" fill=\"#333333\"");
@@ -131,7 +138,8 @@ std::string WinChart::Svg(const AnalysisReport& report)
     svg += Text(kLeft + plotWidth / 2, kHeight - 40, "Win per game, in multiples of the stake",
         "font-size=\"14\" text-anchor=\"middle\" fill=\"#222222\"");
     svg += "  <text transform=\"translate(22 " + N(kTop + plotHeight / 2)
-        + ") rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" fill=\"#222222\">Share of games (log scale)</text>\n";
+        + ") rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" fill=\"#222222\">Share of games (log "
+          "scale)</text>\n";
 
     // Legend along the bottom.
     double legendX = kLeft;
@@ -139,7 +147,8 @@ std::string WinChart::Svg(const AnalysisReport& report)
     for (std::size_t series = 0; series < counts.size(); ++series) {
         svg += "  <rect x=\"" + N(legendX) + "\" y=\"" + N(legendY - 11) + "\" width=\"14\" height=\"14\" fill=\""
             + kColours[series % std::size(kColours)] + "\"/>\n";
-        const std::string label = std::to_string(counts[series].lines) + (counts[series].lines == 1 ? " line" : " lines");
+        const std::string label
+            = std::to_string(counts[series].lines) + (counts[series].lines == 1 ? " line" : " lines");
         svg += Text(legendX + 20, legendY, label, "font-size=\"13\" fill=\"#222222\"");
         legendX += 100;
     }

@@ -16,7 +16,7 @@ namespace velmora {
 class EventLoop;
 class Random;
 
-class RollClass {
+class Reel {
 public:
     static constexpr int kCapacity = 30;
 
@@ -24,7 +24,7 @@ public:
     // the message of a bad offset), the reel box it repaints, the row order of the game that
     // spins it (read at every step, 0 until the first game, then 1..6) and the game's random
     // generator.
-    RollClass() = default;
+    Reel() = default;
     void Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random);
 
     void SetLeft(std::int32_t left) { m_left = left; }
@@ -44,19 +44,19 @@ public:
     // 1, 2 or 3 show a message and end the program (ProgramEnd).
     int GetResult(int offset) const;
 
-    // Appends a stop showing symbol `index` with its own copy of `pic`. A 31st stop throws
-    // std::out_of_range.
-    void AddSymbol(int index, const Picture& pic);
+    // Appends a stop showing symbol `symbolId` with its own copy of `picture`. A 31st stop
+    // throws std::out_of_range.
+    void AddSymbol(int symbolId, const Picture& picture);
 
-    // One animation tick on `f` (the reel box). True while the reel still has symbols to run.
-    bool Animate(PictureBox& f);
+    // One animation tick on `reelBox`. True while the reel still has symbols to run.
+    bool Animate(PictureBox& reelBox);
 
-    // The stop shift of the final three symbol steps under row order `ranSeed` (1..6); 0 for
+    // The stop shift of the final three symbol steps under row order `rowOrder` (1..6); 0 for
     // any other row order or step.
-    static int EndMod(int symbolstoGo, int ranSeed);
+    static int StopShift(int symbolsToGo, int rowOrder);
 
-    // Redraws the reel's three rows on Target from what the last spin left.
-    void repaint();
+    // Redraws the reel's three rows on its reel box from what the last spin left.
+    void Repaint();
 
     // State, for the main window and tests.
     int SymbolCount() const { return m_symbolCount; }
@@ -65,23 +65,23 @@ public:
     int SymbolsLeft() const { return m_symbolsLeft; }
     int ShownSymbol() const { return m_shownSymbol; }
     int ShownQuarter() const { return m_shownQuarter; }
-    int SymbolIdAt(int stop) const { return m_symbols.at(std::size_t(stop - 1)).SymbolId; }
-    const Surface& PictureCopy(int stop) const { return m_symbols.at(std::size_t(stop - 1)).Copy; }
+    int SymbolIdAt(int stop) const { return m_symbols.at(std::size_t(stop - 1)).symbolId; }
+    const Surface& PictureCopy(int stop) const { return m_symbols.at(std::size_t(stop - 1)).copy; }
 
 private:
     struct QuarterRect {
-        std::int32_t X = 0;
-        std::int32_t Y = 0;
-        std::int32_t Width = 0;
-        std::int32_t Height = 0;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
     };
     struct ReelSymbol {
-        std::array<QuarterRect, 4> Quarters; // quarter 1 (the top strip) at [0]
-        Surface Copy;                        // empty: no stop here
-        int SymbolId = 0;
+        std::array<QuarterRect, 4> quarters; // quarter 1 (the top strip) at [0]
+        Surface copy;                        // empty: no stop here
+        int symbolId = 0;
     };
 
-    void AdvanceQuarter(PictureBox& f);
+    void AdvanceQuarter(PictureBox& reelBox);
     void NextQuarterDown(int& symbol, int& quarter) const;
     void DrawQuarter(int symbol, int quarter, Surface& target, int offset) const;
     int WrapStop(int stop) const;

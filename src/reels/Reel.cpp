@@ -1,9 +1,9 @@
-#include "reels/RollClass.h"
+#include "reels/Reel.h"
 
+#include "assets/AssetNames.h"
 #include "platform/EventLoop.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
-#include "assets/AssetNames.h"
 #include "scoring/PayMath.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@ constexpr Pixel kBlankSymbolColour = Rgb(64, 64, 64);
 
 } // namespace
 
-void RollClass::Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random)
+void Reel::Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random)
 {
     m_loop = &loop;
     m_target = &target;
@@ -27,7 +27,7 @@ void RollClass::Attach(EventLoop& loop, PictureBox& target, const int& rowOrder,
     m_random = &random;
 }
 
-void RollClass::StartSymbol(int offset)
+void Reel::StartSymbol(int offset)
 {
     // Keeps the reel on its strip even for a stop number outside 1..SymbolCount.
     if (m_symbolCount > 0) {
@@ -40,7 +40,7 @@ void RollClass::StartSymbol(int offset)
     m_currentQuarter = 4;
 }
 
-void RollClass::ShowStopped(int stop)
+void Reel::ShowStopped(int stop)
 {
     StartSymbol(stop);
     if (m_symbolCount == 0)
@@ -51,7 +51,7 @@ void RollClass::ShowStopped(int stop)
     m_symbolsLeft = 0;
 }
 
-int RollClass::GetResult(int offset) const
+int Reel::GetResult(int offset) const
 {
     if (offset < 1 || offset > 3) {
         const std::string title = "Velmora";
@@ -65,41 +65,41 @@ int RollClass::GetResult(int offset) const
     int r = (m_currentSymbol - offset) % m_symbolCount;
     if (r < 1)
         r += m_symbolCount;
-    return m_symbols[std::size_t(r - 1)].SymbolId;
+    return m_symbols[std::size_t(r - 1)].symbolId;
 }
 
-void RollClass::AddSymbol(int index, const Picture& pic)
+void Reel::AddSymbol(int symbolId, const Picture& picture)
 {
     if (m_symbolCount >= kCapacity)
-        throw std::out_of_range("RollClass::AddSymbol: a reel holds at most 30 stops");
+        throw std::out_of_range("Reel::AddSymbol: a reel holds at most 30 stops");
 
     ReelSymbol& stop = m_symbols[std::size_t(m_symbolCount)];
-    if (pic.Empty()) {
+    if (picture.Empty()) {
         // A picture that could not be loaded: the stop keeps its place on the strip and shows
         // an empty cell rather than collapsing the reel's geometry.
-        stop.Copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
+        stop.copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
     } else {
-        stop.Copy = Surface(pic.Width(), pic.Height());
-        stop.Copy.Blit(pic.Pixels(), Rect { 0, 0, pic.Width(), pic.Height() }, 0, 0, Blend::Copy);
+        stop.copy = Surface(picture.Width(), picture.Height());
+        stop.copy.Blit(picture.Pixels(), Rect { 0, 0, picture.Width(), picture.Height() }, 0, 0, Blend::Copy);
     }
     ++m_symbolCount;
-    stop.SymbolId = index;
+    stop.symbolId = symbolId;
 
-    const double width = stop.Copy.Width();
-    const double quarterHeight = stop.Copy.Height() / 4.0;
+    const double width = stop.copy.Width();
+    const double quarterHeight = stop.copy.Height() / 4.0;
     for (int q = 1; q <= 4; ++q) {
-        QuarterRect& rect = stop.Quarters[std::size_t(q - 1)];
-        rect.X = 0;
-        rect.Y = std::int32_t(std::lround(quarterHeight * (q - 1)));
-        rect.Width = std::int32_t(std::lround(width));
-        rect.Height = std::int32_t(std::lround(quarterHeight));
+        QuarterRect& rect = stop.quarters[std::size_t(q - 1)];
+        rect.x = 0;
+        rect.y = std::int32_t(std::lround(quarterHeight * (q - 1)));
+        rect.width = std::int32_t(std::lround(width));
+        rect.height = std::int32_t(std::lround(quarterHeight));
     }
 }
 
-bool RollClass::Animate(PictureBox& f)
+bool Reel::Animate(PictureBox& reelBox)
 {
     if (m_symbolsLeft > 0)
-        AdvanceQuarter(f);
+        AdvanceQuarter(reelBox);
     const bool stillRunning = m_symbolsLeft >= 1;
     if (m_symbolsLeft == 0) {
         if (!m_stopSoundPlayed) {
@@ -112,15 +112,15 @@ bool RollClass::Animate(PictureBox& f)
     return stillRunning;
 }
 
-int RollClass::EndMod(int symbolstoGo, int ranSeed)
+int Reel::StopShift(int symbolsToGo, int rowOrder)
 {
     // The symbol brought in with 1, 2 or 3 symbols to go lands in that visual row, which shows
     // the stop MapRow places there: the shift is the difference.
-    const int offset = MapRow(symbolstoGo, ranSeed);
-    return offset == 0 ? 0 : symbolstoGo - offset;
+    const int offset = MapRow(symbolsToGo, rowOrder);
+    return offset == 0 ? 0 : symbolsToGo - offset;
 }
 
-void RollClass::repaint()
+void Reel::Repaint()
 {
     if (m_symbolCount == 0 || !m_target)
         return;
@@ -137,8 +137,8 @@ void RollClass::repaint()
     Surface& canvas = m_target->Canvas();
     int row = 1;
     for (int i = 1; i <= kStripsPerColumn; ++i) {
-        const int source = WrapStop(s + EndMod(row, RowOrder()));
-        const int offset = (i - 1) * QuarterOf(s, q).Height;
+        const int source = WrapStop(s + StopShift(row, RowOrder()));
+        const int offset = (i - 1) * QuarterOf(s, q).height;
         DrawQuarter(source, q, canvas, offset);
         NextQuarterDown(s, q);
         if (i % 4 == 0)
@@ -146,21 +146,21 @@ void RollClass::repaint()
     }
 }
 
-void RollClass::AdvanceQuarter(PictureBox& f)
+void Reel::AdvanceQuarter(PictureBox& reelBox)
 {
     if (m_symbolCount == 0)
         return;
     if (m_currentQuarter == 4 && m_random)
         m_blurSymbol = m_random->Choose(m_symbolCount);
 
-    Surface& canvas = f.Canvas();
+    Surface& canvas = reelBox.Canvas();
     // Scroll the column down one strip; the lowest strip falls off the bottom.
     const QuarterRect& rect = QuarterOf(m_currentSymbol, m_currentQuarter);
-    canvas.Blit(canvas, Rect { m_left, m_top, rect.Width, (kStripsPerColumn - 1) * rect.Height }, m_left,
-        m_top + rect.Height, Blend::Copy);
+    canvas.Blit(canvas, Rect { m_left, m_top, rect.width, (kStripsPerColumn - 1) * rect.height }, m_left,
+        m_top + rect.height, Blend::Copy);
 
     if (m_symbolsLeft <= 3) {
-        const int source = WrapStop(m_currentSymbol + EndMod(m_symbolsLeft, RowOrder()));
+        const int source = WrapStop(m_currentSymbol + StopShift(m_symbolsLeft, RowOrder()));
         DrawQuarter(source, m_currentQuarter, canvas, 0);
         m_shownQuarter = m_currentQuarter;
         m_shownSymbol = m_currentSymbol;
@@ -178,7 +178,7 @@ void RollClass::AdvanceQuarter(PictureBox& f)
         m_currentSymbol = 1;
 }
 
-void RollClass::NextQuarterDown(int& symbol, int& quarter) const
+void Reel::NextQuarterDown(int& symbol, int& quarter) const
 {
     ++quarter;
     if (quarter > 4) {
@@ -189,14 +189,14 @@ void RollClass::NextQuarterDown(int& symbol, int& quarter) const
     }
 }
 
-void RollClass::DrawQuarter(int symbol, int quarter, Surface& target, int offset) const
+void Reel::DrawQuarter(int symbol, int quarter, Surface& target, int offset) const
 {
     const ReelSymbol& stop = m_symbols[std::size_t(symbol - 1)];
-    const QuarterRect& rect = stop.Quarters[std::size_t(quarter - 1)];
-    target.Blit(stop.Copy, Rect { rect.X, rect.Y, rect.Width, rect.Height }, m_left, m_top + offset, Blend::Copy);
+    const QuarterRect& rect = stop.quarters[std::size_t(quarter - 1)];
+    target.Blit(stop.copy, Rect { rect.x, rect.y, rect.width, rect.height }, m_left, m_top + offset, Blend::Copy);
 }
 
-int RollClass::WrapStop(int stop) const
+int Reel::WrapStop(int stop) const
 {
     if (stop < 1)
         stop += m_symbolCount;
@@ -205,14 +205,14 @@ int RollClass::WrapStop(int stop) const
     return stop;
 }
 
-const RollClass::QuarterRect& RollClass::QuarterOf(int symbol, int quarter) const
+const Reel::QuarterRect& Reel::QuarterOf(int symbol, int quarter) const
 {
-    return m_symbols[std::size_t(symbol - 1)].Quarters[std::size_t(quarter - 1)];
+    return m_symbols[std::size_t(symbol - 1)].quarters[std::size_t(quarter - 1)];
 }
 
-int RollClass::RowOrder() const { return m_rowOrder ? *m_rowOrder : 0; }
+int Reel::RowOrder() const { return m_rowOrder ? *m_rowOrder : 0; }
 
-void RollClass::PlayStopSound()
+void Reel::PlayStopSound()
 {
     if (m_loop)
         m_loop->PlaySound(std::string(assets::SoundName(assets::kReelStopSound)), MissingSound::PlayDefault);

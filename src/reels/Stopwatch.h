@@ -4,15 +4,16 @@
 // is HighResTimer's.
 
 #include "platform/PerformanceCounter.h"
+#include "reels/TimerCore.h"
 
 #include <cstdint>
 
 namespace velmora {
 
-class clsHighResTimer {
+class Stopwatch {
 public:
     // Reads the counter frequency.
-    explicit clsHighResTimer(PerformanceCounter& counter);
+    explicit Stopwatch(PerformanceCounter& counter);
 
     // Stores the present time as the mark.
     void SetTimeMark();
@@ -20,14 +21,9 @@ public:
     // True when more than `milliseconds` have passed since the mark. Never moves the mark.
     bool TimeUp(std::int32_t milliseconds);
 
-    bool HasCounter() const { return m_hasCounter; }
-
 private:
-    PerformanceCounter& m_counter;
-    CounterValue m_frequency;
-    bool m_hasCounter = false;
-    CounterValue m_markCount;
-    float m_markTime = 0;
+    TimerCore m_core;
+    TimerReading m_mark;
 };
 
 } // namespace velmora

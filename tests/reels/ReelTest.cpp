@@ -1,7 +1,7 @@
-#include "reels/ReelRig.h"
+#include "reels/Reel.h"
 
 #include "platform/ProgramEnd.h"
-#include "reels/RollClass.h"
+#include "reels/ReelRig.h"
 #include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
@@ -24,26 +24,26 @@ int SoundsNamed(const HeadlessHost& host, const std::string& name)
     return count;
 }
 
-TEST(RollClass, EndModAgreesWithTheRowMapOfTheScoring)
+TEST(Reel, StopShiftAgreesWithTheRowMapOfTheScoring)
 {
     for (int order = 1; order <= 6; ++order)
         for (int row = 1; row <= 3; ++row)
-            EXPECT_EQ(MapRow(row, order), row - RollClass::EndMod(row, order)) << "order " << order << " row " << row;
+            EXPECT_EQ(MapRow(row, order), row - Reel::StopShift(row, order)) << "order " << order << " row " << row;
     for (int steps = 0; steps <= 4; ++steps) {
-        EXPECT_EQ(RollClass::EndMod(steps, 0), 0);
-        EXPECT_EQ(RollClass::EndMod(steps, 7), 0);
+        EXPECT_EQ(Reel::StopShift(steps, 0), 0);
+        EXPECT_EQ(Reel::StopShift(steps, 7), 0);
     }
-    EXPECT_EQ(RollClass::EndMod(3, 5), 2);
-    EXPECT_EQ(RollClass::EndMod(1, 6), -2);
-    EXPECT_EQ(RollClass::EndMod(0, 3), 0);
-    EXPECT_EQ(RollClass::EndMod(4, 3), 0);
+    EXPECT_EQ(Reel::StopShift(3, 5), 2);
+    EXPECT_EQ(Reel::StopShift(1, 6), -2);
+    EXPECT_EQ(Reel::StopShift(0, 3), 0);
+    EXPECT_EQ(Reel::StopShift(4, 3), 0);
 }
 
-TEST(RollClass, InitReelsBuildsTheStripsAndPlacesTheReels)
+TEST(Reel, InitReelsBuildsTheStripsAndPlacesTheReels)
 {
     ReelRig rig;
     for (int reel = 1; reel <= 5; ++reel) {
-        RollClass& r = rig.Reel(reel);
+        Reel& r = rig.Reel(reel);
         ASSERT_EQ(r.SymbolCount(), 25);
         EXPECT_EQ(r.Left(), 150 * (reel - 1));
         EXPECT_EQ(r.Top(), 0);
@@ -64,7 +64,7 @@ TEST(RollClass, InitReelsBuildsTheStripsAndPlacesTheReels)
     EXPECT_EQ(rig.Reel(5).GetResult(3), 10);
 }
 
-TEST(RollClass, TheFiveStripsStopByStop)
+TEST(Reel, TheFiveStripsStopByStop)
 {
     // The game's strips: one row per stop 1..25, reels 1..5 left to right.
     const int strips[kStopsPerReel][kReelCount] = {
@@ -106,12 +106,12 @@ TEST(RollClass, TheFiveStripsStopByStop)
     }
 }
 
-TEST(RollClass, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
+TEST(Reel, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
 {
     // Rows top to bottom under row orders 1..6.
     const int expected[6][3] = { { 5, 1, 7 }, { 1, 5, 7 }, { 1, 7, 5 }, { 5, 7, 1 }, { 7, 1, 5 }, { 7, 5, 1 } };
     ReelRig rig;
-    RollClass& reel = rig.Reel(1);
+    Reel& reel = rig.Reel(1);
     for (int order = 1; order <= 6; ++order) {
         SCOPED_TRACE(order);
         rig.rowOrder = order;
@@ -150,11 +150,11 @@ TEST(RollClass, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
     EXPECT_TRUE(rig.GapsUntouched());
 }
 
-TEST(RollClass, EachTickScrollsTheColumnDownOneStripAndDrawsTheNextStripAtTheTop)
+TEST(Reel, EachTickScrollsTheColumnDownOneStripAndDrawsTheNextStripAtTheTop)
 {
     ReelRig rig;
-    RollClass& reel = rig.Reel(3);
-    reel.repaint();
+    Reel& reel = rig.Reel(3);
+    reel.Repaint();
     reel.StartSymbol(10);
     reel.SymbolsToAnimate(5);
     const int left = reel.Left();
@@ -175,10 +175,10 @@ TEST(RollClass, EachTickScrollsTheColumnDownOneStripAndDrawsTheNextStripAtTheTop
     }
 }
 
-TEST(RollClass, GetResultWrapsAroundTheStrip)
+TEST(Reel, GetResultWrapsAroundTheStrip)
 {
     ReelRig rig;
-    RollClass& reel = rig.Reel(1);
+    Reel& reel = rig.Reel(1);
     reel.StartSymbol(1);
     EXPECT_EQ(reel.GetResult(1), StripSymbol(1, 25));
     EXPECT_EQ(reel.GetResult(3), StripSymbol(1, 23));
@@ -187,7 +187,7 @@ TEST(RollClass, GetResultWrapsAroundTheStrip)
     EXPECT_EQ(reel.GetResult(2), StripSymbol(1, 1));
 }
 
-TEST(RollClass, AnOffsetOutsideTheWindowShowsTheMessageAndEndsTheProgram)
+TEST(Reel, AnOffsetOutsideTheWindowShowsTheMessageAndEndsTheProgram)
 {
     for (int offset : { 0, 4, -1 }) {
         SCOPED_TRACE(offset);
@@ -202,10 +202,10 @@ TEST(RollClass, AnOffsetOutsideTheWindowShowsTheMessageAndEndsTheProgram)
     }
 }
 
-TEST(RollClass, StartSymbolInTheMiddleOfAStepStartsTheNextSpinOnASymbolBoundary)
+TEST(Reel, StartSymbolInTheMiddleOfAStepStartsTheNextSpinOnASymbolBoundary)
 {
     ReelRig rig;
-    RollClass& reel = rig.Reel(2);
+    Reel& reel = rig.Reel(2);
     reel.StartSymbol(7);
     reel.SymbolsToAnimate(10);
     reel.Animate(rig.target);
@@ -216,11 +216,11 @@ TEST(RollClass, StartSymbolInTheMiddleOfAStepStartsTheNextSpinOnASymbolBoundary)
     EXPECT_EQ(reel.CurrentSymbol(), 12);
 }
 
-TEST(RollClass, RepaintBeforeTheFirstGameShowsTheSameThreeConsecutiveStopsEveryTime)
+TEST(Reel, RepaintBeforeTheFirstGameShowsTheSameThreeConsecutiveStopsEveryTime)
 {
     ReelRig rig(1234);
     for (int reel = 1; reel <= 5; ++reel)
-        rig.Reel(reel).repaint();
+        rig.Reel(reel).Repaint();
     const std::vector<Pixel> first = rig.target.Canvas().Pixels();
     for (int reel = 1; reel <= 5; ++reel) {
         const int shown = rig.Reel(reel).ShownSymbol();
@@ -233,18 +233,18 @@ TEST(RollClass, RepaintBeforeTheFirstGameShowsTheSameThreeConsecutiveStopsEveryT
 
     rig.ClearTarget();
     for (int reel = 1; reel <= 5; ++reel)
-        rig.Reel(reel).repaint();
+        rig.Reel(reel).Repaint();
     EXPECT_EQ(rig.target.Canvas().Pixels(), first);
 }
 
-TEST(RollClass, AReelHoldsAtMostThirtyStopsAndAMissingPictureLeavesABlankCell)
+TEST(Reel, AReelHoldsAtMostThirtyStopsAndAMissingPictureLeavesABlankCell)
 {
-    RollClass reel;
+    Reel reel;
     reel.AddSymbol(3, Picture());
     ASSERT_EQ(reel.PictureCopy(1).Width(), 128);
     ASSERT_EQ(reel.PictureCopy(1).Height(), 128);
     EXPECT_EQ(reel.PictureCopy(1).At(64, 64), kBack);
-    for (int k = 2; k <= RollClass::kCapacity; ++k)
+    for (int k = 2; k <= Reel::kCapacity; ++k)
         reel.AddSymbol(k % 13, PatternPicture(k % 13));
     EXPECT_EQ(reel.SymbolCount(), 30);
     EXPECT_THROW(reel.AddSymbol(1, PatternPicture(1)), std::out_of_range);

@@ -7,14 +7,14 @@
 
 namespace velmora {
 
-class clsPayLineMarker {
+class PayLineMarker {
 public:
-    ImageControl* imgMe() const { return m_imgMe; }
-    void SetImgMe(ImageControl* image) { m_imgMe = image; }
-    ImageControl* imgDisabled() const { return m_imgDisabled; }
-    void SetImgDisabled(ImageControl* image) { m_imgDisabled = image; }
-    ImageControl* imgEnabled() const { return m_imgEnabled; }
-    void SetImgEnabled(ImageControl* image) { m_imgEnabled = image; }
+    ImageControl* Image() const { return m_image; }
+    void SetImage(ImageControl* image) { m_image = image; }
+    ImageControl* DisabledImage() const { return m_disabledImage; }
+    void SetDisabledImage(ImageControl* image) { m_disabledImage = image; }
+    ImageControl* EnabledImage() const { return m_enabledImage; }
+    void SetEnabledImage(ImageControl* image) { m_enabledImage = image; }
 
     bool Enabled() const { return m_enabled; }
     // Stores the flag and shows the matching picture (the same picture again when unchanged).
@@ -23,9 +23,9 @@ public:
 private:
     void RefreshPicture();
 
-    ImageControl* m_imgMe = nullptr;
-    ImageControl* m_imgDisabled = nullptr;
-    ImageControl* m_imgEnabled = nullptr;
+    ImageControl* m_image = nullptr;
+    ImageControl* m_disabledImage = nullptr;
+    ImageControl* m_enabledImage = nullptr;
     bool m_enabled = false;
 };
 

@@ -2,14 +2,14 @@
 // The nine pay-line markers: placed in their fixed slots beside the reels and switched so that
 // the markers of the played lines show their enabled picture and the others their disabled one.
 
-#include "scoring/clsPayLineMarker.h"
+#include "scoring/PayLineMarker.h"
 
 #include <array>
 #include <memory>
 
 namespace velmora {
 
-class clsPayLines {
+class PayLineMarkers {
 public:
     static constexpr int kMarkerCount = 9;
 
@@ -20,17 +20,17 @@ public:
     // Moves every marker to left 0 and its line's top.
     void PlaceMarkers();
 
-    // Gives pay line `PayLine` (1..9) its image and the two controls that hold its pictures.
-    void Add(int PayLine, ImageControl& imgTarget, ImageControl& imgEnabled, ImageControl& imgDisabled);
+    // Gives pay line `line` (1..9) its marker image and the two controls that hold its pictures.
+    void Add(int line, ImageControl& marker, ImageControl& enabledImage, ImageControl& disabledImage);
 
-    // Enables markers 1..PayLines and disables PayLines + 1..9, in that order.
-    void Show(int PayLines);
+    // Enables markers 1..linesPlayed and disables linesPlayed + 1..9, in that order.
+    void Show(int linesPlayed);
 
     // Marker of pay line 1..9 (created on first use).
-    clsPayLineMarker& Markers(int PayLine);
+    PayLineMarker& Marker(int line);
 
 private:
-    std::array<std::unique_ptr<clsPayLineMarker>, kMarkerCount> m_markers;
+    std::array<std::unique_ptr<PayLineMarker>, kMarkerCount> m_markers;
 };
 
 } // namespace velmora
