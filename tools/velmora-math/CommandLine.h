@@ -12,6 +12,7 @@ enum class Command {
     Analyze,
     Simulate,
     Help,
+    Version,
 };
 
 struct CommandOptions {
@@ -31,6 +32,8 @@ public:
     // Options or a one-line error message. defaultThreads fills --threads when it is not given.
     static std::variant<CommandOptions, std::string> Parse(const std::vector<std::string>& arguments, int defaultThreads);
     static std::string Help();
+    // "velmora-math <version>".
+    static std::string Version();
 };
 
 } // namespace velmora::math
