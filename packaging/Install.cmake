@@ -10,6 +10,10 @@
 # `cpack -G DEB` makes a Debian package of the same tree under /usr, its dependencies worked out
 # by dpkg-shlibdeps from the libraries the programs link.
 
+# Installing (and cpack) takes what is built and builds nothing itself: build the velmora and
+# velmora-math targets first (cmake --build <build>), not the benchmarks and tests as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(VELMORA_APP_ID org.velmora.Velmora)
 # The date of this version, shown in the AppStream release list and the manual pages.
 set(VELMORA_RELEASE_DATE 2026-12-16)
@@ -55,14 +59,14 @@ set(VELMORA_PACKAGE_CONTACT "Velmora developers <velmora@invalid>"
   CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${VELMORA_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five-reel, nine-line video slot machine")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "five-reel, nine-line video slot machine
- Velmora is a desktop video slot machine: five reels and nine pay lines, with
- wild and scatter pays, a card double-up after a win, autoplay, an operator
- menu with persistent credit meters and a score card of every pay. It plays
- for credits only.
- .
- velmora-math works out the game's exact return to player from the reel strips
- and pay table and checks it by simulation.")
+# The long description, below the summary line; CPack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmora is a desktop video slot machine: five reels and nine pay lines, with
+wild and scatter pays, a card double-up after a win, autoplay, an operator
+menu with persistent credit meters and a score card of every pay. It plays
+for credits only.
+
+velmora-math works out the game's exact return to player from the reel strips
+and pay table and checks it by simulation.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
