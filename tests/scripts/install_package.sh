@@ -104,7 +104,7 @@ echo "ok: desktop entry and metainfo validate"
 for page in man6/velmora.6 man1/velmora-math.1; do
     name=$(basename "$page")
     name=${name%.*}
-    MANWIDTH=80 man -l "$usr/share/man/$page" 2>"$work/man.err" | col -b >"$work/man.txt" \
+    MANWIDTH=80 man -l "$usr/share/man/$page" >"$work/man.txt" 2>"$work/man.err" \
         || fail "man -l $page failed: $(cat "$work/man.err")"
     [ ! -s "$work/man.err" ] || fail "man -l $page: $(cat "$work/man.err")"
     MANWIDTH=80 man --warnings -l "$usr/share/man/$page" 2>"$work/man.warn" >/dev/null || true
