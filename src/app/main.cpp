@@ -1,23 +1,24 @@
-// Start-up: the command line (velmora --help says what it takes), one copy of the game at a time, every asset checked before anything is touched (a
-// bad sound gets one line on stderr and the game starts without it), the real host, the
-// settings store, the random generator seeded from the operating system's entropy, the main
-// window, and the event loop until the last window is unloaded.
+// Start-up: the command line (velmora --help says what it takes), one copy of the game at a
+// time, every asset checked before anything is touched (a bad sound gets one line on stderr and
+// the game starts without it), the real host, the settings store, the random generator seeded
+// from the operating system's entropy, the main window, and the event loop until the last window
+// is unloaded.
 //
 // With VELMORA_REPORT_STARTUP set, the time of the first frame and of the first frame with the
 // reels drawn is printed on stdout, for bench/startup_time.sh.
 
-#include "app/GameWindow.h"
 #include "app/GameOptions.h"
 #include "app/GamePictures.h"
+#include "app/GameWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
 #include "platform/InstanceLock.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Random.h"
 #include "platform/SdlHost.h"
 #include "platform/SettingsStore.h"
-#include "platform/ProgramEnd.h"
 
 #include <chrono>
 #include <cstdio>

@@ -64,6 +64,9 @@ AssetSearch SearchAssetFolder(const AssetPlaces& places)
             candidates.push_back(dir / "velmora");
 
     for (const fs::path& candidate : candidates) {
+        // The same folder named twice (XDG_DATA_HOME also in XDG_DATA_DIRS) is looked at once.
+        if (std::find(search.tried.begin(), search.tried.end(), candidate) != search.tried.end())
+            continue;
         search.tried.push_back(candidate);
         if (HoldsAssets(candidate)) {
             search.folder = candidate;

@@ -17,15 +17,15 @@ namespace velmora {
 
 // What the search sees of the program and its environment; an unset variable is nullptr.
 struct AssetPlaces {
-    std::filesystem::path program; // the running program's own file; empty when unknown
-    const char* assets = nullptr; // $VELMORA_ASSETS
+    std::filesystem::path program;  // the running program's own file; empty when unknown
+    const char* assets = nullptr;   // $VELMORA_ASSETS
     const char* dataHome = nullptr; // $XDG_DATA_HOME
     const char* dataDirs = nullptr; // $XDG_DATA_DIRS
-    const char* home = nullptr; // $HOME
+    const char* home = nullptr;     // $HOME
 };
 
 struct AssetSearch {
-    std::filesystem::path folder; // empty when no folder holds the assets
+    std::filesystem::path folder;             // empty when no folder holds the assets
     std::vector<std::filesystem::path> tried; // every folder looked at, in order
 
     // One line for the player when nothing was found: every place looked at.

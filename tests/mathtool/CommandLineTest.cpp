@@ -54,8 +54,8 @@ TEST(CommandLine, HelpWinsOverEverythingElse)
 
 TEST(CommandLine, VersionWinsOverEverythingButHelp)
 {
-    for (const auto& arguments :
-        std::vector<std::vector<std::string>> { { "--version" }, { "simulate", "--games", "0", "--version" }, { "frobnicate", "--version" } }) {
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             { "--version" }, { "simulate", "--games", "0", "--version" }, { "frobnicate", "--version" } }) {
         const auto parsed = Parse(arguments);
         ASSERT_TRUE(std::holds_alternative<CommandOptions>(parsed)) << ::testing::PrintToString(arguments);
         EXPECT_EQ(std::get<CommandOptions>(parsed).command, Command::Version);
@@ -100,7 +100,8 @@ TEST(CommandLine, BadOptionsAreOneLineErrors)
 TEST(CommandLine, HelpNamesEveryOption)
 {
     const std::string help = CommandLine::Help();
-    for (const char* word : { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed", "--help", "--version" })
+    for (const char* word : { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed",
+             "--help", "--version" })
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

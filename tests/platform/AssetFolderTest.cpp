@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace velmora {
 namespace {
