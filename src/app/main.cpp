@@ -1,22 +1,24 @@
-// Start-up: one copy of the game at a time, every asset checked before anything is touched (a
-// bad sound gets one line on stderr and the game starts without it), the real host, the
-// settings store, the random generator seeded from the operating system's entropy, the main
-// window, and the event loop until the last window is unloaded.
+// Start-up: the command line (velmora --help says what it takes), one copy of the game at a
+// time, every asset checked before anything is touched (a bad sound gets one line on stderr and
+// the game starts without it), the real host, the settings store, the random generator seeded
+// from the operating system's entropy, the main window, and the event loop until the last window
+// is unloaded.
 //
 // With VELMORA_REPORT_STARTUP set, the time of the first frame and of the first frame with the
 // reels drawn is printed on stdout, for bench/startup_time.sh.
 
-#include "app/GameWindow.h"
+#include "app/GameOptions.h"
 #include "app/GamePictures.h"
+#include "app/GameWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
 #include "platform/InstanceLock.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Random.h"
 #include "platform/SdlHost.h"
 #include "platform/SettingsStore.h"
-#include "platform/ProgramEnd.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -89,7 +92,7 @@ private:
     bool m_reelsReported = false;
 };
 
-int RunGame()
+int RunGame(const GameOptions& options)
 {
     const auto mainEntered = std::chrono::steady_clock::now();
 
@@ -108,7 +111,12 @@ int RunGame()
         return 1;
     }
 
-    const std::filesystem::path assets = FindAssetFolder();
+    const AssetSearch search = SearchAssetFolder(ThisProgramsPlaces());
+    if (search.folder.empty()) {
+        std::cerr << "velmora: " << search.NotFoundMessage() << "\n";
+        return 1;
+    }
+    const std::filesystem::path& assets = search.folder;
     std::vector<std::string> soundProblems;
     auto pictures = CheckEveryAsset(assets, soundProblems);
     if (!pictures) {
@@ -118,7 +126,8 @@ int RunGame()
     for (const std::string& problem : soundProblems)
         std::cerr << "velmora: " << problem << "\n";
 
-    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png");
+    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png",
+        options.windowed ? WindowMode::Windowed : WindowMode::FullScreen);
     if (!sdlHost) {
         std::cerr << "velmora: " << sdlHost.ErrorMessage() << "\n";
         return 1;
@@ -141,10 +150,24 @@ int RunGame()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const auto parsed = velmora::GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "velmora: " << *error << " (see velmora --help)\n";
+        return 2;
+    }
+    const auto& options = std::get<velmora::GameOptions>(parsed);
+    if (options.action == velmora::GameOptions::Action::Help) {
+        std::cout << velmora::GameOptions::Help();
+        return 0;
+    }
+    if (options.action == velmora::GameOptions::Action::Version) {
+        std::cout << velmora::GameOptions::Version() << "\n";
+        return 0;
+    }
     try {
-        return RunGame();
+        return RunGame(options);
     } catch (const velmora::ProgramEnd&) {
         // The player has seen why the game ends; what was written to the settings stays.
         return 0;

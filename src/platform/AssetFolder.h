@@ -1,11 +1,42 @@
 #pragma once
-// Where the game's pictures, fonts and sounds are: $VELMORA_ASSETS, else the assets folder next
-// to (or one level above) the executable, else the source tree's assets folder.
+// Where the game's pictures, fonts and sounds are. In this order:
+//   1. $VELMORA_ASSETS, taken as it is (a folder without the pictures then gets its own message);
+//   2. beside the program as installed: <program folder>/../share/velmora (any prefix, and the
+//      whole tree may be moved);
+//   3. beside the program in a build tree: <program folder>/assets (the build links it there);
+//   4. $XDG_DATA_HOME/velmora (default ~/.local/share/velmora), then velmora in each folder of
+//      $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+// A folder counts from 2. on only when it holds the game's pictures. No folder is compiled in:
+// a program copied away from its tree never reads the source folder.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
+// What the search sees of the program and its environment; an unset variable is nullptr.
+struct AssetPlaces {
+    std::filesystem::path program;  // the running program's own file; empty when unknown
+    const char* assets = nullptr;   // $VELMORA_ASSETS
+    const char* dataHome = nullptr; // $XDG_DATA_HOME
+    const char* dataDirs = nullptr; // $XDG_DATA_DIRS
+    const char* home = nullptr;     // $HOME
+};
+
+struct AssetSearch {
+    std::filesystem::path folder;             // empty when no folder holds the assets
+    std::vector<std::filesystem::path> tried; // every folder looked at, in order
+
+    // One line for the player when nothing was found: every place looked at.
+    std::string NotFoundMessage() const;
+};
+
+// The search itself, on the given places; reads the disk, nothing else.
+AssetSearch SearchAssetFolder(const AssetPlaces& places);
+// The places of this process: /proc/self/exe and the environment.
+AssetPlaces ThisProgramsPlaces();
+// SearchAssetFolder(ThisProgramsPlaces()).folder: empty when there is none.
 std::filesystem::path FindAssetFolder();
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "platform/SdlDisplayServer.h"
 #include "platform/SdlPresenter.h"
 #include "platform/SdlSound.h"
+#include "platform/SdlViewport.h"
 
 #include <SDL.h>
 
@@ -227,23 +228,39 @@ std::optional<Error> StartVideo()
     return std::nullopt;
 }
 
-// The game's window over the whole first display, shown, and what its display server offers.
-// The windowed size is the whole display as well: without a window manager to honour the
-// fullscreen request (a bare X server) the window still covers the screen. It is made hidden,
-// so that what the X server offers can be read before the window is shown.
-SDL_Window* OpenWindow(const std::string& title, const std::filesystem::path& iconPath, DisplayServerFacts& server)
+// The game's window, shown, and what its display server offers. It is made hidden, so that what
+// the X server offers can be read before the window is shown.
+// Full screen: a borderless window over the whole first display, whose size before the
+// fullscreen request is the whole display as well: without a window manager to honour that
+// request (a bare X server) the window still covers the screen.
+// Windowed: a framed, resizable window centred on the first display, sized by FirstWindowSize
+// from the display's usable area; the presenter scales the game area into whatever size it gets.
+SDL_Window* OpenWindow(
+    const std::string& title, const std::filesystem::path& iconPath, WindowMode mode, DisplayServerFacts& server)
 {
     SDL_Rect display { 0, 0, kGameAreaWidth, kGameAreaHeight };
     SDL_GetDisplayBounds(0, &display);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = nullptr;
+    if (mode == WindowMode::Windowed) {
+        constexpr WindowSize kMinimum { kGameAreaWidth / 4, kGameAreaHeight / 4 };
+        SDL_Rect usable = display;
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const WindowSize size = FirstWindowSize(kGameAreaWidth, kGameAreaHeight, usable.w, usable.h, kMinimum);
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+            size.width, size.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window)
+            SDL_SetWindowMinimumSize(window, kMinimum.width, kMinimum.height);
+    } else {
+        window = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
     if (!window)
         return nullptr;
     SetWindowIcon(window, iconPath);
     server = ReadDisplayServerFacts(window);
     // On an X server without a window manager nobody answers the fullscreen request and SDL would
     // wait for an answer; the borderless window already covers the screen there.
-    if (!server.x11 || server.windowManager)
+    if (mode == WindowMode::FullScreen && (!server.x11 || server.windowManager))
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window);
     return window;
@@ -263,14 +280,14 @@ void SdlHost::Impl::WaitForConnection(Nanoseconds deadline)
         lastPump = std::numeric_limits<Nanoseconds>::min() / 2; // something came: ask at once
 }
 
-Result<std::unique_ptr<SdlHost>> SdlHost::Create(
-    const std::string& title, const std::filesystem::path& soundDir, const std::filesystem::path& iconPath)
+Result<std::unique_ptr<SdlHost>> SdlHost::Create(const std::string& title, const std::filesystem::path& soundDir,
+    const std::filesystem::path& iconPath, WindowMode mode)
 {
     if (auto error = StartVideo())
         return *error;
     auto impl = std::make_unique<Impl>(); // from here on its end quits SDL
     DisplayServerFacts server;
-    impl->window.reset(OpenWindow(title, iconPath, server));
+    impl->window.reset(OpenWindow(title, iconPath, mode, server));
     if (!impl->window)
         return Error { std::string("cannot open the game window: ") + SDL_GetError() };
     auto presenter = ChoosePresenter(impl->window.get(), server);

@@ -1,6 +1,7 @@
 #pragma once
-// The real host: one borderless fullscreen-desktop window. The machine's display mode is never
-// changed: the game area is scaled uniformly to fit the screen and centred, the border filled
+// The real host: one borderless fullscreen-desktop window, or on request a normal resizable
+// desktop window. The machine's display mode is never changed: the game area is scaled uniformly
+// to fit the screen (or the window, whatever size it is given) and centred, the border filled
 // with the main window's back colour, and mouse positions are mapped back into game pixels.
 // The game sees an 800 x 600 screen. How frames reach the window is a presenter's business (see
 // SdlPresenter.h): with a graphics card the card scales them; without one the host scales only
@@ -15,12 +16,15 @@
 
 namespace velmora {
 
+// Over the whole screen, or in a normal window with a frame that the player may resize.
+enum class WindowMode { FullScreen, Windowed };
+
 class SdlHost : public Host {
 public:
     // Fails with a one-line message when there is no display. No audio device is not a
     // failure: the game then runs silent.
     static Result<std::unique_ptr<SdlHost>> Create(const std::string& title, const std::filesystem::path& soundDir,
-        const std::filesystem::path& iconPath);
+        const std::filesystem::path& iconPath, WindowMode mode = WindowMode::FullScreen);
     ~SdlHost() override;
 
     Nanoseconds Now() override;

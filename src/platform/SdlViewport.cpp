@@ -35,4 +35,21 @@ SdlViewport::Point SdlViewport::ToGame(int windowX, int windowY) const
     return Point { int(std::floor(gameX)), int(std::floor(gameY)) };
 }
 
+WindowSize FirstWindowSize(int gameWidth, int gameHeight, int usableWidth, int usableHeight, WindowSize minimum)
+{
+    gameWidth = std::max(gameWidth, 1);
+    gameHeight = std::max(gameHeight, 1);
+    const double room = std::min(0.85 * usableWidth / gameWidth, 0.85 * usableHeight / gameHeight);
+    WindowSize size;
+    if (room >= 1.0) {
+        const int whole = int(std::floor(room));
+        size = { gameWidth * whole, gameHeight * whole };
+    } else {
+        const double fit = std::min(double(usableWidth) / gameWidth, double(usableHeight) / gameHeight);
+        const double scale = std::min(fit, 1.0);
+        size = { int(std::lround(gameWidth * scale)), int(std::lround(gameHeight * scale)) };
+    }
+    return { std::max(size.width, minimum.width), std::max(size.height, minimum.height) };
+}
+
 } // namespace velmora

@@ -36,4 +36,16 @@ private:
     bool m_wholeScale = true;
 };
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The first size of a resizable game window on a desktop whose usable area is `usableWidth` x
+// `usableHeight`: the game area at the largest whole scale that takes at most 85 % of that area
+// each way (whole scales keep hard pixel edges), or, on a desktop too small for 1x, the game
+// area's shape as large as fits there. Never smaller than `minimum`.
+WindowSize FirstWindowSize(int gameWidth, int gameHeight, int usableWidth, int usableHeight, WindowSize minimum);
+
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssetFolder = fs::path(VELMORA_SOURCE_DIR) / "assets";
+
+// The icon the asset script draws for the desktop's icon theme, by size in pixels.
+const std::map<std::string, int> kDesktopIcons {
+    { "icons/hicolor/48x48/apps/velmora.png", 48 },
+    { "icons/hicolor/128x128/apps/velmora.png", 128 },
+    { "icons/hicolor/256x256/apps/velmora.png", 256 },
+};
 
 std::vector<unsigned char> ReadBytes(const fs::path& path)
 {
@@ -154,7 +162,22 @@ TEST(AssetsTest, PictureListHasNoDuplicatesAndCoversEveryPictureOnDisk)
         const std::string relative = fs::relative(entry.path(), kAssetFolder).generic_string();
         if (relative == "preview.png")
             continue; // the contact sheet for people, not loaded by the game
+        if (kDesktopIcons.count(relative))
+            continue; // installed into the desktop's icon theme, not loaded by the game
         EXPECT_TRUE(listed.count(relative)) << "not in AssetNames.h: " << relative;
+    }
+}
+
+TEST(AssetsTest, DesktopIconsAreThereAtTheirThemeSizes)
+{
+    for (const auto& [relative, size] : kDesktopIcons) {
+        auto picture = Picture::Load(kAssetFolder / relative);
+        ASSERT_TRUE(picture) << relative << ": " << picture.ErrorMessage();
+        EXPECT_EQ(picture->Width(), size) << relative;
+        EXPECT_EQ(picture->Height(), size) << relative;
+        // A tile with rounded corners: see-through in the corner, solid in the middle.
+        EXPECT_EQ(AlphaOf(picture->Pixels().At(0, 0)), 0) << relative;
+        EXPECT_EQ(AlphaOf(picture->Pixels().At(size / 2, size / 2)), 255) << relative;
     }
 }
 

@@ -55,6 +55,21 @@ TEST(CommandLine, HelpWinsOverEverythingElse)
     }
 }
 
+TEST(CommandLine, VersionWinsOverEverythingButHelp)
+{
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             { "--version" }, { "simulate", "--games", "0", "--version" }, { "frobnicate", "--version" } }) {
+        const auto parsed = Parse(arguments);
+        ASSERT_TRUE(std::holds_alternative<CommandOptions>(parsed)) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(std::get<CommandOptions>(parsed).command, Command::Version);
+    }
+    const auto both = Parse({ "--version", "--help" });
+    ASSERT_TRUE(std::holds_alternative<CommandOptions>(both));
+    EXPECT_EQ(std::get<CommandOptions>(both).command, Command::Help);
+    EXPECT_EQ(CommandLine::Version(), std::string("velmora-math ") + VELMORA_VERSION);
+    EXPECT_TRUE(std::holds_alternative<std::string>(Parse({ "--version=1" }))) << "--version takes no value";
+}
+
 TEST(CommandLine, BadOptionsAreOneLineErrors)
 {
     const std::vector<std::vector<std::string>> bad {
@@ -88,8 +103,8 @@ TEST(CommandLine, BadOptionsAreOneLineErrors)
 TEST(CommandLine, HelpNamesEveryOption)
 {
     const std::string help = CommandLine::Help();
-    for (const char* word :
-        { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed", "--help" })
+    for (const char* word : { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed",
+             "--help", "--version" })
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

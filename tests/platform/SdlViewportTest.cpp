@@ -88,5 +88,28 @@ TEST(SdlViewport, DegenerateSizesStayUsable)
     viewport.ToGame(0, 0); // no division by zero
 }
 
+TEST(SdlViewport, FirstWindowSizeIsAWholeScaleThatLeavesRoomOrWhatFits)
+{
+    struct Case {
+        int usableWidth, usableHeight;
+        WindowSize size;
+    };
+    const WindowSize minimum { 200, 150 };
+    const Case cases[] {
+        { 1280, 1024, { 800, 600 } },   // 2x would not fit: 1x
+        { 1920, 1080, { 800, 600 } },   // 1.53x fits, whole scales only
+        { 1920, 1412, { 1600, 1200 } }, // 2x takes just under 85 % of the height
+        { 1920, 1411, { 800, 600 } },   // ... and just over it here
+        { 3840, 2160, { 2400, 1800 } },
+        { 900, 700, { 800, 600 } }, // 1x takes 89 % of the width: more than 85 %, but it fits
+        { 1024, 600, { 800, 600 } },
+        { 640, 480, { 640, 480 } }, // a small desktop: the game area's shape, as large as fits
+        { 1000, 480, { 640, 480 } }, { 100, 60, { 200, 150 } }, // never below the minimum
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstWindowSize(800, 600, c.usableWidth, c.usableHeight, minimum), c.size)
+            << c.usableWidth << " x " << c.usableHeight;
+}
+
 } // namespace
 } // namespace velmora

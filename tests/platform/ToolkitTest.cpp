@@ -1,6 +1,5 @@
 // The toolkit's controls: which control a press and release reach, and what the composed frame shows.
 
-#include "platform/AssetFolder.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
 #include "platform/Frame.h"
@@ -349,19 +348,6 @@ TEST_F(ToolkitTest, ActivationGoesToTheFrontWindow)
     card.Hide(); // hidden windows are not the front one
     m_loop.Dispatch({ InputKind::Deactivate });
     EXPECT_EQ(seen, (std::vector<std::string> { "main deactivate", "card activate", "main deactivate" }));
-}
-
-TEST(AssetFolder, EnvironmentFirstThenBesideTheProgramThenTheSourceTree)
-{
-    const char* old = std::getenv("VELMORA_ASSETS");
-    const std::string saved = old ? old : "";
-    ::setenv("VELMORA_ASSETS", "/opt/velmora/assets", 1);
-    EXPECT_EQ(FindAssetFolder(), std::filesystem::path("/opt/velmora/assets"));
-    ::unsetenv("VELMORA_ASSETS");
-    // The test program has no assets folder beside it, so the source tree's is found.
-    EXPECT_EQ(FindAssetFolder(), std::filesystem::path(VELMORA_SOURCE_DIR) / "assets");
-    if (old)
-        ::setenv("VELMORA_ASSETS", saved.c_str(), 1);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 # The real game under Xvfb: put credits on through the operator menu, choose 9 lines, play one
 # game with the first bet button, check what the settings files hold, check the reels are drawn,
 # then play with the keys (Space plays, V switches the sound off, M and Escape open and close the
-# menu, P and Escape the score card, A autoplay), and quit with the quit button. Also: a second
+# menu, P and Escape the score card, A autoplay), and quit with the quit button. Then once more with
+# --windowed on a larger screen: a normal window of the game's own size, resized to a shape unlike
+# the game's, and the same game played by clicking through the scaled picture. Also: a second
 # copy ends at once saying the game is already running, a missing picture
 # stops the game before it writes anything, a missing sound gets one line and the game starts
 # without it, and no display gives a one-line message.
@@ -212,4 +214,82 @@ game_pid=
 [ "$status" -eq 0 ] || fail "the game exited $status: $(cat "$work/game.err")"
 echo "ok: quit with status 0"
 echo "startup: $(grep first-frame "$work/game.out")"
+
+# ---- --windowed on a larger screen ------------------------------------------------------------
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+start_xvfb 1280x1024 "$work/xvfb-large.log" || fail "the larger Xvfb did not start: $(cat "$work/xvfb-large.log")"
+export XDG_CONFIG_HOME="$work/config-windowed"
+ini="$XDG_CONFIG_HOME/velmora/Velmora.ini"
+games_ini="$XDG_CONFIG_HOME/velmora/Games.ini"
+VELMORA_REPORT_STARTUP=1 "$bin" --windowed >"$work/windowed.out" 2>"$work/windowed.err" &
+game_pid=$!
+wait_for 150 grep -q reels-drawn "$work/windowed.out" \
+    || fail "--windowed: the game did not draw its reels: $(cat "$work/windowed.err")"
+window=$(xdotool search --onlyvisible --name '^Velmora$' | head -1)
+[ -n "$window" ] || fail "--windowed: no visible window named Velmora"
+
+# Sets x, y, width and height to the window's geometry as the X server has it.
+read_geometry() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    x=$X y=$Y width=$WIDTH height=$HEIGHT
+}
+read_geometry
+# A window of the game's size (1x leaves room on this screen), not the whole screen.
+[ "$width" -eq 800 ] && [ "$height" -eq 600 ] || fail "--windowed: the window is ${width}x$height, not 800x600"
+echo "ok: --windowed opened an 800x600 window at $x,$y on a 1280x1024 screen"
+
+# Resized (no window manager here: the X server does it at once) to a shape wider than the
+# game's: the game area is scaled by 780/600 = 1.3 to 1040 x 780 and centred, 90 px either side.
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 1220 780
+wait_for 30 bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1220x780'" \
+    || fail "--windowed: the window was not resized: $(xdotool getwindowgeometry "$window")"
+sleep 0.5
+scale=1.3 left=90 top=0
+# Clicks a position of the 800 x 600 game area, through the scaled window.
+click_scaled() {
+    local wx wy
+    wx=$(awk -v g="$1" -v s="$scale" -v o="$left" 'BEGIN { printf "%d", g * s + o + s / 2 }')
+    wy=$(awk -v g="$2" -v s="$scale" -v o="$top" 'BEGIN { printf "%d", g * s + o + s / 2 }')
+    xdotool mousemove --sync --window "$window" "$wx" "$wy"
+    sleep 0.1
+    xdotool click 1
+    sleep 0.4
+}
+click_scaled 668 56  # the Menu button
+click_scaled 342 297 # "Add Credits"
+click_scaled 442 414 # "Exit"
+wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "--windowed: CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
+click_scaled 600 520 # 9 lines
+click_scaled 200 572 # bet 1
+wait_for 50 grep -q "^GamesPlayed= 1$" "$games_ini" \
+    || fail "--windowed: no game was counted: $(cat "$games_ini" 2>/dev/null)"
+grep -q "^CredPlayed=9$" "$ini" || fail "--windowed: CredPlayed is not 9 (not 9 lines?): $(cat "$ini")"
+sleep 4.5
+# The reels, scaled, inside the window; the bands beside the game area are the plain border.
+import -window "$window" "$work/windowed.png"
+spread=$(convert "$work/windowed.png" -crop 946x499+137+140 -format '%[fx:standard_deviation]' info:)
+awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "--windowed: the scaled reel area is flat ($spread)"
+border=$(convert "$work/windowed.png" -crop 80x780+0+0 -format '%[fx:standard_deviation]' info:)
+awk -v s="$border" 'BEGIN { exit !(s < 0.01) }' || fail "--windowed: the band left of the game is not plain ($border)"
+echo "ok: --windowed played a game through the window scaled by $scale (reels $spread, border $border)"
+for _ in $(seq 20); do
+    click_scaled 758 584 # Quit
+    for _ in $(seq 10); do
+        kill -0 "$game_pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
+if kill -0 "$game_pid" 2>/dev/null; then fail "--windowed: the game did not end on the quit button"; fi
+set +e
+wait "$game_pid"
+status=$?
+set -e
+game_pid=
+[ "$status" -eq 0 ] || fail "--windowed: the game exited $status: $(cat "$work/windowed.err")"
+[ ! -s "$work/windowed.err" ] || fail "--windowed: the game complained: $(cat "$work/windowed.err")"
+echo "ok: --windowed quit with status 0"
 echo "PASS"

@@ -703,11 +703,19 @@ def DrawTitle():
     return Reduce(img, (150, 50))
 
 
-def DrawIcon():
-    s = 32 * SCALE
+def DrawIcon(size=32, scale=SCALE):
+    """The game's icon at size x size: a gold-rimmed tile with a V. The in-game window icon is
+    32 px; the desktop icons are the same drawing at 48, 128 and 256 px, every length in
+    proportion (k is 1 for the 32 px icon, which stays as it always was)."""
+    s = size * scale
+    k = s / (32 * SCALE)
+
+    def n(v):
+        return int(round(v * k))
+
     img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
-    outer = RoundedMask((s, s), (2, 2, s - 3, s - 3), 26)
-    inner = RoundedMask((s, s), (10, 10, s - 11, s - 11), 20)
+    outer = RoundedMask((s, s), (n(2), n(2), s - 1 - n(2), s - 1 - n(2)), n(26))
+    inner = RoundedMask((s, s), (n(10), n(10), s - 1 - n(10), s - 1 - n(10)), n(20))
     rim = VerticalGradient((s, s), GOLD_RIM)
     rim.putalpha(outer)
     img.alpha_composite(rim)
@@ -715,10 +723,23 @@ def DrawIcon():
     face.putalpha(inner)
     img.alpha_composite(face)
     gold = [(0.0, (255, 250, 215)), (0.5, (255, 200, 50)), (1.0, (200, 120, 10))]
-    letter = FitText("V", SERIF_BOLD, 200, s * 0.72, s * 0.68, fill=gold, outline=(60, 10, 0),
-                     outlineWidth=6)
-    PasteWithShadow(img, letter, (s / 2, s * 0.52), (0, 3), 3, 0.7)
-    return Reduce(img, (32, 32))
+    letter = FitText("V", SERIF_BOLD, n(200), s * 0.72, s * 0.68, fill=gold, outline=(60, 10, 0),
+                     outlineWidth=n(6))
+    PasteWithShadow(img, letter, (s / 2, s * 0.52), (0, n(3)), n(3), 0.7)
+    return Reduce(img, (size, size))
+
+
+# The desktop's icon theme sizes (share/icons/hicolor/NxN/apps/velmora.png once installed).
+DESKTOP_ICON_SIZES = (48, 128, 256)
+
+
+def MakeDesktopIcons():
+    """Written after the preview, which shows the pictures the game itself loads. The larger
+    icons are drawn at twice their size rather than four times: the same smoothness, in far
+    less time."""
+    for size in DESKTOP_ICON_SIZES:
+        Save(DrawIcon(size, SCALE if size < 128 else 2), "icons/hicolor/%dx%d/apps/velmora.png" % (size, size),
+             "RGBA")
 
 
 def MakeSideButtons():
@@ -1164,9 +1185,11 @@ def main():
     MakeDoubleUp()
     MakeOperatorArrows()
     MakePreview()
+    MakeDesktopIcons()
     MakeSounds()
     MakeFonts()
-    print("wrote %d pictures, 5 sounds, %d fonts into %s" % (len(written), len(FONTS), OUT))
+    print("wrote %d pictures (%d of them desktop icons), 5 sounds, %d fonts into %s"
+          % (len(written), len(DESKTOP_ICON_SIZES), len(FONTS), OUT))
 
 
 if __name__ == "__main__":

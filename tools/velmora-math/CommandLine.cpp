@@ -36,6 +36,12 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
             options.command = Command::Help;
             return options;
         }
+    // So is a request for the version.
+    for (const auto& argument : arguments)
+        if (argument == "--version") {
+            options.command = Command::Version;
+            return options;
+        }
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
@@ -124,7 +130,7 @@ std::string CommandLine::Help()
 Usage:
   velmora-math [analyze] [--json] [--svg FILE] [--threads T]
   velmora-math simulate [--games N] [--lines L] [--seed S] [--threads T] [--json]
-  velmora-math --help
+  velmora-math --help | --version
 
 Commands:
   analyze   (the default) Counts every outcome: each of the 25^5 reel positions under each of the
@@ -149,11 +155,14 @@ Options:
   --lines L     (simulate) Lines played: 1, 3, 5, 7 or 9 (default 9).
   --seed S      (simulate) Seed of the random generator, 0 to 2^64-1 (default 1).
   -h, --help    Show this help.
+  --version     Show the version.
 
 Options also take the form --option=value. Wins are counted in credits per credit bet per
 line; the stake is the number of lines played, so the figures hold for every bet per line.
 Exit status: 0 done, 1 a file could not be written, 2 bad options.
 )";
 }
+
+std::string CommandLine::Version() { return std::string("velmora-math ") + VELMORA_VERSION; }
 
 } // namespace velmora::math

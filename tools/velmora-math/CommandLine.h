@@ -12,6 +12,7 @@ enum class Command {
     Analyze,
     Simulate,
     Help,
+    Version,
 };
 
 struct CommandOptions {
@@ -32,6 +33,8 @@ public:
     static std::variant<CommandOptions, std::string> Parse(
         const std::vector<std::string>& arguments, int defaultThreads);
     static std::string Help();
+    // "velmora-math <version>".
+    static std::string Version();
 };
 
 } // namespace velmora::math

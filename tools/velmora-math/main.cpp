@@ -100,6 +100,9 @@ int main(int argc, char** argv)
         case Command::Help:
             std::cout << CommandLine::Help();
             return 0;
+        case Command::Version:
+            std::cout << CommandLine::Version() << "\n";
+            return 0;
         case Command::Simulate:
             return Simulate(options);
         case Command::Analyze:
