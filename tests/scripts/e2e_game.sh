@@ -125,9 +125,15 @@ for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
 done
 echo "ok: a second copy ended silently"
 
+# The pointer is moved only when it is elsewhere: a move with --sync to where it already is waits
+# for motion that never comes.
+pointer_at=
 click() {
-    xdotool mousemove --sync "$1" "$2"
-    sleep 0.1
+    if [ "$pointer_at" != "$1 $2" ]; then
+        xdotool mousemove --sync "$1" "$2"
+        pointer_at="$1 $2"
+        sleep 0.1
+    fi
     xdotool click 1
     sleep 0.4
 }

@@ -50,6 +50,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/run"
@@ -355,10 +356,17 @@ wait_for() {
     return 1
 }
 
-# Clicks at a point of the game area (nothing once the game has been killed).
+# Clicks at a point of the game area (nothing once the game has been killed). The pointer is
+# moved only when it is elsewhere: a move with --sync to where it already is waits for motion that
+# never comes.
+pointer_at=
 click() {
     alive || return 0
-    xdotool mousemove --sync "$1" "$2" click 1 >/dev/null 2>&1 || true
+    if [ "$pointer_at" != "$1 $2" ]; then
+        xdotool mousemove --sync "$1" "$2" >/dev/null 2>&1 || true
+        pointer_at="$1 $2"
+    fi
+    xdotool click 1 >/dev/null 2>&1 || true
     sleep 0.15
 }
 
@@ -429,28 +437,31 @@ play_one_game() {
 }
 
 # Plays games until one wins, gambles its win on one card after another (or takes it), and goes
-# on until the kill. The killer was armed by the caller ($1 = 1) or is armed at the first gamble.
+# on until the kill. The killer was armed by the caller ($1 = 1) or is armed once a gamble has
+# begun (or after four games without one, so that the journal's last ten always reach back to the
+# restart).
 gamble_run() {
     local armed=$1 games=0 cards tries
     lines_button 5 # 9 lines, the most wins
     while alive; do
-        if [ "$armed" = 0 ] && [ $games -ge 2 ]; then
+        if [ "$armed" = 0 ] && [ $games -ge 4 ]; then
             arm_killer $((RANDOM % 40))
             armed=1
         fi
         games=$((games + 1))
         play_one_game || continue
         [ "$(field "$(newest_game)" win)" -gt 0 ] || continue
-        if [ "$armed" = 0 ]; then
-            arm_killer $((RANDOM % 40))
-            armed=1
-        fi
         tries=0
-        while alive && [ "$(value_of Gambled)" = 0 ] && [ $tries -lt 20 ]; do
+        # No offer comes after a win that starts free games: a few presses, then the next game.
+        while alive && [ "$(value_of Gambled)" = 0 ] && [ $tries -lt 3 ]; do
             click 85 546 # Double Up
             tries=$((tries + 1))
             wait_for 1 gamble_begun || true
         done
+        if [ "$armed" = 0 ] && gamble_begun; then
+            arm_killer $((RANDOM % 35))
+            armed=1
+        fi
         while alive && [ "$(value_of Gambled)" != 0 ]; do
             cards=$(field "$(newest_game)" cards)
             if [ $((RANDOM % 5)) -eq 0 ]; then
@@ -506,12 +517,12 @@ while [ "$kills" -lt "$kills_wanted" ]; do
         lines_button $((1 + RANDOM % 5))
         bet_button 1 # a game at once, then autoplay goes on from the next
         click 758 16 # Auto-Play
-        arm_killer $((RANDOM % 60))
+        arm_killer $((RANDOM % 50))
     else
         kind=gamble
         gamble_kills=$((gamble_kills + 1))
         if [ $((RANDOM % 3)) -eq 0 ]; then
-            arm_killer $((RANDOM % 60))
+            arm_killer $((RANDOM % 50))
             gamble_run 1
         else
             gamble_run 0
