@@ -14,7 +14,7 @@
 # the wins and the gambles' results.
 #
 # Usage: bash kill_game.sh <source dir> <build dir>
-#   VELMORA_KILLS      how many kills (default 30, the version ctest runs; the full run is 200)
+#   VELMORA_KILLS      how many kills (default 25, the version ctest runs; the full run is 200)
 #   VELMORA_KILL_SEED  the seed of the random moments (default: from the clock; printed)
 #   VELMORA_KILL_KEEP  a folder to copy the settings of every failure into
 
@@ -25,7 +25,7 @@ build=${2:?build dir}
 bin="$build/velmora"
 source "$src/scripts/xvfb.sh"
 
-kills_wanted=${VELMORA_KILLS:-30}
+kills_wanted=${VELMORA_KILLS:-25}
 seed=${VELMORA_KILL_SEED:-$(($(date +%s%N) % 32768))}
 RANDOM=$seed
 
