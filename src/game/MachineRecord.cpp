@@ -36,6 +36,20 @@ std::optional<std::int64_t> ReadAmount(const std::string& text)
     return number.value;
 }
 
+// What a gamble of the game's win comes to after its cards: doubled (or four times) by each card
+// won, nothing from the first card lost.
+std::int64_t AmountAfterCards(const RecalledGame& game)
+{
+    std::int64_t amount = game.win;
+    for (const GambleCard& card : game.cards) {
+        std::int64_t after = 0;
+        for (int times = 0; card.Won() && times < card.Factor(); ++times)
+            after = SaturatingAdd(after, amount);
+        amount = after;
+    }
+    return amount;
+}
+
 } // namespace
 
 bool MachineRecord::Write(const MoneyStep& step)
@@ -98,14 +112,19 @@ Recovery MachineRecord::Recover()
         } else {
             recovery.money.credits = *credits;
             recovery.money.pendingWin = *pending;
-            if (*gambled > 0) {
+            // A gamble is open while an amount is gambled or the newest game has cards without a
+            // result: a last card that lost leaves nothing gambled, and the gamble still ends here.
+            const auto newest = ParseRecalledGame(edit.Get(kLastGamesSection, LastGameKey(1), ""));
+            const bool cardsOpen = newest && !newest->cards.empty() && !newest->gambleResult;
+            if (*gambled > 0 || cardsOpen) {
                 // Its last card, recorded before it was shown, already settled the amount.
                 recovery.money.pendingWin = SaturatingAdd(recovery.money.pendingWin, *gambled);
                 recovery.notes.push_back(
                     "a gamble was open: its " + std::to_string(*gambled) + " credits are the pending win");
-                if (const auto newest = ParseRecalledGame(edit.Get(kLastGamesSection, LastGameKey(1), "")); newest) {
+                if (newest) {
                     RecalledGame settled = *newest;
-                    settled.gambleResult = *gambled;
+                    // The Percent type holds no money: its amount comes from the cards alone.
+                    settled.gambleResult = newest->percentType ? AmountAfterCards(*newest) : *gambled;
                     edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(settled));
                 }
             }

@@ -204,6 +204,67 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     EXPECT_EQ(rig.GamesPlayed(), 1);
 }
 
+TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
+{
+    // Cards of a red choice: hearts (2) wins, spades (0) loses. The program ends after the last one
+    // was recorded and before the double-up window ended the gamble (a lost card is shown for two
+    // seconds first, with nothing gambled any more).
+    struct Case {
+        const char* name;
+        bool percentType;
+        std::vector<int> suits;
+        int times; // what the gamble comes to, in wins
+    };
+    const Case cases[] = {
+        { "no card drawn yet", false, {}, 1 },
+        { "a card won", false, { 2 }, 2 },
+        { "a card lost", false, { 0 }, 0 },
+        { "a card won, then one lost", false, { 2, 0 }, 0 },
+        { "Percent type, a card won", true, { 2 }, 2 },
+        { "Percent type, a card lost", true, { 0 }, 0 },
+    };
+    const std::uint64_t seed = WinningSeed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig(seed);
+        if (c.percentType)
+            rig.machine.SetGameType(true);
+        else
+            rig.AddCredits(300);
+        ASSERT_TRUE(rig.machine.ChooseLines(9));
+        ASSERT_TRUE(rig.PlayWholeGame(2));
+        const std::int64_t win = rig.machine.StartGamble().value_or(0);
+        ASSERT_GT(win, 0);
+        std::int64_t amount = win;
+        for (int suit : c.suits) {
+            const GambleCard card { false, 1, suit };
+            amount = card.Won() ? amount * 2 : 0;
+            rig.machine.CardDrawn(card, amount);
+        }
+        ASSERT_EQ(amount, win * c.times);
+
+        MachineRecord record(rig.store);
+        const Recovery recovery = record.Recover();
+        EXPECT_EQ(recovery.money.pendingWin, c.percentType ? 0 : amount);
+        EXPECT_EQ(recovery.money.credits, c.percentType ? 0 : 282);
+        std::string notes;
+        for (const std::string& note : recovery.notes)
+            notes += note + "\n";
+        EXPECT_EQ(recovery.notes.size(), 1u) << notes;
+        EXPECT_NE(notes.find("a gamble was open"), std::string::npos) << notes;
+        const std::vector<RecalledGame> games = record.LastGames();
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].cards.size(), c.suits.size());
+        EXPECT_EQ(games[0].gambleResult, amount);
+
+        // Settled once: the next start finds nothing open.
+        const Recovery again = record.Recover();
+        EXPECT_TRUE(again.notes.empty());
+        EXPECT_EQ(again.money.pendingWin, recovery.money.pendingWin);
+        EXPECT_EQ(record.LastGames(), games);
+    }
+}
+
 TEST(Recovery, TheGamesCounterOneShortAfterAnEndBetweenTheStakeAndTheCountIsMadeUp)
 {
     MachineRig rig(WinningSeed());
