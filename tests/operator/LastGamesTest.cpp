@@ -16,7 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -84,9 +84,17 @@ RecalledGame FindRecordedGame(const std::function<bool(const RecalledGame&)>& wa
 std::map<int, std::int64_t> LineEntries(const std::string& caption)
 {
     std::map<int, std::int64_t> entries;
-    const std::regex entry(R"(Line (\d): (\d+))");
-    for (auto it = std::sregex_iterator(caption.begin(), caption.end(), entry); it != std::sregex_iterator(); ++it)
-        entries[std::stoi((*it)[1])] = std::stoll((*it)[2]);
+    const std::string word = "Line ";
+    for (std::size_t at = caption.find(word); at != std::string::npos; at = caption.find(word, at + 1)) {
+        const std::size_t digit = at + word.size();
+        if (digit + 3 >= caption.size() || !std::isdigit(static_cast<unsigned char>(caption[digit]))
+            || caption.compare(digit + 1, 2, ": ") != 0 || !std::isdigit(static_cast<unsigned char>(caption[digit + 3])))
+            continue;
+        std::size_t end = digit + 3;
+        while (end < caption.size() && std::isdigit(static_cast<unsigned char>(caption[end])))
+            ++end;
+        entries[caption[digit] - '0'] = std::stoll(caption.substr(digit + 3, end - digit - 3));
+    }
     return entries;
 }
 
