@@ -51,7 +51,8 @@ TEST_F(AssetFolderTest, InstalledTreeFoundBesideTheProgramWhereverItIsMoved)
     Assets("xdg/velmora"); // found later in the order, so not chosen
     AssetPlaces places;
     places.program = Program("moved/usr/bin/velmora");
-    places.dataDirs = (root / "xdg").c_str();
+    const std::string xdg = (root / "xdg").string(); // the places hold pointers into it
+    places.dataDirs = xdg.c_str();
     const AssetSearch search = SearchAssetFolder(places);
     EXPECT_EQ(search.folder, share);
     EXPECT_EQ(search.tried, std::vector<fs::path> { share });
@@ -62,7 +63,8 @@ TEST_F(AssetFolderTest, BuildTreeFoundThroughTheAssetsBesideTheProgram)
     const fs::path assets = Assets("build/assets");
     AssetPlaces places;
     places.program = Program("build/velmora");
-    places.dataDirs = (root / "none").c_str();
+    const std::string none = (root / "none").string();
+    places.dataDirs = none.c_str();
     EXPECT_EQ(SearchAssetFolder(places).folder, assets);
 }
 
