@@ -11,6 +11,7 @@
 // most 6 % of one core and the X server's at most 2 %; idle at most 0.5 %.
 
 #include "assets/AssetNames.h"
+#include "game/SpinLoop.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
@@ -21,11 +22,6 @@
 #include "platform/SdlHost.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/SpinLoop.h"
-
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +30,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -188,8 +188,8 @@ int main(int argc, char** argv)
     // One line per share of a phase, in % of one core.
     auto report = [&](const char* title, const Reading& r, const char* goal) {
         auto share = [&](double seconds) { return 100.0 * seconds / r.wall; };
-        std::printf("%s: %.1f %% of one core (%.2f s CPU in %.2f s; %s)\n", title, share(r.process), r.process, r.wall,
-            goal);
+        std::printf(
+            "%s: %.1f %% of one core (%.2f s CPU in %.2f s; %s)\n", title, share(r.process), r.process, r.wall, goal);
         std::printf("  game thread %.1f %%: reel ticks %.1f %%, presenting %.1f %%, the rest (compose, waits, input) "
                     "%.1f %%\n",
             share(r.game), share(r.ticks), share(r.present), share(r.game - r.ticks - r.present));
@@ -202,7 +202,8 @@ int main(int argc, char** argv)
         if (serverPid > 0 && r.server >= 0)
             std::printf("  X server (another process, not counted above) %.1f %%\n", share(r.server));
     };
-    Timer poll(window, 50, [&] { spin.RunWhileSpinning(); }, true);
+    Timer poll(
+        window, 50, [&] { spin.RunWhileSpinning(); }, true);
     loop.RunUntil([] { return false; }, h.Now() + 500 * kMillisecond); // settle: first frames shown
 
     constexpr int kSpins = 10;

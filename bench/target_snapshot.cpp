@@ -6,6 +6,7 @@
 //   target_snapshot [output.png]
 
 #include "assets/AssetNames.h"
+#include "game/SpinLoop.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
@@ -15,7 +16,6 @@
 #include "platform/Random.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
 
 #include <cstdio>
@@ -105,7 +105,8 @@ int main(int argc, char** argv)
         starts[std::size_t(reel)] = WrapStop(stops[std::size_t(reel)] - kLengths[std::size_t(reel)]);
     spin.SetUpSpin(starts, kLengths);
     spin.Timer().SetEnabled(true);
-    Timer poll(window, 50, [&] { spin.RunWhileSpinning(); }, true);
+    Timer poll(
+        window, 50, [&] { spin.RunWhileSpinning(); }, true);
     loop.RunUntil([&] { return stopped; }, host.Now() + 10'000 * kMillisecond);
     if (!stopped) {
         std::fprintf(stderr, "target_snapshot: the reels did not stop\n");

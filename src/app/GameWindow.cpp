@@ -28,8 +28,8 @@ constexpr int kWagerButtonWidth = 80;
 constexpr int kWagerButtonHeight = 50;
 constexpr int kReelBoxWidth = 728;
 constexpr int kReelBoxHeight = 384;
-constexpr int kSideButtonInset = 82; // side buttons' left is the screen width less this
-constexpr int kPercentFigureLeft = 532;  // a little after the end of the "Percent" caption
+constexpr int kSideButtonInset = 82;    // side buttons' left is the screen width less this
+constexpr int kPercentFigureLeft = 532; // a little after the end of the "Percent" caption
 
 // A transparent label in the given font and colour at (left, top), sized to its text.
 void StyleLabel(Label& label, const FontStyle& font, Pixel colour, int left, int top)
@@ -105,8 +105,8 @@ Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, Settings
     return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
 }
 
-std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-    const std::filesystem::path& assetFolder, GamePictures pictures)
+std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
 {
     auto window
         = std::make_unique<GameWindow>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
@@ -205,8 +205,8 @@ void GameWindow::SetUpControls()
     // against the sign; FiguresChanged rounds it to what fits there.
     percentFigure.SetAutoSize(false);
     percentFigure.SetAlignment(Alignment::Right);
-    percentFigure.Move(kPercentFigureLeft, percentFigure.Top(), percentSign.Left() - kPercentFigureLeft,
-        percentFigure.Height());
+    percentFigure.Move(
+        kPercentFigureLeft, percentFigure.Top(), percentSign.Left() - kPercentFigureLeft, percentFigure.Height());
 
     StyleRightAlignedFigure(stakeFigure, kWagerFont, kFigureColor, 256, 16);
     StyleLabel(stakeCaption, kWagerFont, kFigureColor, 278, 16);
@@ -214,8 +214,8 @@ void GameWindow::SetUpControls()
     StyleLabel(winCaption, kWagerFont, kFigureColor, 278, 48);
 
     // The machine credit and the diagnostics exist but are never shown.
-    for (Label* hidden : { &machineCreditCaption, &machineCreditFigure, &debugPlayedCaption, &debugPlayedFigure, &debugScoredCaption, &debugScoredFigure,
-             &debugReturnCaption, &debugReturnFigure }) {
+    for (Label* hidden : { &machineCreditCaption, &machineCreditFigure, &debugPlayedCaption, &debugPlayedFigure,
+             &debugScoredCaption, &debugScoredFigure, &debugReturnCaption, &debugReturnFigure }) {
         StyleLabel(*hidden, kFigureFont, kFigureColor, 449, 84);
         hidden->SetVisible(false);
     }
@@ -411,7 +411,10 @@ void GameWindow::ActivateMainWindow()
     m_loop.Invalidate();
 }
 
-void GameWindow::ReportProblem(const std::string& text) { m_loop.ShowMessageBox("Velmora", text, MessageBoxButtons::Ok); }
+void GameWindow::ReportProblem(const std::string& text)
+{
+    m_loop.ShowMessageBox("Velmora", text, MessageBoxButtons::Ok);
+}
 
 void GameWindow::SetFigureLabel(Label& label, std::string text)
 {

@@ -12,6 +12,13 @@
 // P Scorecard, G Double Up; V switches the sound on and off.
 
 #include "app/GamePictures.h"
+#include "doubleup/DoubleUpClient.h"
+#include "doubleup/DoubleUpWindow.h"
+#include "game/Machine.h"
+#include "game/MachineView.h"
+#include "game/SoundSetting.h"
+#include "game/SpinLoop.h"
+#include "operator/OperatorMenu.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
 #include "platform/Frame.h"
@@ -24,13 +31,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "doubleup/DoubleUpClient.h"
-#include "doubleup/DoubleUpWindow.h"
-#include "game/Machine.h"
-#include "game/MachineView.h"
-#include "game/SoundSetting.h"
-#include "game/SpinLoop.h"
-#include "operator/OperatorMenu.h"
 #include "scoring/PayLineMarkers.h"
 
 #include <array>

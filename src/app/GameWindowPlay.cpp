@@ -127,7 +127,10 @@ void GameWindow::ShowDoubleUpOffer(bool offered) { doubleUpButton.SetVisible(off
 
 void GameWindow::ShowWinFigure(bool shown) { winFigure.SetVisible(shown); }
 
-void GameWindow::ShowAutoplay(bool on) { autoplayButton.SetPicture(on ? m_pictures.autoPlayStop : m_pictures.autoPlay); }
+void GameWindow::ShowAutoplay(bool on)
+{
+    autoplayButton.SetPicture(on ? m_pictures.autoPlayStop : m_pictures.autoPlay);
+}
 
 void GameWindow::ShowGameRunning(bool running) { playButton.SetCaption(running ? "Playing..." : "Idle"); }
 
@@ -152,10 +155,7 @@ void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
     m_spin->GetWinLines().ShowWins(score, linesPlayed);
 }
 
-void GameWindow::PlaySound(std::string_view fileName)
-{
-    m_loop.PlaySound(std::string(fileName), MissingSound::Silent);
-}
+void GameWindow::PlaySound(std::string_view fileName) { m_loop.PlaySound(std::string(fileName), MissingSound::Silent); }
 
 void GameWindow::OpenMenu() { ShowMenu(true); }
 

@@ -31,8 +31,7 @@ constexpr int kWinToggles = 6;          // shown, hidden, ... over 1800 ms, endi
 
 constexpr std::array<int, DoubleUpWindow::kStripLength> kIconLefts { 359, 399, 439, 479, 519, 559, 599, 639, 680, 718 };
 
-template<std::size_t... I>
-std::array<ImageControl, sizeof...(I)> MakeImages(Control* parent, std::index_sequence<I...>)
+template<std::size_t... I> std::array<ImageControl, sizeof...(I)> MakeImages(Control* parent, std::index_sequence<I...>)
 {
     return { ((void)I, ImageControl(parent))... };
 }
@@ -57,8 +56,8 @@ void StyleChoice(CommandButton& button, int left, int top, int width, int height
 
 } // namespace
 
-Result<std::unique_ptr<DoubleUpWindow>> DoubleUpWindow::Create(EventLoop& loop, DoubleUpClient& client, Random& random,
-    const std::filesystem::path& assetFolder)
+Result<std::unique_ptr<DoubleUpWindow>> DoubleUpWindow::Create(
+    EventLoop& loop, DoubleUpClient& client, Random& random, const std::filesystem::path& assetFolder)
 {
     Result<DoubleUpPictures> pictures = DoubleUpPictures::Load(assetFolder);
     if (!pictures)
@@ -66,8 +65,8 @@ Result<std::unique_ptr<DoubleUpWindow>> DoubleUpWindow::Create(EventLoop& loop, 
     return std::make_unique<DoubleUpWindow>(ConstructionKey {}, loop, client, random, std::move(pictures.Value()));
 }
 
-DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random,
-    DoubleUpPictures pictures)
+DoubleUpWindow::DoubleUpWindow(
+    ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures)
     : Window(loop, "Double Up", WindowFrame::None)
     , previousCardsBar(this)
     , instructionsCaption(this, "Choose a SUIT, RED/BLACK or TAKE WIN")
@@ -93,7 +92,8 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     , spadeButton(this, {}, ButtonStyle::Graphical)
     , clubButton(this, {}, ButtonStyle::Graphical)
     , takeWinButton(this, {}, ButtonStyle::Graphical)
-    , suitColourFlashTimer(*this, 1000, [this] { OnSuitColourFlash(); }, true)
+    , suitColourFlashTimer(
+          *this, 1000, [this] { OnSuitColourFlash(); }, true)
     , youWinFlashTimer(*this, 300, [this] { OnYouWinFlashTimer(); })
     , cardTimer(*this, 500, [this] { OnCardTimer(); })
     , m_client(client)

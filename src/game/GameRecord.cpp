@@ -55,7 +55,7 @@ std::optional<std::vector<std::int64_t>> Numbers(std::string_view text, std::siz
     return values;
 }
 
-template <typename Container> std::string Joined(const Container& values)
+template<typename Container> std::string Joined(const Container& values)
 {
     std::string text;
     for (const auto value : values)
@@ -63,7 +63,10 @@ template <typename Container> std::string Joined(const Container& values)
     return text;
 }
 
-bool Contains(const auto& choices, int value) { return std::find(choices.begin(), choices.end(), value) != choices.end(); }
+bool Contains(const auto& choices, int value)
+{
+    return std::find(choices.begin(), choices.end(), value) != choices.end();
+}
 
 // The fields every record shares; false when one is missing or out of range.
 struct Common {
@@ -77,7 +80,7 @@ struct Common {
     int rowOrder = 1;
 };
 
-template <typename Map> std::optional<Common> ReadCommon(const Map& words, const char* stopsKey)
+template<typename Map> std::optional<Common> ReadCommon(const Map& words, const char* stopsKey)
 {
     const auto field = [&](const char* key) -> const std::string* {
         const auto it = words.find(key);
@@ -221,9 +224,8 @@ std::string FormatRecalledGame(const RecalledGame& game)
     return CommonText(game.time, game.percentType, game.freeGame, game.linesPlayed, game.betPerLine, game.stake)
         + " stops=" + Joined(game.stopStops) + " order=" + std::to_string(game.rowOrder)
         + " linewins=" + Joined(game.lineWins) + " scatter=" + std::to_string(game.scatterPay)
-        + " win=" + std::to_string(game.win) + " cards=" + (cards.empty() ? "-" : cards)
-        + " result=" + (game.gambleResult ? std::to_string(*game.gambleResult) : "-")
-        + " recovered=" + (game.recovered ? "1" : "0");
+        + " win=" + std::to_string(game.win) + " cards=" + (cards.empty() ? "-" : cards) + " result="
+        + (game.gambleResult ? std::to_string(*game.gambleResult) : "-") + " recovered=" + (game.recovered ? "1" : "0");
 }
 
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text)

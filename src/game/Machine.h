@@ -128,9 +128,9 @@ private:
     MachineView& m_view;
     CreditMeters m_meters;
     MachineRecord m_record;
-    std::int64_t m_gambled = 0;   // what the open gamble holds now (Credits type)
+    std::int64_t m_gambled = 0; // what the open gamble holds now (Credits type)
     GameInProgress m_gameInProgress;
-    RecalledGame m_newestGame;    // the journal entry of the last game, for its gamble
+    RecalledGame m_newestGame; // the journal entry of the last game, for its gamble
     GameState m_state;
     int m_freeGamesAwarded = kFreeGamesAwarded;
     int m_freeGamesToGoInSpin = -1; // freeGamesToGo while the reels spin, to tell a new trigger

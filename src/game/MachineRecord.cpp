@@ -74,9 +74,8 @@ Recovery MachineRecord::Recover()
     std::int64_t gamesCountAfter = 0;
     const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
         recovery = Recovery {};
-        const std::int64_t held = SaturatingAdd(
-            SaturatingAdd(CreditMeters::ReadInEdit(edit, CreditMeters::kCredIn),
-                CreditMeters::ReadInEdit(edit, CreditMeters::kCredWon)),
+        const std::int64_t held = SaturatingAdd(SaturatingAdd(CreditMeters::ReadInEdit(edit, CreditMeters::kCredIn),
+                                                    CreditMeters::ReadInEdit(edit, CreditMeters::kCredWon)),
             -SaturatingAdd(CreditMeters::ReadInEdit(edit, CreditMeters::kCredOut),
                 CreditMeters::ReadInEdit(edit, CreditMeters::kCredPlayed)));
 
@@ -84,7 +83,8 @@ Recovery MachineRecord::Recover()
         const std::string pendingText = edit.Get(kMachineSection, kPendingWinKey, "");
         const std::string gambledText = edit.Get(kMachineSection, kGambledKey, "");
         const std::string gameText = edit.Get(kMachineSection, kGameInProgressKey, "");
-        const bool nothingStored = creditsText.empty() && pendingText.empty() && gambledText.empty() && gameText.empty();
+        const bool nothingStored
+            = creditsText.empty() && pendingText.empty() && gambledText.empty() && gameText.empty();
 
         const auto credits = ReadAmount(creditsText);
         const auto pending = ReadAmount(pendingText);
@@ -103,9 +103,10 @@ Recovery MachineRecord::Recover()
                 recovery.notes.push_back("the meters hold " + std::to_string(recovery.money.credits)
                     + " credits that were on the machine; they are its credits again");
         } else if (!parsed || !balanced) {
-            edit.KeepAside(std::string("the machine's record ") + (parsed ? "does not balance with the meters" : "could not be read")
-                + " (Credits \"" + creditsText + "\", PendingWin \"" + pendingText + "\", Gambled \"" + gambledText
-                + "\", GameInProgress \"" + gameText + "\")");
+            edit.KeepAside(std::string("the machine's record ")
+                + (parsed ? "does not balance with the meters" : "could not be read") + " (Credits \"" + creditsText
+                + "\", PendingWin \"" + pendingText + "\", Gambled \"" + gambledText + "\", GameInProgress \""
+                + gameText + "\")");
             recovery.money.credits = std::max<std::int64_t>(held, 0);
             recovery.notes.push_back("the machine's record was damaged; the credits come back from the meters: "
                 + std::to_string(recovery.money.credits));

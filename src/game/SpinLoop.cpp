@@ -9,8 +9,8 @@ constexpr int kTickMilliseconds = 10;
 constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
-    const std::array<Picture, 13>& symbolPictures, Hooks hooks)
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random,
+    PerformanceCounter& counter, const std::array<Picture, 13>& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
     , m_rowOrder(rowOrder)

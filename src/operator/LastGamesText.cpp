@@ -30,12 +30,16 @@ std::string FormatGameTime(std::int64_t secondsSince1970)
 
 std::string FormatGambleCard(const GambleCard& card)
 {
-    const char* chosen = card.onSuit ? SuitName(card.choice)
-                                     : (card.choice == 0 || card.choice == 1 ? kColourNames[std::size_t(card.choice)] : "?");
+    const char* chosen = card.onSuit
+        ? SuitName(card.choice)
+        : (card.choice == 0 || card.choice == 1 ? kColourNames[std::size_t(card.choice)] : "?");
     return std::string("chose ") + chosen + ", drew " + SuitName(card.suit) + (card.Won() ? " - won" : " - lost");
 }
 
-std::string GamePosition(int index, int count) { return "Game " + std::to_string(index + 1) + " of " + std::to_string(count); }
+std::string GamePosition(int index, int count)
+{
+    return "Game " + std::to_string(index + 1) + " of " + std::to_string(count);
+}
 
 RecalledGameText DescribeRecalledGame(const RecalledGame& game)
 {

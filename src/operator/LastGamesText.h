@@ -13,15 +13,15 @@
 namespace velmora {
 
 struct RecalledGameText {
-    std::string time;      // "2024-05-01 18:04:09", local time
-    std::string type;      // "Credits game", "Percent game", with ", free game" for a free game
-    std::string wager;     // "9 lines x 5 = 45"
-    std::string lineWins;  // "Line 1: 20", one to a text line; "No line won" when none
-    std::string scatter;   // "Scatters pay 10 on each line", empty when they pay nothing
-    std::string total;     // "Total win: 120"
-    std::string gamble;    // "Double-up:" then a line per card, then its result; "No double-up"
-    std::string note;      // "Completed after a restart" for a recovered game; a warning when the
-                           // recorded wins are not what the recorded reels pay
+    std::string time;     // "2024-05-01 18:04:09", local time
+    std::string type;     // "Credits game", "Percent game", with ", free game" for a free game
+    std::string wager;    // "9 lines x 5 = 45"
+    std::string lineWins; // "Line 1: 20", one to a text line; "No line won" when none
+    std::string scatter;  // "Scatters pay 10 on each line", empty when they pay nothing
+    std::string total;    // "Total win: 120"
+    std::string gamble;   // "Double-up:" then a line per card, then its result; "No double-up"
+    std::string note;     // "Completed after a restart" for a recovered game; a warning when the
+                          // recorded wins are not what the recorded reels pay
 };
 
 // The local time of a record ("1970-01-01 00:00:00" style); the number itself when it has no

@@ -67,7 +67,7 @@ public:
     Label moreLineWinsLabel; // the others, beside them
     Label scatterLabel;
     Label gambleLabel;
-    Label positionLabel;   // "Game 1 of 10"
+    Label positionLabel; // "Game 1 of 10"
     CommandButton newerButton;
     CommandButton olderButton;
     CommandButton closeButton;

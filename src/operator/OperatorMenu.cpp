@@ -1,14 +1,13 @@
 #include "operator/OperatorMenu.h"
 
+#include "game/PersistentSettings.h"
 #include "operator/LastGamesWindow.h"
-
 #include "platform/CommandButton.h"
 #include "platform/Font.h"
 #include "platform/Frame.h"
 #include "platform/Label.h"
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
-#include "game/PersistentSettings.h"
 
 #include <iostream>
 #include <string>
@@ -94,8 +93,8 @@ Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
     return std::make_unique<OperatorMenu>(ConstructKey {}, loop, machine, assetFolder, sound);
 }
 
-OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder,
-    SoundSwitch* sound)
+OperatorMenu::OperatorMenu(
+    ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound)
     : Window(loop, "Player Menu", WindowFrame::Titled)
     , m_machine(machine)
     , m_sound(sound)

@@ -11,11 +11,11 @@
 // It also switches the game's sound on and off, and when it opened because a stake was more
 // than the credits it says so in one line. Escape (or M, the key that opens it) closes it.
 
+#include "game/Machine.h"
+#include "game/SoundSetting.h"
 #include "platform/EventLoop.h"
 #include "platform/Result.h"
 #include "platform/Window.h"
-#include "game/Machine.h"
-#include "game/SoundSetting.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,8 +39,8 @@ public:
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden. Without a
     // sound switch the sound choice shows greyed.
-    static Result<std::unique_ptr<OperatorMenu>> Create(EventLoop& loop, Machine& machine,
-        const std::filesystem::path& assetFolder, SoundSwitch* sound = nullptr);
+    static Result<std::unique_ptr<OperatorMenu>> Create(
+        EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound = nullptr);
     ~OperatorMenu() override;
 
     std::int64_t GetCreditIncrement() const { return m_creditIncrement; }
@@ -79,8 +79,8 @@ private:
     };
 
 public:
-    OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder,
-        SoundSwitch* sound);
+    OperatorMenu(
+        ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound);
 
 private:
     void SelectGameType(bool percent);

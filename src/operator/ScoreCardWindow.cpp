@@ -29,8 +29,8 @@ std::unique_ptr<ScoreCardWindow> ScoreCardWindow::Create(EventLoop& loop, const 
     return std::make_unique<ScoreCardWindow>(ConstructionKey {}, loop, card);
 }
 
-Result<std::unique_ptr<ScoreCardWindow>> ScoreCardWindow::Create(EventLoop& loop,
-    const std::filesystem::path& assetFolder)
+Result<std::unique_ptr<ScoreCardWindow>> ScoreCardWindow::Create(
+    EventLoop& loop, const std::filesystem::path& assetFolder)
 {
     Result<Surface> card = PaintCard(loop, assetFolder);
     if (!card)

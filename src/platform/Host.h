@@ -1,7 +1,7 @@
 #pragma once
 // What the game needs of the machine: a monotonic clock, input (the mouse's left button and the
-// keys), a screen to present frames on, sound output, message-box answers for tests. Two implementations: SdlHost (a real window)
-// and HeadlessHost (a virtual clock and scripted input, for tests).
+// keys), a screen to present frames on, sound output, message-box answers for tests. Two implementations: SdlHost (a
+// real window) and HeadlessHost (a virtual clock and scripted input, for tests).
 
 #include "platform/Surface.h"
 
@@ -20,13 +20,13 @@ inline constexpr Nanoseconds kNever = INT64_MAX;
 inline constexpr Nanoseconds kMillisecond = 1'000'000;
 
 enum class InputKind {
-    MouseDown,   // left button pressed at (x, y), game-area coordinates
-    MouseUp,     // left button released at (x, y)
-    Expose,      // the window must be painted again (first show, restore, resize)
-    Activate,    // the game's window became the active one
-    Deactivate,  // another application became active
-    Quit,        // the window was closed by the window system
-    KeyDown,     // a key was pressed (not a key held down repeating); which one is `key`
+    MouseDown,  // left button pressed at (x, y), game-area coordinates
+    MouseUp,    // left button released at (x, y)
+    Expose,     // the window must be painted again (first show, restore, resize)
+    Activate,   // the game's window became the active one
+    Deactivate, // another application became active
+    Quit,       // the window was closed by the window system
+    KeyDown,    // a key was pressed (not a key held down repeating); which one is `key`
 };
 
 // The keys the game answers to, whatever the window system calls them. A letter is the same key
@@ -36,7 +36,32 @@ enum class Key {
     Space,
     Enter, // the main Enter key and the one on the number pad
     Escape,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
 };
 
 // The letter key for 'a'..'z' or 'A'..'Z'; Other for anything else.

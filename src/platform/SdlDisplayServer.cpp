@@ -63,8 +63,8 @@ int NoteAttachError(Display*, XErrorEvent*)
 
 bool LaidOutLikeOurPixels(const XImage* image)
 {
-    return image && image->bits_per_pixel == 32 && image->red_mask == 0x00FF0000ul
-        && image->green_mask == 0x0000FF00ul && image->blue_mask == 0x000000FFul
+    return image && image->bits_per_pixel == 32 && image->red_mask == 0x00FF0000ul && image->green_mask == 0x0000FF00ul
+        && image->blue_mask == 0x000000FFul
         && image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst)
         && image->bytes_per_line % 4 == 0;
 }
@@ -111,11 +111,12 @@ struct X11WindowImage::Impl {
 
 bool X11WindowImage::Impl::MakeShared(Buffer& buffer, int w, int h)
 {
-    buffer.image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &buffer.segment, unsigned(w),
-        unsigned(h));
+    buffer.image = XShmCreateImage(
+        display, visual, unsigned(depth), ZPixmap, nullptr, &buffer.segment, unsigned(w), unsigned(h));
     if (!LaidOutLikeOurPixels(buffer.image))
         return false;
-    buffer.segment.shmid = shmget(IPC_PRIVATE, std::size_t(buffer.image->bytes_per_line) * std::size_t(h), IPC_CREAT | 0600);
+    buffer.segment.shmid
+        = shmget(IPC_PRIVATE, std::size_t(buffer.image->bytes_per_line) * std::size_t(h), IPC_CREAT | 0600);
     if (buffer.segment.shmid < 0)
         return false;
     void* memory = shmat(buffer.segment.shmid, nullptr, 0);
@@ -147,8 +148,8 @@ bool X11WindowImage::Impl::Make(int w, int h)
         if (shared && !MakeShared(buffer, w, h))
             return false;
         if (!shared) {
-            buffer.image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w),
-                unsigned(h), 32, 0);
+            buffer.image
+                = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
             if (!LaidOutLikeOurPixels(buffer.image))
                 return false;
             buffer.image->data
@@ -337,7 +338,8 @@ Surface X11WindowImage::ReadBack()
     }
     XSync(impl.display, False);
     Surface out(impl.width, impl.height);
-    XImage* image = XGetImage(impl.display, impl.window, 0, 0, unsigned(impl.width), unsigned(impl.height), AllPlanes, ZPixmap);
+    XImage* image
+        = XGetImage(impl.display, impl.window, 0, 0, unsigned(impl.width), unsigned(impl.height), AllPlanes, ZPixmap);
     if (!image)
         return out;
     for (int y = 0; y < impl.height; ++y) {

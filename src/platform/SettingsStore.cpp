@@ -330,8 +330,7 @@ bool ValidValue(const std::string& value) { return !Unreadable(value) && !value.
 bool ReplaceFile(const std::filesystem::path& path, int folderFd, std::string_view bytes)
 {
     RemoveStaleTemporaries(path);
-    const std::filesystem::path temporary
-        = path.parent_path() / (TemporaryPrefix(path) + std::to_string(::getpid()));
+    const std::filesystem::path temporary = path.parent_path() / (TemporaryPrefix(path) + std::to_string(::getpid()));
     {
         FileDescriptor out(CreateNew(temporary));
         if (out.fd < 0) {

@@ -40,8 +40,8 @@ std::vector<unsigned char> ReadBytes(const fs::path& path)
 
 std::uint32_t BigEndian32(const std::vector<unsigned char>& b, std::size_t at)
 {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16
-        | std::uint32_t(b[at + 2]) << 8 | std::uint32_t(b[at + 3]);
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8
+        | std::uint32_t(b[at + 3]);
 }
 
 std::uint32_t LittleEndian32(const std::vector<unsigned char>& b, std::size_t at)
@@ -219,8 +219,8 @@ TEST(AssetsTest, LookupsReachEveryListedPictureAndRejectUnknownArguments)
     }
 
     for (const PictureAsset bad : { SymbolPicture(-1), SymbolPicture(kSymbolCount), MarkerPicture(0, true),
-             MarkerPicture(kLineCount + 1, false), BetButton(0, false), BetButton(3, true),
-             BetButton(50, false), LinesButton(2, false), LinesButton(0, true), LinesButton(11, false) }) {
+             MarkerPicture(kLineCount + 1, false), BetButton(0, false), BetButton(3, true), BetButton(50, false),
+             LinesButton(2, false), LinesButton(0, true), LinesButton(11, false) }) {
         EXPECT_EQ(bad.width, 0);
         EXPECT_EQ(bad.height, 0);
         EXPECT_STREQ(bad.path, "");

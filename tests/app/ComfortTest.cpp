@@ -31,9 +31,8 @@ bool Overlap(Rect a, Rect b) { return !Intersect(a, b).IsEmpty(); }
 TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
 {
     // A first game at 1 line and 1 credit that wins nothing: it plays the last credit away.
-    const std::uint64_t seed = FindSeed([](const PredictedGame& game) {
-        return SpinCredits(game.score, 1, 1) == 0 && game.score.scatterCount < 3;
-    });
+    const std::uint64_t seed = FindSeed(
+        [](const PredictedGame& game) { return SpinCredits(game.score, 1, 1) == 0 && game.score.scatterCount < 3; });
     GameWindowRig rig(seed);
     GameWindow& f = *rig.window;
     EXPECT_TRUE(f.addCreditsHint.ShownOnScreen()) << "a new machine has no credits";
@@ -43,9 +42,10 @@ TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
     const Rect hint = f.addCreditsHint.ScreenRect();
     EXPECT_TRUE(Intersect(hint, f.gameArea.ScreenRect()) == hint);
     for (Control* other : std::initializer_list<Control*> { &f.reelBox, &f.titlePicture, &f.creditsCaption,
-             &f.creditsFigure, &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure,
-             &f.percentSign, &f.stakeFigure, &f.stakeCaption, &f.winFigure, &f.winCaption, &f.menuButtonBox })
-        EXPECT_FALSE(Overlap(hint, other->ScreenRect())) << "over the control at " << other->Left() << ", " << other->Top();
+             &f.creditsFigure, &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign,
+             &f.stakeFigure, &f.stakeCaption, &f.winFigure, &f.winCaption, &f.menuButtonBox })
+        EXPECT_FALSE(Overlap(hint, other->ScreenRect()))
+            << "over the control at " << other->Left() << ", " << other->Top();
     for (int line = 1; line <= 9; ++line)
         EXPECT_FALSE(Overlap(hint, f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]).ScreenRect()));
 
@@ -94,7 +94,7 @@ TEST(StakeShortLine, SaysTheStakeUntilCreditsCoverItAndNotWhenTheMenuIsOpenedAsU
     menu.AmountDownButton().PerformClick();
     while (menu.Amount() > 0)
         menu.AmountDownButton().PerformClick();
-    menu.AmountUpButton().PerformClick(); // 100
+    menu.AmountUpButton().PerformClick();   // 100
     menu.AddCreditsButton().PerformClick(); // 100 + 100 = 200: the stake is covered
     EXPECT_FALSE(menu.ShortfallLabel().Visible()) << "the credits now cover the stake";
 
@@ -134,8 +134,8 @@ TEST(LostGamble, TheDoubleUpSaysSoWhileTheCardShowsAndThenCloses)
     bool lostShownWithTheCard = false;
     bool winShown = false;
     rig.probe.At(t0 + GameWindowRig::Ms(1500), [&] {
-        lostShownWithTheCard = window->Visible() && window->gambleLostCaption.ShownOnScreen()
-            && window->CardFace(suit).ShownOnScreen();
+        lostShownWithTheCard
+            = window->Visible() && window->gambleLostCaption.ShownOnScreen() && window->CardFace(suit).ShownOnScreen();
         winShown = window->youWinCaption.Visible();
     });
     rig.RunFor(3000);
@@ -231,9 +231,10 @@ TEST(PercentFigure, RoundedToTwoDecimalsRightAgainstItsSignTheValueKeptExact)
     f.GetMachine().SetGameType(true);
     const Font* font = rig.loop.Fonts().Get(f.percentFigure.GetFont());
     ASSERT_NE(font, nullptr);
-    for (const PercentCase c : { PercentCase { 84.444444444, "84.44" }, PercentCase { 84.445001, "84.45" },
-             PercentCase { 12.5, "12.5" }, PercentCase { 90, "90" }, PercentCase { 99.999, "100" },
-             PercentCase { 0.004, "0" }, PercentCase { 0.0051, "0.01" }, PercentCase { 104.16666, "104.2" } }) { // above 100 only one decimal fits
+    for (const PercentCase c :
+        { PercentCase { 84.444444444, "84.44" }, PercentCase { 84.445001, "84.45" }, PercentCase { 12.5, "12.5" },
+            PercentCase { 90, "90" }, PercentCase { 99.999, "100" }, PercentCase { 0.004, "0" },
+            PercentCase { 0.0051, "0.01" }, PercentCase { 104.16666, "104.2" } }) { // above 100 only one decimal fits
         rig.S().percent = c.value;
         f.FiguresChanged();
         EXPECT_EQ(f.percentFigure.Caption(), c.shown) << c.value;

@@ -6,9 +6,9 @@
 // also counts its looks, so that it is known to have looked.
 
 #include "app/GameWindowRig.h"
-#include "platform/OptionButton.h"
 #include "doubleup/DoubleUpWindow.h"
 #include "operator/ScoreCardWindow.h"
+#include "platform/OptionButton.h"
 
 #include <gtest/gtest.h>
 
@@ -183,8 +183,8 @@ TEST(GameWindowFreeGames, ASeriesWaitsForItsButtonThenPlaysEachGameAfterTheTimer
         EXPECT_NEAR(double(start.at - timerStarts[std::size_t(game)]), 800.0 * kMillisecond, 2.0 * kMillisecond);
         EXPECT_EQ(start.toGo, kAwarded - 1 - game);
         std::string info = start.toGo > 1 ? std::to_string(start.toGo) + " free games to go"
-            : start.toGo == 1              ? "1 free game to go"
-                                           : "";
+            : start.toGo == 1             ? "1 free game to go"
+                                          : "";
         if (start.wonBefore > 0)
             info += " - " + std::to_string(start.wonBefore) + " won in free games";
         EXPECT_EQ(start.info, info);
@@ -274,7 +274,8 @@ TEST(GameWindowAutoplay, TheButtonSwitchesItOnAndOffAndShowsWhich)
 TEST(GameWindowAutoplay, ThePollStartsEachGameOnceTheLastWinIsCountedUpUntilTheCreditsRunOut)
 {
     // The first game wins, so that the watcher sees a count-up.
-    GameWindowRig rig(FindSeed([](const PredictedGame& g) { return Credits(g, 9, 1) > 0 && g.score.scatterCount < 3; }));
+    GameWindowRig rig(
+        FindSeed([](const PredictedGame& g) { return Credits(g, 9, 1) > 0 && g.score.scatterCount < 3; }));
     GameWindow& f = *rig.window;
     AddHundredCredits(rig);
     // For each start: how long the game had been over and counted up, and whether a win was still
@@ -292,8 +293,7 @@ TEST(GameWindowAutoplay, ThePollStartsEachGameOnceTheLastWinIsCountedUpUntilTheC
     Watch(rig, [&] {
         const bool spinning = f.Spinning();
         if (spinning && !wasSpinning)
-            starts.push_back(
-                { rig.Now() - lastUnsettled, rig.S().countUpRemaining > 0, f.endOfGameTimer.Enabled() });
+            starts.push_back({ rig.Now() - lastUnsettled, rig.S().countUpRemaining > 0, f.endOfGameTimer.Enabled() });
         wasSpinning = spinning;
         looksDuringSpins += spinning;
         looksDuringCountUps += rig.S().countUpRemaining > 0;

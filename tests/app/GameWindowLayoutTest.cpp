@@ -66,7 +66,9 @@ TEST_P(GameWindowScreenLayout, GameAreaCentredAndSideButtonsAtTheScreenEdge)
 INSTANTIATE_TEST_SUITE_P(Screens, GameWindowScreenLayout,
     ::testing::Values(ScreenCase { 800, 600, 0, 0, 718 }, ScreenCase { 1024, 768, 112, 84, 942 },
         ScreenCase { 1025, 769, 112, 84, 943 }),
-    [](const auto& testCase) { return "Screen" + std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height); });
+    [](const auto& testCase) {
+        return "Screen" + std::to_string(testCase.param.width) + "x" + std::to_string(testCase.param.height);
+    });
 
 TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
 {
@@ -95,7 +97,8 @@ TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
 
     EXPECT_EQ(f.creditsCaption.Caption(), "Credits");
     EXPECT_EQ(f.creditsFigure.Caption(), "0");
-    for (const Label* percentOnly : { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
+    for (const Label* percentOnly :
+        { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
         EXPECT_FALSE(percentOnly->Visible()) << percentOnly->Caption();
     EXPECT_FALSE(f.doubleUpButton.Visible());
     EXPECT_FALSE(f.playFreeGamesButton.Visible());
@@ -160,7 +163,8 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    for (const Label* label : { &f.creditsCaption, &f.creditsFigure, &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign }) {
+    for (const Label* label : { &f.creditsCaption, &f.creditsFigure, &f.returnCaption, &f.returnFigure,
+             &f.percentCaption, &f.percentFigure, &f.percentSign }) {
         EXPECT_EQ(label->ForeColor(), Rgb(255, 255, 0));
         EXPECT_EQ(label->GetFont(), (FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold }));
         EXPECT_TRUE(label->Transparent());
@@ -284,9 +288,11 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         f.GetMachine().SetGameType(true);
         EXPECT_TRUE(s.percentType) << again;
         EXPECT_EQ(f.creditsCaption.Caption(), "Played");
-        for (const Label* shown : { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
+        for (const Label* shown :
+            { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
             EXPECT_TRUE(shown->Visible());
-        for (const Label* figure : { &f.creditsFigure, &f.returnFigure, &f.percentFigure, &f.winFigure, &f.stakeFigure })
+        for (const Label* figure :
+            { &f.creditsFigure, &f.returnFigure, &f.percentFigure, &f.winFigure, &f.stakeFigure })
             EXPECT_EQ(figure->Caption(), "0");
         EXPECT_EQ(f.machineCreditFigure.Caption(), "5010") << "the machine credit is not a shown figure";
         EXPECT_EQ(s.credits, 0);
@@ -301,7 +307,8 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
     EXPECT_FALSE(s.percentType);
     EXPECT_EQ(f.creditsCaption.Caption(), "Credits");
     EXPECT_EQ(f.creditsFigure.Caption(), "0");
-    for (const Label* hidden : { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
+    for (const Label* hidden :
+        { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
         EXPECT_FALSE(hidden->Visible());
     EXPECT_EQ(s.playedTotal, 0);
 }

@@ -2,9 +2,9 @@
 // the game touches anything, a bad sound gets one line and does not stop the game, and the main
 // window's pictures come back decoded once.
 
-#include "assets/AssetNames.h"
-#include "app/GameWindowRig.h"
 #include "app/GamePictures.h"
+#include "app/GameWindowRig.h"
+#include "assets/AssetNames.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,9 @@
 // the loop in virtual time, play whole games and run a probe at a given moment inside the loop
 // (for looking at the game while the reels spin, when the 50 ms poll holds the loop).
 
-#include "support/TempFolder.h"
 #include "app/GameWindow.h"
+#include "game/CreditMeters.h"
+#include "game/PersistentSettings.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PerformanceCounter.h"
@@ -13,8 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/PersistentSettings.h"
-#include "game/CreditMeters.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,10 @@ inline PredictedGame PredictFirstGame(std::uint64_t seed)
 }
 
 // The credits a predicted game pays at `lines` lines and `bet` per line.
-inline std::int64_t Credits(const PredictedGame& game, int lines, int bet) { return SpinCredits(game.score, lines, bet); }
+inline std::int64_t Credits(const PredictedGame& game, int lines, int bet)
+{
+    return SpinCredits(game.score, lines, bet);
+}
 
 // The first seed from `from` on whose first game satisfies `want`.
 inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& want, std::uint64_t from = 1)

@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTable,
         KeyCase { "SpaceWithoutCreditsOpensTheMenu", Key::Space, Front::Main, Moment::NoCredits,
             Outcome::MenuSaysStakeShort },
         KeyCase { "AStartsAutoplay", Key::A, Front::Main, Moment::Idle, Outcome::AutoplayStartsAGame },
-        KeyCase { "ADuringTheCountUpStartsAutoplay", Key::A, Front::Main, Moment::CountingUp,
-            Outcome::AutoplayStartsAGame },
+        KeyCase {
+            "ADuringTheCountUpStartsAutoplay", Key::A, Front::Main, Moment::CountingUp, Outcome::AutoplayStartsAGame },
         KeyCase { "MOpensTheMenu", Key::M, Front::Main, Moment::Idle, Outcome::MenuOpens },
         KeyCase { "MRefusedWhileSpinning", Key::M, Front::Main, Moment::Spinning, Outcome::Nothing },
         KeyCase { "POpensTheScoreCard", Key::P, Front::Main, Moment::Idle, Outcome::ScoreCardOpens },
@@ -252,16 +252,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTable,
         KeyCase { "EnterTakesTheWin", Key::Enter, Front::DoubleUp, Moment::WinOffered, Outcome::WinTaken },
         KeyCase { "RRefusedWhileACardShows", Key::R, Front::DoubleUp, Moment::CardShowing, Outcome::Nothing },
         KeyCase { "TRefusedWhileACardShows", Key::T, Front::DoubleUp, Moment::CardShowing, Outcome::Nothing },
-        KeyCase { "SpaceDoesNotPlayBehindTheDoubleUp", Key::Space, Front::DoubleUp, Moment::WinOffered,
-            Outcome::Nothing },
-        KeyCase { "MDoesNotOpenTheMenuBehindTheDoubleUp", Key::M, Front::DoubleUp, Moment::WinOffered,
-            Outcome::Nothing },
+        KeyCase {
+            "SpaceDoesNotPlayBehindTheDoubleUp", Key::Space, Front::DoubleUp, Moment::WinOffered, Outcome::Nothing },
+        KeyCase {
+            "MDoesNotOpenTheMenuBehindTheDoubleUp", Key::M, Front::DoubleUp, Moment::WinOffered, Outcome::Nothing },
         // The score card in front: modal, it takes every key.
         KeyCase { "EscapeClosesTheScoreCard", Key::Escape, Front::ScoreCard, Moment::Idle, Outcome::ScoreCardCloses },
         KeyCase { "PClosesTheScoreCard", Key::P, Front::ScoreCard, Moment::Idle, Outcome::ScoreCardCloses },
         KeyCase { "SpaceDoesNotPlayUnderTheScoreCard", Key::Space, Front::ScoreCard, Moment::Idle, Outcome::Nothing },
-        KeyCase { "ADoesNotReachTheGameUnderTheScoreCard", Key::A, Front::ScoreCard, Moment::Idle,
-            Outcome::Nothing }),
+        KeyCase { "ADoesNotReachTheGameUnderTheScoreCard", Key::A, Front::ScoreCard, Moment::Idle, Outcome::Nothing }),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Keys, SpacePlaysTheLitBetAtTheChosenLines)
@@ -269,7 +268,7 @@ TEST(Keys, SpacePlaysTheLitBetAtTheChosenLines)
     GameWindowRig rig;
     GameWindow& f = *rig.window;
     rig.S().credits = 100;
-    f.LinesButton(3).PerformClick(); // 5 lines
+    f.LinesButton(3).PerformClick();   // 5 lines
     ASSERT_TRUE(rig.PlayWholeGame(3)); // bet 5: lit
     const std::int64_t credits = rig.S().credits + rig.S().lastWin;
     rig.host.PressKey(rig.Now(), Key::Space);

@@ -23,7 +23,8 @@ std::uint64_t SeedWithLinesAndFrames()
     return FindSeed([](const PredictedGame& game) {
         bool lineDrawn = false;
         for (int line = 0; line < kLineCount; ++line)
-            lineDrawn = lineDrawn || (game.score.lineWins[std::size_t(line)] != 0 && !game.score.scatterDominated[std::size_t(line)]);
+            lineDrawn = lineDrawn
+                || (game.score.lineWins[std::size_t(line)] != 0 && !game.score.scatterDominated[std::size_t(line)]);
         return game.score.scatterCount >= 3 && lineDrawn;
     });
 }
@@ -100,8 +101,8 @@ TEST(LastGamesOracle, EachGameIsDrawnAsTheMainWindowShowedItsReels)
     // The main window exposed and repainted shows the same reel window.
     rig.host.PostEvent(rig.Now(), InputEvent { InputKind::Expose });
     rig.RunFor(100);
-    EXPECT_TRUE(main.Pixels() == firstGame) << "a repaint changed the main window's reel window: "
-                                            << Differences(main.Pixels(), firstGame);
+    EXPECT_TRUE(main.Pixels() == firstGame)
+        << "a repaint changed the main window's reel window: " << Differences(main.Pixels(), firstGame);
     EXPECT_EQ(recall.reelBox.Canvas().Pixels(), firstGame) << "an exposure changed the recalled reel window";
     CloseLastGames(rig);
 
@@ -133,7 +134,8 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
     played.window->BetButton(1).PerformClick();
     ASSERT_TRUE(played.window->Spinning() || !played.S().GameIdle());
     ScratchFolder afterCrash;
-    std::filesystem::copy(played.store.Folder(), afterCrash.Path() / "config", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(
+        played.store.Folder(), afterCrash.Path() / "config", std::filesystem::copy_options::recursive);
     played.Settle();
     const std::vector<Pixel> endedGame = played.window->reelBox.Canvas().Pixels();
 

@@ -1,16 +1,16 @@
 // The double-up window on the headless host: gambles clicked through host input in virtual
 // time, the card draws read ahead from a copy of the game's generator.
 
-#include "doubleup/DoubleUpWindow.h"
-
 #include "assets/AssetNames.h"
+#include "doubleup/DoubleUpWindow.h"
 #include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 namespace velmora {
 
@@ -58,13 +58,16 @@ public:
 
     Probe(EventLoop& loop, DoubleUpWindow& window)
         : m_window(loop, "probe")
-        , m_timer(m_window, 10, [this, &loop, &window] {
-            bool enabled = window.redButton.Enabled() && window.blackButton.Enabled();
-            for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit)
-                enabled = enabled && window.SuitButton(suit).Enabled();
-            samples.push_back({ loop.Now(), enabled, window.takeWinButton.Visible(), window.youWinCaption.Visible(),
-                window.backCard.Visible() });
-        }, true)
+        , m_timer(
+              m_window, 10,
+              [this, &loop, &window] {
+                  bool enabled = window.redButton.Enabled() && window.blackButton.Enabled();
+                  for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit)
+                      enabled = enabled && window.SuitButton(suit).Enabled();
+                  samples.push_back({ loop.Now(), enabled, window.takeWinButton.Visible(),
+                      window.youWinCaption.Visible(), window.backCard.Visible() });
+              },
+              true)
     {
     }
 
@@ -365,8 +368,7 @@ TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
         EXPECT_EQ(expected, 7 * c.factor);
         EXPECT_FALSE(window->Visible());
         const std::string amount = std::to_string(7 * c.factor);
-        EXPECT_EQ(client.calls,
-            (std::vector<std::string> { "GambleEnded " + amount, "ActivateMainWindow" }));
+        EXPECT_EQ(client.calls, (std::vector<std::string> { "GambleEnded " + amount, "ActivateMainWindow" }));
     }
 }
 

@@ -24,11 +24,11 @@ TEST(FormatFigure, WholeNumbersFractionsAndValuesThatCannotBeShown)
         { 5050.0 * 20, "101000" },
         { 1e15, "1000000000000000" },
         { 12.5, "12.5" },
-        { 0.1 + 0.2, "0.3" },                       // 15 significant digits hide the binary noise
-        { 200.0 / 3.0, "66.6666666666667" },        // and round the last one
+        { 0.1 + 0.2, "0.3" },                // 15 significant digits hide the binary noise
+        { 200.0 / 3.0, "66.6666666666667" }, // and round the last one
         { 95.12345678901232, "95.1234567890123" },
         { 95.12345678901238, "95.1234567890124" },
-        { 0.00001, "0.00001" },                     // never an exponent
+        { 0.00001, "0.00001" }, // never an exponent
         { 1.0 / 3.0 * 1e-4, "0.0000333333333333333" },
         { -2.75, "-2.75" },
         { 1.9999999999999998, "2" },

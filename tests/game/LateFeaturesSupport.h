@@ -3,11 +3,11 @@
 // with a settings folder of its own.
 
 #include "MoneyAccount.h"
-#include "support/TempFolder.h"
 #include "app/GameWindow.h"
+#include "game/CreditMeters.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
-#include "game/CreditMeters.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

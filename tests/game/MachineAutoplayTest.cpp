@@ -104,8 +104,8 @@ TEST_P(MachineAutoplay, PlaysUntilTheCreditsNoLongerCoverTheStakeThenOpensTheMen
 }
 
 INSTANTIATE_TEST_SUITE_P(Credits, MachineAutoplay,
-    ::testing::Values(RunOutCase { 0, 1, 1 }, RunOutCase { 3, 1, 1 }, RunOutCase { 100, 9, 5 },
-        RunOutCase { 60, 3, 2 }),
+    ::testing::Values(
+        RunOutCase { 0, 1, 1 }, RunOutCase { 3, 1, 1 }, RunOutCase { 100, 9, 5 }, RunOutCase { 60, 3, 2 }),
     [](const auto& testCase) {
         return std::to_string(testCase.param.credits) + "CreditsAt" + std::to_string(testCase.param.lines) + "x"
             + std::to_string(testCase.param.bet);

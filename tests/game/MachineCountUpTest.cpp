@@ -219,8 +219,8 @@ TEST_P(MachineReturnPercentage, IsTheReturnOfThePlayedOrStaysAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MachineReturnPercentage,
-    ::testing::Values(PercentCase { true, 30, 27, 90 }, PercentCase { true, 0, 25, 12 }, PercentCase { true, 40, 0, 12 },
-        PercentCase { true, 3, 1, 100.0 / 3 }, PercentCase { false, 30, 27, 12 }),
+    ::testing::Values(PercentCase { true, 30, 27, 90 }, PercentCase { true, 0, 25, 12 },
+        PercentCase { true, 40, 0, 12 }, PercentCase { true, 3, 1, 100.0 / 3 }, PercentCase { false, 30, 27, 12 }),
     [](const auto& testCase) {
         return std::string(testCase.param.percentType ? "Percent" : "Credits") + "Played"
             + std::to_string(testCase.param.playedTotal) + "Returned" + std::to_string(testCase.param.returnedTotal);

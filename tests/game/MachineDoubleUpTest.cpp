@@ -157,8 +157,9 @@ TEST_P(MachineTakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendin
     EXPECT_EQ(m.Check(), "") << "with the win in the double-up";
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, MachineTakeOutDuringAGame, ::testing::Bool(),
-    [](const auto& testCase) { return testCase.param ? std::string("WhileTheReelsSpin") : std::string("BeforeTheEndOfGameStep"); });
+INSTANTIATE_TEST_SUITE_P(Moments, MachineTakeOutDuringAGame, ::testing::Bool(), [](const auto& testCase) {
+    return testCase.param ? std::string("WhileTheReelsSpin") : std::string("BeforeTheEndOfGameStep");
+});
 
 // ---- The gamble's result -------------------------------------------------------------------------
 

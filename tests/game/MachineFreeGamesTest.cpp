@@ -31,7 +31,8 @@ TEST(MachineFreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGam
     // The trigger comes in the second game, as in any game after the first of a run.
     std::uint64_t seed = 1;
     while (seed < 1'000'000
-        && !(FirstGameOfSeed(seed).score.scatterCount < 3 && FirstGameOfSeed(seed, kDrawsPerGame).score.scatterCount >= 3))
+        && !(FirstGameOfSeed(seed).score.scatterCount < 3
+            && FirstGameOfSeed(seed, kDrawsPerGame).score.scatterCount >= 3))
         ++seed;
     ASSERT_LT(seed, 1'000'000u);
     AccountedMachine m(seed);
@@ -131,7 +132,8 @@ TEST(MachineFreeGames, ATriggerInAFreeGameArmsNoNewSeries)
     // The trigger game and the first free game both show three scatters or more.
     std::uint64_t seed = 1;
     while (seed < 1'000'000
-        && !(FirstGameOfSeed(seed).score.scatterCount >= 3 && FirstGameOfSeed(seed, kDrawsPerGame).score.scatterCount >= 3))
+        && !(FirstGameOfSeed(seed).score.scatterCount >= 3
+            && FirstGameOfSeed(seed, kDrawsPerGame).score.scatterCount >= 3))
         ++seed;
     ASSERT_LT(seed, 1'000'000u);
     AccountedMachine m(seed, 2);

@@ -41,25 +41,33 @@ std::uint64_t WinningSeed()
 enum class EndsAt {
     Never,
     AfterCreditsWentOn,
-    AfterTheStake,          // the reels have just started
-    AfterTheReelsStopped,   // the end-of-game pause
-    DuringTheCountUp,       // the win is pending, being counted up
-    AfterTheGambleStarted,  // no card drawn yet
-    AfterTheFirstCard,      // drawn and recorded, not yet shown
-    AfterTheGamble,         // the gamble's result is the pending win
+    AfterTheStake,         // the reels have just started
+    AfterTheReelsStopped,  // the end-of-game pause
+    DuringTheCountUp,      // the win is pending, being counted up
+    AfterTheGambleStarted, // no card drawn yet
+    AfterTheFirstCard,     // drawn and recorded, not yet shown
+    AfterTheGamble,        // the gamble's result is the pending win
 };
 
 const char* Name(EndsAt at)
 {
     switch (at) {
-    case EndsAt::Never: return "never";
-    case EndsAt::AfterCreditsWentOn: return "after the credits went on";
-    case EndsAt::AfterTheStake: return "after the stake";
-    case EndsAt::AfterTheReelsStopped: return "after the reels stopped";
-    case EndsAt::DuringTheCountUp: return "during the count-up";
-    case EndsAt::AfterTheGambleStarted: return "after the gamble started";
-    case EndsAt::AfterTheFirstCard: return "after the first card";
-    case EndsAt::AfterTheGamble: return "after the gamble";
+    case EndsAt::Never:
+        return "never";
+    case EndsAt::AfterCreditsWentOn:
+        return "after the credits went on";
+    case EndsAt::AfterTheStake:
+        return "after the stake";
+    case EndsAt::AfterTheReelsStopped:
+        return "after the reels stopped";
+    case EndsAt::DuringTheCountUp:
+        return "during the count-up";
+    case EndsAt::AfterTheGambleStarted:
+        return "after the gamble started";
+    case EndsAt::AfterTheFirstCard:
+        return "after the first card";
+    case EndsAt::AfterTheGamble:
+        return "after the gamble";
     }
     return "?";
 }

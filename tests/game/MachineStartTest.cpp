@@ -85,8 +85,8 @@ TEST_P(MachineStart, BanksThePendingWinThenTakesTheStakeOrOpensTheMenu)
 INSTANTIATE_TEST_SUITE_P(Cases, MachineStart,
     ::testing::Values(StartCase { "PendingWinPaysTheStake", 1, true, 9, 1, true, -9 },
         StartCase { "CreditsExactlyTheStake", 9, false, 9, 1, true, 0 },
-        StartCase { "LargestStake", 500, false, 9, 20, true, 320 },
-        StartCase { "OneShort", 8, false, 9, 1, false, 8 }, StartCase { "NothingAtAll", 0, false, 1, 1, false, 0 },
+        StartCase { "LargestStake", 500, false, 9, 20, true, 320 }, StartCase { "OneShort", 8, false, 9, 1, false, 8 },
+        StartCase { "NothingAtAll", 0, false, 1, 1, false, 0 },
         StartCase { "PendingWinBankedEvenWhenShort", 1, true, 9, 20, false, 0 }),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -208,8 +208,9 @@ TEST_P(MachineStartRefused, NothingStartsAndNoStakeIsTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, MachineStartRefused,
-    ::testing::Values(RefusalCase { Moment::Spinning, false, false }, RefusalCase { Moment::ReelsStopped, false, false },
-        RefusalCase { Moment::CountingUp, true, true }, RefusalCase { Moment::Gambling, false, false }),
+    ::testing::Values(RefusalCase { Moment::Spinning, false, false },
+        RefusalCase { Moment::ReelsStopped, false, false }, RefusalCase { Moment::CountingUp, true, true },
+        RefusalCase { Moment::Gambling, false, false }),
     [](const auto& testCase) { return std::string(RefusalCase::MomentName(testCase.param.moment)); });
 
 TEST(MachineStart, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)

@@ -13,7 +13,6 @@
 
 #include "LateFeaturesSupport.h"
 #include "MoneyAccount.h"
-
 #include "doubleup/DoubleUpWindow.h"
 #include "game/PersistentSettings.h"
 
@@ -53,8 +52,7 @@ public:
     // Runs until both targets are reached; false if the virtual time limit came first.
     bool Run(std::int64_t games, std::int64_t clicks, Nanoseconds limit)
     {
-        return m_s.RunUntil(
-            [&] { return !m_failures.empty() || (m_spins >= games && m_clicks >= clicks); }, limit);
+        return m_s.RunUntil([&] { return !m_failures.empty() || (m_spins >= games && m_clicks >= clicks); }, limit);
     }
 
     const std::vector<std::string>& Failures() const { return m_failures; }
@@ -64,9 +62,9 @@ public:
     {
         std::ostringstream text;
         text << m_spins << " games (" << m_percentSpins << " in Percent, " << m_freeSpins << " free), " << m_clicks
-             << " clicks (" << m_pointClicks << " on random points), " << m_gambles << " gambles, "
-             << m_scoreCards << " score-card openings, " << m_menuOpenings << " menu openings, "
-             << m_s.host.MessageBoxes().size() << " message boxes, " << m_autoplaySpins << " autoplay games";
+             << " clicks (" << m_pointClicks << " on random points), " << m_gambles << " gambles, " << m_scoreCards
+             << " score-card openings, " << m_menuOpenings << " menu openings, " << m_s.host.MessageBoxes().size()
+             << " message boxes, " << m_autoplaySpins << " autoplay games";
         return text.str();
     }
     std::int64_t Gambles() const { return m_gambles; }

@@ -1,6 +1,5 @@
-#include "reels/ReelRig.h"
-
 #include "platform/ProgramEnd.h"
+#include "reels/ReelRig.h"
 #include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +113,8 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
         std::array<std::array<int, 4>, kReelCount> stateBefore {};
         for (int reel = 1; reel <= 5; ++reel) {
             const Reel& r = rig.Reel(reel);
-            stateBefore[std::size_t(reel - 1)] = { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
+            stateBefore[std::size_t(reel - 1)]
+                = { r.ShownSymbol(), r.ShownQuarter(), r.CurrentSymbol(), r.CurrentQuarter() };
         }
         rig.ClearTarget();
         for (int reel = 1; reel <= 5; ++reel)

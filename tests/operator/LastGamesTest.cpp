@@ -5,18 +5,17 @@
 #include "operator/LastGamesText.h"
 #include "operator/LastGamesWindow.h"
 #include "operator/OperatorMenu.h"
-
 #include "operator/OperatorTestSupport.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -88,7 +87,8 @@ std::map<int, std::int64_t> LineEntries(const std::string& caption)
     for (std::size_t at = caption.find(word); at != std::string::npos; at = caption.find(word, at + 1)) {
         const std::size_t digit = at + word.size();
         if (digit + 3 >= caption.size() || !std::isdigit(static_cast<unsigned char>(caption[digit]))
-            || caption.compare(digit + 1, 2, ": ") != 0 || !std::isdigit(static_cast<unsigned char>(caption[digit + 3])))
+            || caption.compare(digit + 1, 2, ": ") != 0
+            || !std::isdigit(static_cast<unsigned char>(caption[digit + 3])))
             continue;
         std::size_t end = digit + 3;
         while (end < caption.size() && std::isdigit(static_cast<unsigned char>(caption[end])))
@@ -178,9 +178,9 @@ TEST_F(LastGamesTest, TheMenuButtonOpensTheWindowOverTheMenuInsideTheGameArea)
     // Every control lies inside the client area and can be reached with the mouse.
     const Rect client = window.ClientRect();
     for (Control* control : std::vector<Control*> { &window.reelBox, &window.timeLabel, &window.typeLabel,
-             &window.wagerLabel, &window.totalLabel, &window.noteLabel, &window.lineWinsLabel, &window.moreLineWinsLabel, &window.scatterLabel,
-             &window.gambleLabel, &window.positionLabel, &window.newerButton, &window.olderButton,
-             &window.closeButton }) {
+             &window.wagerLabel, &window.totalLabel, &window.noteLabel, &window.lineWinsLabel,
+             &window.moreLineWinsLabel, &window.scatterLabel, &window.gambleLabel, &window.positionLabel,
+             &window.newerButton, &window.olderButton, &window.closeButton }) {
         const Rect r = control->ScreenRect();
         EXPECT_TRUE(client.Contains(r.x, r.y) && client.Contains(r.x + r.w - 1, r.y + r.h - 1))
             << "control at " << control->Left() << ", " << control->Top() << " leaves the client area";
@@ -267,7 +267,8 @@ TEST_F(LastGamesTest, TheFiguresShownAreThoseOfTheRecord)
     EXPECT_EQ(LineEntries(window.lineWinsLabel.Caption()).size(), std::size_t(LastGamesWindow::kLineWinRows));
     EXPECT_EQ(window.scatterLabel.Caption(), "Scatters pay " + std::to_string(game.scatterPay * 5) + " on each line");
     EXPECT_EQ(window.gambleLabel.Caption(),
-        "Double-up:\nCard 1: chose red, drew hearts - won\nCard 2: chose spades, drew clubs - lost\nLost: ended with 0");
+        "Double-up:\nCard 1: chose red, drew hearts - won\nCard 2: chose spades, drew clubs - lost\nLost: ended with "
+        "0");
     EXPECT_EQ(window.noteLabel.Caption(), "Completed after a restart");
     EXPECT_TRUE(window.noteLabel.Visible());
     EXPECT_FALSE(window.noGamesLabel.Visible());
@@ -283,27 +284,56 @@ TEST(LastGamesText, DescribesWhatTheRecordHolds)
         std::function<void(const RecalledGameText&)> check;
     };
     const Case cases[] = {
-        { "one line, percent, free", [](RecalledGame& g) { g.linesPlayed = 1; g.percentType = true; g.freeGame = true; g.stake = 0; },
+        { "one line, percent, free",
+            [](RecalledGame& g) {
+                g.linesPlayed = 1;
+                g.percentType = true;
+                g.freeGame = true;
+                g.stake = 0;
+            },
             [](const RecalledGameText& t) {
                 EXPECT_EQ(t.type, "Percent game, free game");
                 EXPECT_EQ(t.wager, "1 line x 2 = 0");
                 EXPECT_EQ(t.time, "1970-01-01 00:00:00");
             } },
-        { "no line won", [](RecalledGame& g) { g.lineWins = {}; g.scatterPay = 0; g.win = 0; },
+        { "no line won",
+            [](RecalledGame& g) {
+                g.lineWins = {};
+                g.scatterPay = 0;
+                g.win = 0;
+            },
             [](const RecalledGameText& t) {
                 EXPECT_EQ(t.lineWins, "No line won");
                 EXPECT_EQ(t.scatter, "");
                 EXPECT_EQ(t.total, "Total win: 0");
             } },
-        { "an unplayed line's win is not shown", [](RecalledGame& g) { g.lineWins = {}; g.lineWins[3] = 50; g.scatterPay = 0; g.win = 0; },
+        { "an unplayed line's win is not shown",
+            [](RecalledGame& g) {
+                g.lineWins = {};
+                g.lineWins[3] = 50;
+                g.scatterPay = 0;
+                g.win = 0;
+            },
             [](const RecalledGameText& t) { EXPECT_EQ(t.lineWins, "No line won"); } },
-        { "no double-up", [](RecalledGame&) {}, [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "No double-up"); } },
+        { "no double-up", [](RecalledGame&) {},
+            [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "No double-up"); } },
         { "collected without a card", [](RecalledGame& g) { g.gambleResult = 12; },
             [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "Double-up:\nEnded with 12"); } },
-        { "a card and no end", [](RecalledGame& g) { g.cards = { { false, 0, 0 } }; },
-            [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "Double-up:\nCard 1: chose black, drew spades - won\nNot finished"); } },
-        { "won on a suit", [](RecalledGame& g) { g.cards = { { true, 3, 3 } }; g.gambleResult = 40; },
-            [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "Double-up:\nCard 1: chose diamonds, drew diamonds - won\nEnded with 40"); } },
+        { "a card and no end",
+            [](RecalledGame& g) {
+                g.cards = { { false, 0, 0 } };
+            },
+            [](const RecalledGameText& t) {
+                EXPECT_EQ(t.gamble, "Double-up:\nCard 1: chose black, drew spades - won\nNot finished");
+            } },
+        { "won on a suit",
+            [](RecalledGame& g) {
+                g.cards = { { true, 3, 3 } };
+                g.gambleResult = 40;
+            },
+            [](const RecalledGameText& t) {
+                EXPECT_EQ(t.gamble, "Double-up:\nCard 1: chose diamonds, drew diamonds - won\nEnded with 40");
+            } },
         { "recovered", [](RecalledGame& g) { g.recovered = true; },
             [](const RecalledGameText& t) { EXPECT_EQ(t.note, "Completed after a restart"); } },
         { "wins that the reels do not pay", [](RecalledGame& g) { g.win += 100; },
@@ -318,7 +348,8 @@ TEST(LastGamesText, DescribesWhatTheRecordHolds)
         c.check(DescribeRecalledGame(game));
     }
     // A time with no calendar date reads as its number.
-    EXPECT_EQ(FormatGameTime(std::numeric_limits<std::int64_t>::max()), std::to_string(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(FormatGameTime(std::numeric_limits<std::int64_t>::max()),
+        std::to_string(std::numeric_limits<std::int64_t>::max()));
 }
 
 TEST_F(LastGamesTest, ADamagedEntryIsLeftOutAndTheOthersShown)

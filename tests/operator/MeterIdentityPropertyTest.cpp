@@ -4,10 +4,9 @@
 // their stops, row order and cards as the game does, and an account of what they earned, scored
 // apart with the pure scoring functions, holds the meters to what really happened.
 
-#include "operator/OperatorMenu.h"
-
-#include "operator/OperatorTestSupport.h"
 #include "game/MoneyAccount.h"
+#include "operator/OperatorMenu.h"
+#include "operator/OperatorTestSupport.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
@@ -30,12 +29,10 @@ const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) 
 
 using MeterValues = test::MeterReading;
 
-
 // The session: the operator menu and whole games on the machine, in a random order.
 class Session {
 public:
-    Session(unsigned seed)
-        : m_random(seed)
+    Session(unsigned seed) : m_random(seed)
     {
         auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
         if (!created.Ok())
@@ -47,7 +44,9 @@ public:
     void Step()
     {
         switch (Pick(9)) {
-        case 0: Click(Pick(2) == 0 ? m_menu->IncrementOption(1) : m_menu->IncrementOption(2), "increment"); break;
+        case 0:
+            Click(Pick(2) == 0 ? m_menu->IncrementOption(1) : m_menu->IncrementOption(2), "increment");
+            break;
         case 1:
             for (int n = Pick(6); n > 0; --n)
                 Click(m_menu->AmountUpButton(), "up");
@@ -56,12 +55,22 @@ public:
             for (int n = Pick(4); n > 0; --n)
                 Click(m_menu->AmountDownButton(), "down");
             break;
-        case 3: Click(m_menu->AddCreditsButton(), "add credits"); break;
-        case 4: TakeOut(); break;
-        case 5: Click(m_menu->GameTypeOption(Pick(2)), "game type"); break;
+        case 3:
+            Click(m_menu->AddCreditsButton(), "add credits");
+            break;
+        case 4:
+            TakeOut();
+            break;
+        case 5:
+            Click(m_menu->GameTypeOption(Pick(2)), "game type");
+            break;
         case 6:
-        case 7: PlayGame(); break;
-        case 8: MidGameAttempt(); break;
+        case 7:
+            PlayGame();
+            break;
+        case 8:
+            MidGameAttempt();
+            break;
         }
     }
 
@@ -106,7 +115,10 @@ public:
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-    test::GameType Type() const { return m_client.state.percentType ? test::GameType::Percent : test::GameType::Credits; }
+    test::GameType Type() const
+    {
+        return m_client.state.percentType ? test::GameType::Percent : test::GameType::Credits;
+    }
 
     void Click(Control& control, const char* what)
     {

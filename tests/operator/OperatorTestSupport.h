@@ -2,11 +2,11 @@
 // Shared pieces of the operator tests: a settings folder of its own per test, a stand-in for the
 // main window as the menu sees it, and readers for what the store holds.
 
-#include "support/TempFolder.h"
-#include "platform/SettingsStore.h"
 #include "game/GameState.h"
-#include "support/MachineRig.h"
 #include "game/PersistentSettings.h"
+#include "platform/SettingsStore.h"
+#include "support/MachineRig.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 namespace velmora::test {
-
 
 inline std::string FileText(const std::filesystem::path& file)
 {

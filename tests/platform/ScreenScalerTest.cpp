@@ -161,13 +161,13 @@ TEST(ScreenScaler, EveryPartMatchesThePlainFilter)
         bool whole;
     };
     const Case cases[] = {
-        { 80, 60, { 0, 0, 144, 108 }, false },  // 1.8, as 800 x 600 on 1920 x 1080
-        { 80, 60, { 7, 2, 192, 144 }, false },  // 2.4, as on 2560 x 1440, with a border
-        { 80, 60, { 0, 0, 102, 77 }, false },   // 1.28
-        { 37, 23, { 1, 1, 101, 77 }, false },   // odd sizes
-        { 80, 60, { 3, 0, 160, 120 }, true },   // twice, pixels repeated
-        { 80, 60, { 0, 5, 240, 180 }, true },   // three times
-        { 80, 60, { 0, 0, 61, 45 }, false },    // smaller than the frame
+        { 80, 60, { 0, 0, 144, 108 }, false }, // 1.8, as 800 x 600 on 1920 x 1080
+        { 80, 60, { 7, 2, 192, 144 }, false }, // 2.4, as on 2560 x 1440, with a border
+        { 80, 60, { 0, 0, 102, 77 }, false },  // 1.28
+        { 37, 23, { 1, 1, 101, 77 }, false },  // odd sizes
+        { 80, 60, { 3, 0, 160, 120 }, true },  // twice, pixels repeated
+        { 80, 60, { 0, 5, 240, 180 }, true },  // three times
+        { 80, 60, { 0, 0, 61, 45 }, false },   // smaller than the frame
     };
     for (const Case& c : cases) {
         ScreenScaler scaler(c.w, c.h, c.to, c.whole);

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ViewportFit,
         FitCase { 1700, 1200, { 50, 0, 1600, 1200 }, true },          // twice, with a border
         FitCase { 640, 480, { 0, 0, 640, 480 }, false }),             // smaller than the game
     [](const auto& testCase) {
-        return "Screen" + std::to_string(testCase.param.outputWidth) + "x" + std::to_string(testCase.param.outputHeight);
+        return "Screen" + std::to_string(testCase.param.outputWidth) + "x"
+            + std::to_string(testCase.param.outputHeight);
     });
 
 struct MapCase {

@@ -4,6 +4,7 @@
 // five reels. The symbol pictures are synthetic: every pixel carries its symbol id, row and
 // column, so a cell of Target matches exactly one symbol's picture, quarter strips in order.
 
+#include "game/SpinLoop.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/PerformanceCounter.h"
@@ -12,7 +13,6 @@
 #include "platform/Random.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "game/SpinLoop.h"
 #include "scoring/PayMath.h"
 
 #include <array>
@@ -30,8 +30,8 @@ inline constexpr int kTargetHeight = 384;
 
 // The first reel stops (CurrentSymbol of reels 1..5), in a fixed pseudo-random search order,
 // whose window under `rowOrder` satisfies `want`; all zero when none is found.
-inline std::array<int, kReelCount> FindStops(int rowOrder,
-    const std::function<bool(const WindowCells&, const SpinScore&)>& want, std::uint64_t seed = 11)
+inline std::array<int, kReelCount> FindStops(
+    int rowOrder, const std::function<bool(const WindowCells&, const SpinScore&)>& want, std::uint64_t seed = 11)
 {
     Random search(seed);
     for (int attempt = 0; attempt < 2'000'000; ++attempt) {
@@ -128,18 +128,19 @@ struct ReelRig {
         });
         spinStart = host.Now();
         spin->Timer().SetEnabled(true);
-        Timer poll(window, 50, [this] { spin->RunWhileSpinning(); }, true);
+        Timer poll(
+            window, 50, [this] { spin->RunWhileSpinning(); }, true);
         const std::size_t stopsBefore = stopTimes.size();
-        loop.RunUntil([&] { return stopTimes.size() > stopsBefore && !spin->Spinning(); },
-            host.Now() + 10'000 * kMillisecond);
+        loop.RunUntil(
+            [&] { return stopTimes.size() > stopsBefore && !spin->Spinning(); }, host.Now() + 10'000 * kMillisecond);
     }
 
     HeadlessHost host;
     EventLoop loop;
     Window window;
     PictureBox target;
-    int rowOrder = 0;     // the row order the reels read
-    int linesPlayed = 1;  // the wager the scoring tests score under
+    int rowOrder = 0;    // the row order the reels read
+    int linesPlayed = 1; // the wager the scoring tests score under
     int betPerLine = 1;
     bool running = true; // false: the spin loop does not run
     Random random;

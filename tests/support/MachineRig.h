@@ -3,12 +3,12 @@
 // owns a machine on a settings store in a scratch folder, plays whole games by stopping the reels
 // at once and firing the timers the machine asked for, in the order their times would come.
 
-#include "support/TempFolder.h"
 #include "game/Machine.h"
 #include "game/MachineView.h"
 #include "game/PersistentSettings.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "support/TempFolder.h"
 
 #include <array>
 #include <cstdint>
@@ -100,8 +100,8 @@ inline DrawnGame FirstGameOfSeed(std::uint64_t seed, int drawsBefore = 0)
 }
 
 // The first seed from `from` on whose first game satisfies `want`; 0 when none in a million.
-inline std::uint64_t SeedWhoseFirstGame(const std::function<bool(const DrawnGame&)>& want, int drawsBefore = 0,
-    std::uint64_t from = 1)
+inline std::uint64_t SeedWhoseFirstGame(
+    const std::function<bool(const DrawnGame&)>& want, int drawsBefore = 0, std::uint64_t from = 1)
 {
     for (std::uint64_t seed = from; seed < from + 1'000'000; ++seed) {
         if (want(FirstGameOfSeed(seed, drawsBefore)))
