@@ -12,11 +12,11 @@ namespace velmora {
 
 void GameWindow::OnBetClicked(int button)
 {
-    const std::size_t at = std::size_t(button - 1);
+    const auto at = std::size_t(button - 1);
     if (!m_machine.PlayAtBet(kBetsPerLine.at(at)))
         return;
     for (int i = 1; i <= 5; ++i) {
-        const std::size_t other = std::size_t(i - 1);
+        const auto other = std::size_t(i - 1);
         BetButton(i).SetPicture(i == button ? m_pictures.betSelected[other] : m_pictures.bet[other]);
     }
 }

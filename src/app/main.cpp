@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -152,24 +153,30 @@ int RunGame(const GameOptions& options)
 
 int main(int argc, char** argv)
 {
-    const auto parsed = velmora::GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "velmora: " << *error << " (see velmora --help)\n";
-        return 2;
-    }
-    const auto& options = std::get<velmora::GameOptions>(parsed);
-    if (options.action == velmora::GameOptions::Action::Help) {
-        std::cout << velmora::GameOptions::Help();
-        return 0;
-    }
-    if (options.action == velmora::GameOptions::Action::Version) {
-        std::cout << velmora::GameOptions::Version() << "\n";
-        return 0;
-    }
     try {
+        const auto parsed = velmora::GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+        if (const auto* error = std::get_if<std::string>(&parsed)) {
+            std::cerr << "velmora: " << *error << " (see velmora --help)\n";
+            return 2;
+        }
+        const auto& options = std::get<velmora::GameOptions>(parsed);
+        if (options.action == velmora::GameOptions::Action::Help) {
+            std::cout << velmora::GameOptions::Help();
+            return 0;
+        }
+        if (options.action == velmora::GameOptions::Action::Version) {
+            std::cout << velmora::GameOptions::Version() << "\n";
+            return 0;
+        }
         return RunGame(options);
     } catch (const velmora::ProgramEnd&) {
         // The player has seen why the game ends; what was written to the settings stays.
         return 0;
+    } catch (const std::exception& error) {
+        // A fault (a broken rule the code checks, out of memory, a file system error) gets its
+        // message and a failing status instead of an abort. Every money movement was written
+        // atomically when it happened, so nothing is lost.
+        std::cerr << "velmora: " << error.what() << "\n";
+        return 1;
     }
 }

@@ -16,7 +16,7 @@ std::string FormatFigure(double value)
     std::array<char, 400> buffer {};
     if (value == std::trunc(value)) {
         const int n = std::snprintf(buffer.data(), buffer.size(), "%.0f", value);
-        return std::string(buffer.data(), std::size_t(n));
+        return { buffer.data(), std::size_t(n) };
     }
 
     // Round to 15 significant digits first; the shortest fixed form of the rounded value then
@@ -26,7 +26,7 @@ std::string FormatFigure(double value)
     if (rounded == 0)
         return "0";
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded, std::chars_format::fixed);
-    return std::string(buffer.data(), result.ptr);
+    return { buffer.data(), result.ptr };
 }
 
 std::string FormatFigure(std::int64_t value) { return std::to_string(value); }

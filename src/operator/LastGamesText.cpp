@@ -20,7 +20,7 @@ std::string Credits(std::int64_t amount) { return std::to_string(amount); }
 
 std::string FormatGameTime(std::int64_t secondsSince1970)
 {
-    const std::time_t time = std::time_t(secondsSince1970);
+    const auto time = std::time_t(secondsSince1970);
     std::tm local {};
     char text[32] = {};
     if (localtime_r(&time, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)

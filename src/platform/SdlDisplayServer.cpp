@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,10 +55,10 @@ bool HasWindowManager(Display* display)
 
 // Errors of the requests made while a shared buffer is attached: a remote server refuses the
 // attachment. Xlib's error handler is global and the game has one thread, so a flag suffices.
-bool g_attachFailed = false;
+bool attachFailed = false;
 int NoteAttachError(Display*, XErrorEvent*)
 {
-    g_attachFailed = true;
+    attachFailed = true;
     return 0;
 }
 
@@ -91,7 +92,7 @@ struct X11WindowImage::Impl {
     };
 
     bool Make(int w, int h);
-    bool MakeShared(Buffer& buffer, int w, int h);
+    bool MakeShared(Buffer& buffer, int w, int h) const;
     void Release();
     // Reads the server's completion events without waiting: the buffers they name are free.
     void Collect();
@@ -109,7 +110,7 @@ struct X11WindowImage::Impl {
     int current = -1;
 };
 
-bool X11WindowImage::Impl::MakeShared(Buffer& buffer, int w, int h)
+bool X11WindowImage::Impl::MakeShared(Buffer& buffer, int w, int h) const
 {
     buffer.image = XShmCreateImage(
         display, visual, unsigned(depth), ZPixmap, nullptr, &buffer.segment, unsigned(w), unsigned(h));
@@ -120,20 +121,21 @@ bool X11WindowImage::Impl::MakeShared(Buffer& buffer, int w, int h)
     if (buffer.segment.shmid < 0)
         return false;
     void* memory = shmat(buffer.segment.shmid, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
+    // shmat answers (void*)-1 when it fails: compared as a number, no pointer is made from -1.
+    if (reinterpret_cast<std::intptr_t>(memory) == -1) {
         shmctl(buffer.segment.shmid, IPC_RMID, nullptr);
         return false;
     }
     buffer.segment.shmaddr = buffer.image->data = static_cast<char*>(memory);
     buffer.segment.readOnly = False;
-    g_attachFailed = false;
+    attachFailed = false;
     const auto previous = XSetErrorHandler(NoteAttachError);
     XShmAttach(display, &buffer.segment);
     XSync(display, False);
     XSetErrorHandler(previous);
     // Marked for removal now: it goes when both sides have let go of it, even after a crash.
     shmctl(buffer.segment.shmid, IPC_RMID, nullptr);
-    buffer.attached = !g_attachFailed;
+    buffer.attached = !attachFailed;
     return buffer.attached;
 }
 

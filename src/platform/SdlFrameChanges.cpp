@@ -23,7 +23,7 @@ template<typename Marked> std::vector<std::pair<int, int>> Runs(int count, int g
         if (!runs.empty() && i - runs.back().second < gap)
             runs.back().second = i + 1;
         else
-            runs.push_back({ i, i + 1 });
+            runs.emplace_back(i, i + 1);
     }
     return runs;
 }
@@ -87,7 +87,10 @@ std::vector<Rect> TakeChanges(Surface& shown, const Surface& frame, Rect changed
 
     auto columnChanged = [&](int i) { return (columnBits[std::size_t(i / 64)] >> (i % 64) & 1u) != 0; };
     std::vector<Rect> parts;
-    for (const auto& [first, last] : Runs(area.w, kChangeColumnGap, columnChanged)) {
+    for (const auto& run : Runs(area.w, kChangeColumnGap, columnChanged)) {
+        // Named copies rather than a structured binding: clang 14 lets no lambda capture one.
+        const int first = run.first;
+        const int last = run.second;
         // Whether listed row k differs inside columns [first, last).
         auto rowChanged = [&](int k) {
             const std::uint64_t* bits = rowBits.data() + std::size_t(k) * std::size_t(words);

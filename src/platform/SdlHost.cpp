@@ -128,6 +128,9 @@ std::optional<InputEvent> TranslateKey(const SDL_KeyboardEvent& key)
 
 } // namespace
 
+// Not const, whatever readability-make-member-function-const says: an expose or a device reset
+// redraws the presenter the host owns, through its pointer.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
 {
     switch (event.type) {

@@ -130,7 +130,7 @@ void WinLines::MarkScatters()
 void WinLines::ShowWins(const SpinScore& score, int linesPlayed)
 {
     for (int line = 1; line <= linesPlayed && line <= kLineCount; ++line) {
-        const std::size_t at = std::size_t(line - 1);
+        const auto at = std::size_t(line - 1);
         if (score.lineWins[at] != 0 && !score.scatterDominated[at])
             DrawWinLine(line);
     }
