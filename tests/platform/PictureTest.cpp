@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SdlPicture : public ::testing::Test {
+class PngPicture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
     fs::path m_dir;
 };
 
-TEST_F(SdlPicture, PngRoundTripKeepsEveryChannelIncludingAlpha)
+TEST_F(PngPicture, PngRoundTripKeepsEveryChannelIncludingAlpha)
 {
     Surface original(7, 5);
     for (int y = 0; y < 5; ++y) {
@@ -54,7 +54,7 @@ TEST_F(SdlPicture, PngRoundTripKeepsEveryChannelIncludingAlpha)
     }
 }
 
-TEST_F(SdlPicture, BadFilesGiveAMessageNamingTheFile)
+TEST_F(PngPicture, BadFilesGiveAMessageNamingTheFile)
 {
     Surface tiny(4, 4, Rgb(1, 2, 3));
     ASSERT_TRUE(SavePng(tiny, Path("good.png")));
@@ -76,7 +76,7 @@ TEST_F(SdlPicture, BadFilesGiveAMessageNamingTheFile)
     }
 }
 
-TEST_F(SdlPicture, SaveReplacesAnExistingFileAndLeavesNothingBehindOnFailure)
+TEST_F(PngPicture, SaveReplacesAnExistingFileAndLeavesNothingBehindOnFailure)
 {
     ASSERT_TRUE(SavePng(Surface(3, 3, Rgb(255, 0, 0)), Path("shot.png")));
     ASSERT_TRUE(SavePng(Surface(2, 2, Rgb(0, 0, 255)), Path("shot.png")));
@@ -92,7 +92,7 @@ TEST_F(SdlPicture, SaveReplacesAnExistingFileAndLeavesNothingBehindOnFailure)
         EXPECT_EQ(entry.path().filename(), "shot.png") << "left behind: " << entry.path();
 }
 
-TEST(SdlPictureShared, AnEmptyPictureHasNoPixels)
+TEST(PictureShared, AnEmptyPictureHasNoPixels)
 {
     Picture none;
     EXPECT_TRUE(none.Empty());

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FontSize,
         return name;
     });
 
-TEST(SdlFont, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
+TEST(Font, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
 {
     const Font font = LoadSans(13.5);
     const Pixel ink = Rgb(250, 200, 10);
@@ -92,7 +92,7 @@ TEST(SdlFont, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
     EXPECT_GT(partial, 10) << "edges should be blended, not hard";
 }
 
-TEST(SdlFont, TextOnATransparentSurfaceGetsCoverageAsAlpha)
+TEST(Font, TextOnATransparentSurfaceGetsCoverageAsAlpha)
 {
     const Font font = LoadSans(13.5);
     Surface s(60, 30, 0x00000000u);
@@ -107,7 +107,7 @@ TEST(SdlFont, TextOnATransparentSurfaceGetsCoverageAsAlpha)
     EXPECT_TRUE(sawTranslucent);
 }
 
-TEST(SdlFont, KeepsToTheClipRectangleAndTheSurfaceEdges)
+TEST(Font, KeepsToTheClipRectangleAndTheSurfaceEdges)
 {
     const Font font = LoadSans(13.5);
     Surface s(80, 40, kPaper);
@@ -131,7 +131,7 @@ TEST(SdlFont, KeepsToTheClipRectangleAndTheSurfaceEdges)
     font.Draw(s, -500, -500, "MMMM", kInk); // wholly outside
 }
 
-TEST(SdlFont, MeasuresWhatItDraws)
+TEST(Font, MeasuresWhatItDraws)
 {
     const Font font = LoadSans(13.5);
     const TextSize size = font.Measure("Velmora");
@@ -153,7 +153,7 @@ TEST(SdlFont, MeasuresWhatItDraws)
     EXPECT_LT(right, size.width + 1);
 }
 
-TEST(SdlFont, LoadFailuresNameTheFile)
+TEST(Font, LoadFailuresNameTheFile)
 {
     const fs::path missing = FontDir() / "NoSuchFont.ttf";
     auto result = Font::Load(missing, 10);
@@ -168,7 +168,7 @@ TEST(SdlFont, LoadFailuresNameTheFile)
     EXPECT_FALSE(Font::Load(FontDir() / "DejaVuSans.ttf", 0.0));
 }
 
-TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
+TEST(FontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
 {
     FontCache cache(FontDir());
     const FontStyle styles[] = {
@@ -192,7 +192,7 @@ TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
     EXPECT_NE(cache.Get({ FontFamily::Sans, 12, FontWeight::Normal }), cache.Get(styles[0]));
 }
 
-TEST(SdlFontCache, AMissingFontIsReportedOnceAndGivesNothing)
+TEST(FontCache, AMissingFontIsReportedOnceAndGivesNothing)
 {
     FontCache cache(FontDir() / "no-such-folder");
     ::testing::internal::CaptureStderr();
