@@ -26,11 +26,11 @@ Error LoadError(const std::filesystem::path& path, const std::string& why)
     return Error { "cannot load picture " + path.string() + ": " + why };
 }
 
-// libpng's own words for what went wrong, or `fallback` when it gave none.
-std::string Why(const png_image& image, const char* fallback)
+// libpng's own words for what went wrong.
+std::string Why(const png_image& image)
 {
     std::string message = image.message;
-    return message.empty() ? fallback : message;
+    return message.empty() ? "libpng gave no reason" : message;
 }
 
 // Frees libpng's reading state however the load ends.
@@ -53,7 +53,11 @@ Result<Picture> Picture::Load(const std::filesystem::path& path)
     image.version = PNG_IMAGE_VERSION;
     ImageGuard guard { image };
     if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return LoadError(path, Why(image, "not a PNG file"));
+        return LoadError(path, "not a readable PNG file (" + Why(image) + ")");
+    // 16-bit channels without a gamma chunk are sRGB like 8-bit ones (libpng would take them as
+    // linear light and brighten them): each becomes its nearest 8-bit value. Set after the
+    // header is read, which clears the flags.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (image.width == 0 || image.height == 0)
         return LoadError(path, "the picture has no pixels");
     if (image.width > kLargestSide || image.height > kLargestSide)
@@ -65,7 +69,7 @@ Result<Picture> Picture::Load(const std::filesystem::path& path)
     Surface surface(int(image.width), int(image.height));
     // The surface's rows lie one after another without a gap, so the default row stride fits.
     if (!png_image_finish_read(&image, nullptr, surface.Row(0), 0, nullptr))
-        return LoadError(path, Why(image, "the picture data is damaged"));
+        return LoadError(path, "the picture data is damaged or cut short (" + Why(image) + ")");
     return Picture(std::move(surface));
 }
 
