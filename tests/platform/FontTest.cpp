@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -73,7 +75,127 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FontSize,
         return name;
     });
 
-TEST(SdlFont, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
+struct MeasureCase {
+    const char* file;
+    double points;
+    const char* text;
+    int width;
+    int height;
+    int lineHeight;
+    friend void PrintTo(const MeasureCase& c, std::ostream* os)
+    {
+        *os << c.file << " " << c.points << " pt '" << c.text << "'";
+    }
+};
+
+// The sizes the game's layouts were fitted to: widths and heights as the game measured them
+// when its screens were laid out. Liberation Sans is kerned from its kern table (WAVE, AVAWAY);
+// DejaVu Sans keeps Latin letters unkerned (AVAWAY Te Yo); the j of "jay" reaches left of the
+// pen's start, which widens the box. A kerning value of -85.5/64 px rounds to -85/64 (WAVE at
+// 18 px), which decides a whole pixel there.
+class FontMeasure : public ::testing::TestWithParam<MeasureCase> { };
+
+TEST_P(FontMeasure, GivesTheSizesTheLayoutsWereFittedTo)
+{
+    const MeasureCase& c = GetParam();
+    auto font = Font::Load(FontDir() / c.file, c.points);
+    ASSERT_TRUE(font) << font.ErrorMessage();
+    const TextSize size = font->Measure(c.text);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+    EXPECT_EQ(font->LineHeight(), c.lineHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FontMeasure,
+    ::testing::Values(MeasureCase { "DejaVuSans.ttf", 8.25, "Credits 1234567890", 114, 13, 13 },
+        MeasureCase { "DejaVuSans-Bold.ttf", 13.5, "AVAWAY Te Yo", 150, 21, 21 },
+        MeasureCase { "DejaVuSans.ttf", 24, "jay", 49, 38, 38 }, MeasureCase { "DejaVuSans.ttf", 9.75, "", 0, 16, 16 },
+        MeasureCase { "LiberationSans-Regular.ttf", 10.5, "WAVE PAY LINES", 111, 16, 17 },
+        MeasureCase { "LiberationSans-Regular.ttf", 13.5, "WAVE", 51, 21, 21 },
+        MeasureCase { "LiberationSans-Bold.ttf", 26.25, "AVAWAY", 141, 40, 41 },
+        MeasureCase { "LiberationSans-Regular.ttf", 15.75,
+            "Cr\xc3\xa9"
+            "dits \xe2\x82\xac"
+            "5",
+            98, 24, 25 },
+        MeasureCase { "LiberationSans-Bold.ttf", 9.75, "Gamble Amount", 101, 15, 15 }));
+
+TEST(Font, DrawsInkOnlyInsideTheBoxItMeasures)
+{
+    const char* files[]
+        = { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf" };
+    const char* texts[] = { "jay", "Credits 1234567890", "AVAWAY",
+        "Cr\xc3\xa9"
+        "dits \xe2\x82\xac"
+        "5",
+        "|_^Qg" };
+    constexpr int kMargin = 20;
+    for (const char* file : files) {
+        for (double points : { 8.25, 13.5, 26.25 }) {
+            auto font = Font::Load(FontDir() / file, points);
+            ASSERT_TRUE(font) << font.ErrorMessage();
+            for (const char* text : texts) {
+                const TextSize size = font->Measure(text);
+                Surface s(size.width + 2 * kMargin, size.height + 2 * kMargin, kPaper);
+                font->Draw(s, kMargin, kMargin, text, kInk);
+                Rect ink;
+                for (int y = 0; y < s.Height(); ++y) {
+                    for (int x = 0; x < s.Width(); ++x) {
+                        if (s.At(x, y) != kPaper)
+                            ink = Union(ink, { x, y, 1, 1 });
+                    }
+                }
+                const std::string what = std::string(file) + " " + std::to_string(points) + " pt '" + text + "'";
+                ASSERT_FALSE(ink.IsEmpty()) << what << ": nothing drawn";
+                const Rect box { kMargin, kMargin, size.width, size.height };
+                EXPECT_EQ(Intersect(ink, box), ink) << what << ": ink outside the measured box";
+                // The box is no wider than the text: the ink reaches both of its ends but for the
+                // side bearings of the first and last glyph (the | has 4 px each side at 35 px).
+                const int bearing = std::max(3, size.height / 8);
+                EXPECT_LE(ink.x, box.x + bearing) << what;
+                EXPECT_GE(ink.x + ink.w, box.x + box.w - bearing) << what;
+            }
+        }
+    }
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string_view text;
+    std::string_view drawnAs;
+};
+
+TEST(Font, ReadsTextAsUtf8AndDrawsWhatItCannotReadAsReplacementMarks)
+{
+    const Font font = LoadSans(13.5);
+    const std::string_view mark = "\xef\xbf\xbd"; // U+FFFD
+    const std::string mark2 = std::string(mark) + std::string(mark);
+    const std::string mark3 = mark2 + std::string(mark);
+    const std::string mark4 = mark2 + mark2;
+    const Utf8Case cases[] = {
+        { "a byte that starts nothing", "\xff", mark },
+        { "a character cut short at the end", "a\xc3", "a\xef\xbf\xbd" },
+        { "an overlong slash", "\xc0\xaf", mark2 },
+        { "a surrogate", "\xed\xa0\x80", mark3 },
+        { "past U+10FFFF", "\xf4\x90\x80\x80", mark4 },
+        { "a byte-order mark", "\xef\xbb\xbfWin", "Win" },
+        { "a NUL ends the text", std::string_view("Win\0hidden", 10), "Win" },
+    };
+    for (const Utf8Case& c : cases) {
+        const TextSize size = font.Measure(c.drawnAs);
+        EXPECT_EQ(font.Measure(c.text).width, size.width) << c.name;
+        Surface drawn(size.width + 10, size.height + 10, kPaper);
+        Surface expected = drawn;
+        font.Draw(drawn, 5, 5, c.text, kInk);
+        font.Draw(expected, 5, 5, c.drawnAs, kInk);
+        EXPECT_TRUE(drawn.Pixels() == expected.Pixels()) << c.name;
+    }
+    // A two-byte character is one letter, not two Latin-1 ones.
+    EXPECT_LT(font.Measure("\xc3\xa9").width, font.Measure("\xc3\x83\xc2\xa9").width);
+    EXPECT_EQ(font.Measure("\xc3\xa9").width, font.Measure("e").width);
+}
+
+TEST(Font, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
 {
     const Font font = LoadSans(13.5);
     const Pixel ink = Rgb(250, 200, 10);
@@ -92,7 +214,7 @@ TEST(SdlFont, DrawsAntiAliasedTextInTheExactColourWhereFullyCovered)
     EXPECT_GT(partial, 10) << "edges should be blended, not hard";
 }
 
-TEST(SdlFont, TextOnATransparentSurfaceGetsCoverageAsAlpha)
+TEST(Font, TextOnATransparentSurfaceGetsCoverageAsAlpha)
 {
     const Font font = LoadSans(13.5);
     Surface s(60, 30, 0x00000000u);
@@ -107,7 +229,7 @@ TEST(SdlFont, TextOnATransparentSurfaceGetsCoverageAsAlpha)
     EXPECT_TRUE(sawTranslucent);
 }
 
-TEST(SdlFont, KeepsToTheClipRectangleAndTheSurfaceEdges)
+TEST(Font, KeepsToTheClipRectangleAndTheSurfaceEdges)
 {
     const Font font = LoadSans(13.5);
     Surface s(80, 40, kPaper);
@@ -131,7 +253,7 @@ TEST(SdlFont, KeepsToTheClipRectangleAndTheSurfaceEdges)
     font.Draw(s, -500, -500, "MMMM", kInk); // wholly outside
 }
 
-TEST(SdlFont, MeasuresWhatItDraws)
+TEST(Font, MeasuresWhatItDraws)
 {
     const Font font = LoadSans(13.5);
     const TextSize size = font.Measure("Velmora");
@@ -153,7 +275,7 @@ TEST(SdlFont, MeasuresWhatItDraws)
     EXPECT_LT(right, size.width + 1);
 }
 
-TEST(SdlFont, LoadFailuresNameTheFile)
+TEST(Font, LoadFailuresNameTheFile)
 {
     const fs::path missing = FontDir() / "NoSuchFont.ttf";
     auto result = Font::Load(missing, 10);
@@ -168,7 +290,7 @@ TEST(SdlFont, LoadFailuresNameTheFile)
     EXPECT_FALSE(Font::Load(FontDir() / "DejaVuSans.ttf", 0.0));
 }
 
-TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
+TEST(FontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
 {
     FontCache cache(FontDir());
     const FontStyle styles[] = {
@@ -192,7 +314,7 @@ TEST(SdlFontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
     EXPECT_NE(cache.Get({ FontFamily::Sans, 12, FontWeight::Normal }), cache.Get(styles[0]));
 }
 
-TEST(SdlFontCache, AMissingFontIsReportedOnceAndGivesNothing)
+TEST(FontCache, AMissingFontIsReportedOnceAndGivesNothing)
 {
     FontCache cache(FontDir() / "no-such-folder");
     ::testing::internal::CaptureStderr();
