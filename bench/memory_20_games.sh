@@ -6,30 +6,18 @@
 # VELMORA_BENCH_SCREEN sets the Xvfb screen (default 800x600), e.g. 1920x1080.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/xvfb.sh"
+source "$here/scripts/game_session.sh"
 build="${1:-$here/build}"
 bin="$build/velmora"
-[ -x "$bin" ] || { echo "no game binary at $bin" >&2; exit 1; }
+[ -x "$bin" ] || fail "no game binary at $bin"
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+begin_session
 screen="${VELMORA_BENCH_SCREEN:-800x600}"
-start_xvfb "$screen" || { echo "Xvfb did not start" >&2; exit 1; }
-export SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" VELMORA_REPORT_STARTUP=1
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+start_xvfb "$screen" || fail "Xvfb did not start"
+game_environment "$here/assets"
 
-"$bin" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-for _ in $(seq 200); do grep -q reels-drawn "$work/game.out" 2>/dev/null && break; sleep 0.05; done
+start_game game
+reels_drawn game 100 || fail "the game did not draw its reels: $(cat "$work/game.err")"
 # Clicks at a point of the 800 x 600 game area, which the game scales uniformly and centres.
 click() {
     local x y
@@ -43,13 +31,12 @@ click 342 325 # Add Credits (1000)
 click 442 385 # Exit
 click 600 520 # 9 lines
 click 758 16  # AutoPlay
-games_ini="$XDG_CONFIG_HOME/velmora/Games.ini"
 rss_after_start=$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")
 for _ in $(seq 1800); do
     grep -q "^GamesPlayed= 20$" "$games_ini" 2>/dev/null && break
     sleep 0.1
 done
-grep -q "^GamesPlayed= 20$" "$games_ini" || { echo "20 games were not played: $(cat "$games_ini")" >&2; exit 1; }
+grep -q "^GamesPlayed= 20$" "$games_ini" || fail "20 games were not played: $(cat "$games_ini")"
 sleep 3 # the 20th game to its end
 peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$game_pid/status")
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")
