@@ -353,6 +353,13 @@ click() {
     sleep 0.15
 }
 
+# Presses a key (nothing once the game has been killed).
+press() {
+    alive || return 0
+    xdotool key "$1" >/dev/null 2>&1 || true
+    sleep 0.15
+}
+
 # Starts the game through a shell of its own, which notes its process id and its exit status (so
 # that the kills are not reported on this script's stderr).
 start_game_to_kill() {
@@ -465,16 +472,16 @@ menu_run() {
         click 668 56 # Menu
         case $((RANDOM % 4)) in
         0 | 1 | 2)
-            click 342 325 # Add Credits
+            click 342 297 # Add Credits
             ;;
         3)
-            click 343 350 # Take Out Credits
+            click 343 322 # Take Out Credits
             sleep 0.$((RANDOM % 5))
-            click 360 324 # Yes
+            press Return # Yes (or OK when there is nothing to take out)
             ;;
         esac
         sleep 0.$((RANDOM % 10))
-        click 442 385 # Exit
+        click 442 414 # Exit
     done
 }
 
@@ -540,6 +547,10 @@ echo "kills: $kills (autoplay $autoplay_kills, gamble $gamble_kills, operator me
 echo "games completed after a restart: $completed"
 echo "gambles interrupted: $gambles_interrupted"
 echo "games counted: ${after_restart[GamesPlayed]:-0}, CredIn ${after_restart[CredIn]:-0}, CredOut ${after_restart[CredOut]:-0}, CredPlayed ${after_restart[CredPlayed]:-0}, CredWon ${after_restart[CredWon]:-0}"
+# A run that never put credits on or played a game has checked nothing of the games: the clicks
+# missed their buttons.
+[ "${after_restart[CredIn]:-0}" -gt 0 ] && [ "${after_restart[GamesPlayed]:-0}" -gt 0 ] \
+    || note_failure "no credits were put on or no game was played: do the clicks still hit their buttons?"
 echo "failures: $failures"
 echo "time: $((SECONDS - started)) s, seed $seed"
 [ "$failures" -eq 0 ] || exit 1
