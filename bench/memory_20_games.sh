@@ -8,32 +8,20 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/game_session.sh"
-build="${1:-$here/build}"
-bin="$build/velmora"
-[ -x "$bin" ] || fail "no game binary at $bin"
-
-begin_session
+begin_game_session "$here" "${1:-$here/build}/velmora"
 screen="${VELMORA_BENCH_SCREEN:-800x600}"
 start_xvfb "$screen" || fail "Xvfb did not start"
-game_environment "$here/assets"
 
 start_game game
 reels_drawn game 100 || fail "the game did not draw its reels: $(cat "$work/game.err")"
 rss_after_start=$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")
-# Clicks at a point of the 800 x 600 game area, which the game scales uniformly and centres
-# (the pointer moved only when it is elsewhere, as the session's click does).
+# Clicks at a point of the 800 x 600 game area, which the game scales uniformly and centres.
 click_scaled() {
     local x y
     read -r x y < <(awk -v s="$screen" -v x="$1" -v y="$2" 'BEGIN {
         split(s, d, "x"); k = d[1] / 800; if (d[2] / 600 < k) k = d[2] / 600
         printf "%d %d\n", (d[1] - 800 * k) / 2 + x * k, (d[2] - 600 * k) / 2 + y * k }')
-    if [ "$pointer_at" != "$x $y" ]; then
-        xdotool mousemove --sync "$x" "$y"
-        pointer_at="$x $y"
-        sleep 0.1
-    fi
-    xdotool click 1
-    sleep 0.4
+    click "$x" "$y"
 }
 play_first_game click_scaled # 1000 credits through the menu, 9 lines, one game
 click_scaled 758 16          # AutoPlay

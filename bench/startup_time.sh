@@ -8,15 +8,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/game_session.sh"
-build="${1:-$here/build}"
 runs="${2:-7}"
-bin="$build/velmora"
-[ -x "$bin" ] || fail "no game binary at $bin"
-
-begin_session
+begin_game_session "$here" "${1:-$here/build}/velmora"
 screen="${VELMORA_BENCH_SCREEN:-800x600}"
 start_xvfb "$screen" || fail "Xvfb did not start"
-game_environment "$here/assets"
 
 first=()
 reels=()

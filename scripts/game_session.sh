@@ -4,7 +4,7 @@
 # the game's settings and runtime folders inside it; starting the game and waiting for its reels;
 # pressing Quit until the game ends; and its exit status.
 #
-# A script sets bin (the game) before it starts the game, and may start Xvfb with start_xvfb.
+# A script names the game in bin (begin_game_session does) and may start Xvfb with start_xvfb.
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
@@ -38,6 +38,16 @@ end_session() {
     [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
+}
+
+# begin_game_session SOURCE BINARY: the opening of a script that runs the built game: checks that
+# BINARY is there (and names it bin), begins the session and sets the game's environment with the
+# assets of the source folder SOURCE.
+begin_game_session() {
+    bin=$2
+    [ -x "$bin" ] || fail "no game binary at $bin (build the velmora target)"
+    begin_session
+    game_environment "$1/assets"
 }
 
 # private_folder DIR: a folder only its owner may enter, as a runtime folder has to be.
@@ -123,7 +133,7 @@ quit_game() {
     return 1
 }
 
-# click X Y: clicks a point of the screen, where the game area lies 1:1 on an 800 x 600 screen.
+# click X Y: clicks a point of the screen (on an 800 x 600 screen the game area lies there 1:1).
 # The pointer is moved only when it is elsewhere: a move with --sync to where it already is waits
 # for motion that never comes.
 pointer_at=

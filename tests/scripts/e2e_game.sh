@@ -15,14 +15,10 @@ set -euo pipefail
 
 src=${1:?source dir}
 build=${2:?build dir}
-bin="$build/velmora"
 source "$src/scripts/game_session.sh"
 
-[ -x "$bin" ] || fail "no game binary at $bin (build the velmora target)"
 require_tools "CI installs xvfb, xdotool and imagemagick" Xvfb xdotool convert import
-
-begin_session
-game_environment "$src/assets"
+begin_game_session "$src" "$build/velmora"
 
 # ---- Without a display: one line on stderr, exit status 1, nothing written -----------------
 set +e

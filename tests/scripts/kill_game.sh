@@ -22,17 +22,14 @@ set -euo pipefail
 
 src=${1:?source dir}
 build=${2:?build dir}
-bin="$build/velmora"
 source "$src/scripts/game_session.sh"
 
 kills_wanted=${VELMORA_KILLS:-25}
 seed=${VELMORA_KILL_SEED:-$(($(date +%s%N) % 32768))}
 RANDOM=$seed
 
-[ -x "$bin" ] || fail "no game binary at $bin (build the velmora target)"
 require_tools "CI installs xvfb and xdotool" Xvfb xdotool
-
-begin_session
+begin_game_session "$src" "$build/velmora"
 killer_pid=
 cleanup() {
     [ -n "$killer_pid" ] && kill "$killer_pid" 2>/dev/null || true
@@ -42,7 +39,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-game_environment "$src/assets"
 export VELMORA_REPORT_STARTUP=1
 folder="$XDG_CONFIG_HOME/velmora"
 
