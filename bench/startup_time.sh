@@ -7,39 +7,23 @@
 # VELMORA_BENCH_SCREEN sets the Xvfb screen (default 800x600), e.g. 1920x1080.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-source "$here/scripts/xvfb.sh"
-build="${1:-$here/build}"
+source "$here/scripts/game_session.sh"
 runs="${2:-7}"
-bin="$build/velmora"
-[ -x "$bin" ] || { echo "no game binary at $bin" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+begin_game_session "$here" "${1:-$here/build}/velmora"
 screen="${VELMORA_BENCH_SCREEN:-800x600}"
-start_xvfb "$screen" || { echo "Xvfb did not start" >&2; exit 1; }
-export SDL_AUDIODRIVER=dummy VELMORA_ASSETS="$here/assets"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" VELMORA_REPORT_STARTUP=1
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+start_xvfb "$screen" || fail "Xvfb did not start"
 
 first=()
 reels=()
 for run in $(seq "$runs"); do
     out="$work/run$run.out"
     start=$(date +%s%N)
-    "$bin" >"$out" 2>"$work/run$run.err" &
-    pid=$!
-    for _ in $(seq 200); do grep -q reels-drawn "$out" 2>/dev/null && break; sleep 0.05; done
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    start_game "run$run"
+    reels_drawn "run$run" 100 || true # a run that draws nothing is named below
+    stop_game
     f=$(awk '/^first-frame/ { print $3 }' "$out")
     r=$(awk '/^reels-drawn/ { print $3 }' "$out")
-    [ -n "$f" ] && [ -n "$r" ] || { echo "run $run: no frame reported: $(cat "$work/run$run.err")" >&2; exit 1; }
+    [ -n "$f" ] && [ -n "$r" ] || fail "run $run: no frame reported: $(cat "$work/run$run.err")"
     fm=$(( (f - start) / 1000000 ))
     rm_=$(( (r - start) / 1000000 ))
     first+=("$fm")

@@ -68,19 +68,10 @@ bool Contains(const auto& choices, int value)
     return std::find(choices.begin(), choices.end(), value) != choices.end();
 }
 
-// The fields every record shares; false when one is missing or out of range.
-struct Common {
-    std::int64_t time = 0;
-    bool percentType = false;
-    bool freeGame = false;
-    int linesPlayed = 1;
-    int betPerLine = 1;
-    std::int64_t stake = 0;
-    std::array<int, kReelCount> stops {};
-    int rowOrder = 1;
-};
-
-template<typename Map> std::optional<Common> ReadCommon(const Map& words, const char* stopsKey)
+// The fields every record shares, the reels' positions under `stopsKey`, into `game` and
+// `stops`; false when one is missing or out of range.
+template<typename Map>
+bool ReadPlayed(const Map& words, const char* stopsKey, GamePlayed& game, std::array<int, kReelCount>& stops)
 {
     const auto field = [&](const char* key) -> const std::string* {
         const auto it = words.find(key);
@@ -92,47 +83,49 @@ template<typename Map> std::optional<Common> ReadCommon(const Map& words, const 
     const std::string* lines = field("lines");
     const std::string* bet = field("bet");
     const std::string* stake = field("stake");
-    const std::string* stops = field(stopsKey);
+    const std::string* stopsText = field(stopsKey);
     const std::string* order = field("order");
-    if (!type || !free || !time || !lines || !bet || !stake || !stops || !order)
-        return std::nullopt;
-    Common common;
+    if (!type || !free || !time || !lines || !bet || !stake || !stopsText || !order)
+        return false;
     if (*type != "credits" && *type != "percent")
-        return std::nullopt;
-    common.percentType = *type == "percent";
+        return false;
+    game.percentType = *type == "percent";
     if (*free != "0" && *free != "1")
-        return std::nullopt;
-    common.freeGame = *free == "1";
+        return false;
+    game.freeGame = *free == "1";
     const auto timeValue = Number(*time);
     const auto linesValue = Number(*lines);
     const auto betValue = Number(*bet);
     const auto stakeValue = Number(*stake);
     const auto orderValue = Number(*order);
-    const auto stopValues = Numbers(*stops, kReelCount);
+    const auto stopValues = Numbers(*stopsText, kReelCount);
     if (!timeValue || !linesValue || !betValue || !stakeValue || !orderValue || !stopValues)
-        return std::nullopt;
+        return false;
     if (!Contains(kLineChoices, int(*linesValue)) || !Contains(kBetsPerLine, int(*betValue)) || *stakeValue < 0
         || *orderValue < 1 || *orderValue > kRowOrderCount)
-        return std::nullopt;
-    for (std::size_t reel = 0; reel < common.stops.size(); ++reel) {
+        return false;
+    for (std::size_t reel = 0; reel < stops.size(); ++reel) {
         const std::int64_t stop = (*stopValues)[reel];
         if (stop < 1 || stop > kStopsPerReel)
-            return std::nullopt;
-        common.stops[reel] = int(stop);
+            return false;
+        stops[reel] = int(stop);
     }
-    common.time = *timeValue;
-    common.linesPlayed = int(*linesValue);
-    common.betPerLine = int(*betValue);
-    common.stake = *stakeValue;
-    common.rowOrder = int(*orderValue);
-    return common;
+    game.time = *timeValue;
+    game.linesPlayed = int(*linesValue);
+    game.betPerLine = int(*betValue);
+    game.stake = *stakeValue;
+    game.rowOrder = int(*orderValue);
+    return true;
 }
 
-std::string CommonText(std::int64_t time, bool percentType, bool freeGame, int lines, int bet, std::int64_t stake)
+// The fields every record shares as the text begins: the wager, then the reels' positions under
+// `stopsKey` and the row order.
+std::string PlayedText(const GamePlayed& game, const char* stopsKey, const std::array<int, kReelCount>& stops)
 {
-    return "time=" + std::to_string(time) + " type=" + (percentType ? "percent" : "credits")
-        + " free=" + (freeGame ? "1" : "0") + " lines=" + std::to_string(lines) + " bet=" + std::to_string(bet)
-        + " stake=" + std::to_string(stake);
+    return "time=" + std::to_string(game.time) + " type=" + (game.percentType ? "percent" : "credits")
+        + " free=" + (game.freeGame ? "1" : "0") + " lines=" + std::to_string(game.linesPlayed)
+        + " bet=" + std::to_string(game.betPerLine) + " stake=" + std::to_string(game.stake) + " " + stopsKey + "="
+        + Joined(stops) + " order=" + std::to_string(game.rowOrder);
 }
 
 std::string CardText(const GambleCard& card)
@@ -167,9 +160,7 @@ std::array<int, kReelCount> GameInProgress::StopStops() const
 
 std::string FormatGameInProgress(const GameInProgress& game)
 {
-    return CommonText(game.time, game.percentType, game.freeGame, game.linesPlayed, game.betPerLine, game.stake)
-        + " starts=" + Joined(game.startStops) + " order=" + std::to_string(game.rowOrder)
-        + " counted=" + std::to_string(game.gamesCountAfter);
+    return PlayedText(game, "starts", game.startStops) + " counted=" + std::to_string(game.gamesCountAfter);
 }
 
 std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
@@ -177,37 +168,23 @@ std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
     const auto words = Words(text);
     if (!words)
         return std::nullopt;
-    const auto common = ReadCommon(*words, "starts");
+    GameInProgress game;
     const auto counted = words->find("counted");
-    if (!common || counted == words->end() || words->size() != 9)
+    if (!ReadPlayed(*words, "starts", game, game.startStops) || counted == words->end() || words->size() != 9)
         return std::nullopt;
     const auto countedValue = Number(counted->second);
     if (!countedValue || *countedValue < 0)
         return std::nullopt;
-    GameInProgress game;
-    game.time = common->time;
-    game.percentType = common->percentType;
-    game.freeGame = common->freeGame;
-    game.linesPlayed = common->linesPlayed;
-    game.betPerLine = common->betPerLine;
-    game.stake = common->stake;
-    game.startStops = common->stops;
-    game.rowOrder = common->rowOrder;
     game.gamesCountAfter = *countedValue;
     return game;
 }
 
 RecalledGame RecallOf(const GameInProgress& game, bool recovered)
 {
+    const GamePlayed& played = game;
     RecalledGame recalled;
-    recalled.time = game.time;
-    recalled.percentType = game.percentType;
-    recalled.freeGame = game.freeGame;
-    recalled.linesPlayed = game.linesPlayed;
-    recalled.betPerLine = game.betPerLine;
-    recalled.stake = game.stake;
+    static_cast<GamePlayed&>(recalled) = played;
     recalled.stopStops = game.StopStops();
-    recalled.rowOrder = game.rowOrder;
     const SpinScore score = ScoreWindow(WindowFromStops(recalled.stopStops, recalled.rowOrder));
     recalled.lineWins = score.lineWins;
     recalled.scatterPay = score.scatterPay;
@@ -221,20 +198,17 @@ std::string FormatRecalledGame(const RecalledGame& game)
     std::string cards;
     for (const GambleCard& card : game.cards)
         cards += (cards.empty() ? "" : ",") + CardText(card);
-    return CommonText(game.time, game.percentType, game.freeGame, game.linesPlayed, game.betPerLine, game.stake)
-        + " stops=" + Joined(game.stopStops) + " order=" + std::to_string(game.rowOrder)
-        + " linewins=" + Joined(game.lineWins) + " scatter=" + std::to_string(game.scatterPay)
-        + " win=" + std::to_string(game.win) + " cards=" + (cards.empty() ? "-" : cards) + " result="
-        + (game.gambleResult ? std::to_string(*game.gambleResult) : "-") + " recovered=" + (game.recovered ? "1" : "0");
+    return PlayedText(game, "stops", game.stopStops) + " linewins=" + Joined(game.lineWins)
+        + " scatter=" + std::to_string(game.scatterPay) + " win=" + std::to_string(game.win) + " cards="
+        + (cards.empty() ? "-" : cards) + " result=" + (game.gambleResult ? std::to_string(*game.gambleResult) : "-")
+        + " recovered=" + (game.recovered ? "1" : "0");
 }
 
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text)
 {
     const auto words = Words(text);
-    if (!words || words->size() != 14)
-        return std::nullopt;
-    const auto common = ReadCommon(*words, "stops");
-    if (!common)
+    RecalledGame game;
+    if (!words || words->size() != 14 || !ReadPlayed(*words, "stops", game, game.stopStops))
         return std::nullopt;
     const auto at = [&](const char* key) -> std::string_view {
         const auto it = words->find(key);
@@ -247,15 +221,6 @@ std::optional<RecalledGame> ParseRecalledGame(std::string_view text)
     if (!lineWins || !scatter || !win || *win < 0 || (recovered != "0" && recovered != "1"))
         return std::nullopt;
 
-    RecalledGame game;
-    game.time = common->time;
-    game.percentType = common->percentType;
-    game.freeGame = common->freeGame;
-    game.linesPlayed = common->linesPlayed;
-    game.betPerLine = common->betPerLine;
-    game.stake = common->stake;
-    game.stopStops = common->stops;
-    game.rowOrder = common->rowOrder;
     for (std::size_t line = 0; line < game.lineWins.size(); ++line)
         game.lineWins[line] = int((*lineWins)[line]);
     game.scatterPay = int(*scatter);

@@ -38,16 +38,24 @@ struct GambleCard {
     bool operator==(const GambleCard&) const = default;
 };
 
-// A game whose stake has been taken and whose win is not pending yet.
-struct GameInProgress {
+// What every record of a game holds: when it was played, its type and wager, the stake taken and
+// the row order drawn. The reels' positions are each record's own (where they start, or where
+// they stop).
+struct GamePlayed {
     std::int64_t time = 0; // seconds since 1970
     bool percentType = false;
     bool freeGame = false;
     int linesPlayed = 1;
     int betPerLine = 1;
     std::int64_t stake = 0;
-    std::array<int, kReelCount> startStops {};
     int rowOrder = 1;
+
+    bool operator==(const GamePlayed&) const = default;
+};
+
+// A game whose stake has been taken and whose win is not pending yet.
+struct GameInProgress : GamePlayed {
+    std::array<int, kReelCount> startStops {};
     std::int64_t gamesCountAfter = 0; // the games counter once this game is counted
 
     // Where the reels stop: each start moved on by its reel's spin length.
@@ -60,15 +68,8 @@ std::string FormatGameInProgress(const GameInProgress& game);
 std::optional<GameInProgress> ParseGameInProgress(std::string_view text);
 
 // One game of the journal, as the recall shows it.
-struct RecalledGame {
-    std::int64_t time = 0;
-    bool percentType = false;
-    bool freeGame = false;
-    int linesPlayed = 1;
-    int betPerLine = 1;
-    std::int64_t stake = 0;
+struct RecalledGame : GamePlayed {
     std::array<int, kReelCount> stopStops {};
-    int rowOrder = 1;
     std::array<int, kLineCount> lineWins {}; // each line's win per credit bet, scatter pay included
     int scatterPay = 0;
     std::int64_t win = 0;

@@ -113,8 +113,9 @@ void Machine::PlayGame()
     // The stake, the banked win and the game itself are recorded together before the reels move;
     // the games counter follows (a start finds it one short if the program ended in between).
     m_gameInProgress
-        = GameInProgress { std::int64_t(std::time(nullptr)), m_state.percentType, freeGame, m_state.linesPlayed,
-              m_state.betPerLine, freeGame ? 0 : stake, m_startStops, m_state.rowOrder, ReadGamesPlayed(m_store) + 1 };
+        = GameInProgress { { std::int64_t(std::time(nullptr)), m_state.percentType, freeGame, m_state.linesPlayed,
+                               m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
+              m_startStops, ReadGamesPlayed(m_store) + 1 };
     MoneyStep start = MeterStep(0, 0, staked, banked);
     start.gameStarted = m_gameInProgress;
     Save(start);

@@ -18,29 +18,13 @@
 namespace velmora {
 namespace {
 
+using testing::AddHundredCredits;
+using testing::Click;
 using testing::Credits;
 using testing::FindSeed;
 using testing::GameWindowRig;
 using testing::PredictedGame;
 using testing::PredictFirstGame;
-
-void Click(GameWindowRig& rig, Control& control)
-{
-    const Rect r = control.ScreenRect();
-    rig.host.Click(rig.host.Now(), r.x + r.w / 2, r.y + r.h / 2);
-    rig.loop.DoEvents();
-}
-
-// Puts 100 credits on the machine through the menu, its amount stepped by 100.
-void AddHundredCredits(GameWindowRig& rig)
-{
-    Click(rig, rig.window->menuButton);
-    ASSERT_TRUE(rig.window->Menu() && rig.window->Menu()->Visible());
-    Click(rig, rig.window->Menu()->IncrementOption(1));
-    Click(rig, rig.window->Menu()->ExitButton());
-    rig.AddCredits(100);
-    ASSERT_EQ(rig.S().credits, 100);
-}
 
 // Runs `look` on every millisecond tick from now on, inside nested loops too (the spin, a modal
 // window); it never ends.

@@ -11,30 +11,13 @@
 namespace velmora {
 namespace {
 
+using testing::AddHundredCredits;
+using testing::Click;
 using testing::Credits;
 using testing::FindSeed;
 using testing::GameWindowRig;
 using testing::PredictedGame;
 using testing::PredictFirstGame;
-
-// A press and release through the host's input at the middle of a control, as the player clicks.
-void Click(GameWindowRig& rig, Control& control)
-{
-    const Rect r = control.ScreenRect();
-    rig.host.Click(rig.host.Now(), r.x + r.w / 2, r.y + r.h / 2);
-    rig.loop.DoEvents();
-}
-
-// Puts 100 credits on the machine through the menu, its amount stepped by 100.
-void AddHundredCredits(GameWindowRig& rig)
-{
-    Click(rig, rig.window->menuButton);
-    ASSERT_TRUE(rig.window->Menu() && rig.window->Menu()->Visible());
-    Click(rig, rig.window->Menu()->IncrementOption(1));
-    Click(rig, rig.window->Menu()->ExitButton());
-    rig.AddCredits(100);
-    ASSERT_EQ(rig.S().credits, 100);
-}
 
 TEST(GameWindowPlay, ABetClickStartsAGameAndTheWindowShowsItsStakeAndCredits)
 {

@@ -9,6 +9,7 @@
 #include "game/PersistentSettings.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
+#include "platform/OptionButton.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -204,5 +205,24 @@ struct GameWindowRig {
     Probe probe;
     std::unique_ptr<GameWindow> window;
 };
+
+// A press and release through the host's input at the middle of a control, as the player clicks.
+inline void Click(GameWindowRig& rig, Control& control)
+{
+    const Rect r = control.ScreenRect();
+    rig.host.Click(rig.host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+    rig.loop.DoEvents();
+}
+
+// Puts 100 credits on the machine through the menu, its amount stepped by 100.
+inline void AddHundredCredits(GameWindowRig& rig)
+{
+    Click(rig, rig.window->menuButton);
+    ASSERT_TRUE(rig.window->Menu() && rig.window->Menu()->Visible());
+    Click(rig, rig.window->Menu()->IncrementOption(1));
+    Click(rig, rig.window->Menu()->ExitButton());
+    rig.AddCredits(100);
+    ASSERT_EQ(rig.S().credits, 100);
+}
 
 } // namespace velmora::testing

@@ -22,11 +22,6 @@
 namespace velmora {
 namespace {
 
-using test::MenuMachine;
-using test::TempFolder;
-
-const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
-
 // Local time is UTC while a test runs, so a record's time reads the same on every machine.
 class UtcTime {
 public:
@@ -98,16 +93,8 @@ std::map<int, std::int64_t> LineEntries(const std::string& caption)
     return entries;
 }
 
-class LastGamesTest : public ::testing::Test {
+class LastGamesTest : public ::testing::Test, protected test::MenuOnHost {
 protected:
-    void SetUp() override
-    {
-        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
-        ASSERT_TRUE(created.Ok()) << created.ErrorMessage();
-        m_menu = std::move(created.Value());
-        m_menu->Show();
-    }
-
     // Writes the journal directly: `games` newest first; a text entry stands for a damaged one.
     void WriteJournal(const std::vector<std::string>& entries)
     {
@@ -130,14 +117,6 @@ protected:
         return games;
     }
 
-    void ClickOnScreen(Control& control)
-    {
-        const Rect r = control.ScreenRect();
-        m_host.Click(m_host.Now(), r.x + r.w / 2, r.y + r.h / 2);
-        m_loop.DoEvents();
-        m_loop.DoEvents();
-    }
-
     LastGamesWindow& OpenThroughTheMenu()
     {
         ClickOnScreen(m_menu->LastGamesButton());
@@ -148,12 +127,6 @@ protected:
     }
 
     UtcTime m_utc;
-    TempFolder m_folder;
-    SettingsStore m_store { m_folder.Path() };
-    HeadlessHost m_host;
-    EventLoop m_loop { m_host, kAssets / "fonts" };
-    MenuMachine m_client { m_store };
-    std::unique_ptr<OperatorMenu> m_menu;
 };
 
 TEST_F(LastGamesTest, TheMenuButtonOpensTheWindowOverTheMenuInsideTheGameArea)

@@ -22,24 +22,12 @@
 namespace velmora {
 namespace {
 
-using test::MenuMachine;
-using test::TempFolder;
-
-const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
-
 using MeterValues = test::MeterReading;
 
 // The session: the operator menu and whole games on the machine, in a random order.
-class Session {
+class Session : test::MenuOnHost {
 public:
-    Session(unsigned seed) : m_random(seed)
-    {
-        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
-        if (!created.Ok())
-            throw std::runtime_error(created.ErrorMessage());
-        m_menu = std::move(created.Value());
-        m_menu->Show();
-    }
+    Session(unsigned seed) : m_random(seed) { }
 
     void Step()
     {
@@ -188,13 +176,6 @@ private:
     }
 
     std::mt19937 m_random;
-    TempFolder m_folder;
-    SettingsStore m_store { m_folder.Path() };
-    CreditMeters m_meters { m_store };
-    HeadlessHost m_host;
-    EventLoop m_loop { m_host, kAssets / "fonts" };
-    MenuMachine m_client { m_store };
-    std::unique_ptr<OperatorMenu> m_menu;
     test::MoneyAccount m_account { {}, 0 };
     MeterValues m_metersOnEnteringPercent;
     bool m_wasPercent = false;

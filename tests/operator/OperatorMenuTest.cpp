@@ -18,41 +18,15 @@
 namespace velmora {
 namespace {
 
+using test::kAssets;
 using test::MenuMachine;
 using test::MeterText;
 using test::TempFolder;
 
-const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
-
-class MenuTest : public ::testing::Test {
+class MenuTest : public ::testing::Test, protected test::MenuOnHost {
 protected:
-    void SetUp() override
-    {
-        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
-        ASSERT_TRUE(created.Ok()) << created.ErrorMessage();
-        m_menu = std::move(created.Value());
-        m_menu->Show();
-    }
-
-    // A click as the player makes it: press and release at the control's centre on screen.
-    void ClickOnScreen(Control& control)
-    {
-        const Rect r = control.ScreenRect();
-        m_host.Click(m_host.Now(), r.x + r.w / 2, r.y + r.h / 2);
-        m_loop.DoEvents();
-        m_loop.DoEvents();
-    }
-
     std::int64_t Meter(const char* key) const { return m_meters.Read(key); }
     bool MetersFileExists() const { return std::filesystem::exists(m_store.FileFor(kMeterApplication)); }
-
-    TempFolder m_folder;
-    SettingsStore m_store { m_folder.Path() };
-    CreditMeters m_meters { m_store };
-    HeadlessHost m_host;
-    EventLoop m_loop { m_host, kAssets / "fonts" };
-    MenuMachine m_client { m_store };
-    std::unique_ptr<OperatorMenu> m_menu;
 };
 
 TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)

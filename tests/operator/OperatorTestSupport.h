@@ -1,9 +1,14 @@
 #pragma once
 // Shared pieces of the operator tests: a settings folder of its own per test, a stand-in for the
-// main window as the menu sees it, and readers for what the store holds.
+// main window as the menu sees it, the menu open on the headless host, and readers for what the
+// store holds.
 
+#include "game/CreditMeters.h"
 #include "game/GameState.h"
 #include "game/PersistentSettings.h"
+#include "operator/OperatorMenu.h"
+#include "platform/EventLoop.h"
+#include "platform/HeadlessHost.h"
 #include "platform/SettingsStore.h"
 #include "support/MachineRig.h"
 #include "support/TempFolder.h"
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -85,6 +91,39 @@ struct MenuMachine {
     Random random { 1 };
     Machine machine;
     GameState& state;
+};
+
+inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
+
+// The operator menu open on the headless host over a machine whose settings are in a folder of
+// their own; a base for the menu tests' fixtures.
+class MenuOnHost {
+protected:
+    MenuOnHost()
+    {
+        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
+        if (!created.Ok())
+            throw std::runtime_error(created.ErrorMessage());
+        m_menu = std::move(created.Value());
+        m_menu->Show();
+    }
+
+    // A click as the player makes it: press and release at the control's centre on screen.
+    void ClickOnScreen(Control& control)
+    {
+        const Rect r = control.ScreenRect();
+        m_host.Click(m_host.Now(), r.x + r.w / 2, r.y + r.h / 2);
+        m_loop.DoEvents();
+        m_loop.DoEvents();
+    }
+
+    TempFolder m_folder;
+    SettingsStore m_store { m_folder.Path() };
+    CreditMeters m_meters { m_store };
+    HeadlessHost m_host;
+    EventLoop m_loop { m_host, kAssets / "fonts" };
+    MenuMachine m_client { m_store };
+    std::unique_ptr<OperatorMenu> m_menu;
 };
 
 } // namespace velmora::test

@@ -15,48 +15,10 @@ set -euo pipefail
 
 src=${1:?source dir}
 build=${2:?build dir}
-bin="$build/velmora"
-source "$src/scripts/xvfb.sh"
+source "$src/scripts/game_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[ -x "$bin" ] || fail "no game binary at $bin (build the velmora target)"
-for tool in Xvfb xdotool convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (CI installs xvfb, xdotool and imagemagick)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/run"
-export SDL_AUDIODRIVER=dummy
-export VELMORA_ASSETS="$src/assets"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-ini="$XDG_CONFIG_HOME/velmora/Velmora.ini"
-games_ini="$XDG_CONFIG_HOME/velmora/Games.ini"
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+require_tools "CI installs xvfb, xdotool and imagemagick" Xvfb xdotool convert import
+begin_game_session "$src" "$build/velmora"
 
 # ---- Without a display: one line on stderr, exit status 1, nothing written -----------------
 set +e
@@ -90,27 +52,20 @@ start_xvfb 800x600 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xv
 quiet="$work/assets-without-win-sound"
 cp -r "$src/assets" "$quiet"
 rm "$quiet/sounds/QL-Win.wav"
-XDG_CONFIG_HOME="$work/config-without-win-sound" VELMORA_ASSETS="$quiet" VELMORA_REPORT_STARTUP=1 \
-    "$bin" >"$work/quiet.out" 2>"$work/quiet.err" &
-game_pid=$!
-wait_for 150 grep -q reels-drawn "$work/quiet.out" \
-    || fail "without the win sound the game did not draw its reels: $(cat "$work/quiet.err")"
-kill "$game_pid"
-wait "$game_pid" || true
-game_pid=
+XDG_CONFIG_HOME="$work/config-without-win-sound" VELMORA_ASSETS="$quiet" start_game quiet
+reels_drawn quiet || fail "without the win sound the game did not draw its reels: $(cat "$work/quiet.err")"
+stop_game
 [ "$(wc -l <"$work/quiet.err")" -eq 1 ] && grep -q "QL-Win.wav" "$work/quiet.err" \
     || fail "a missing sound should get one line naming it, got: $(cat "$work/quiet.err")"
 echo "ok: missing sound -> $(cat "$work/quiet.err")"
 
-VELMORA_REPORT_STARTUP=1 "$bin" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-wait_for 150 grep -q reels-drawn "$work/game.out" || fail "the game did not draw its reels: $(cat "$work/game.err")"
+start_game game
+reels_drawn game || fail "the game did not draw its reels: $(cat "$work/game.err")"
 sleep 0.3
 
 # A second copy on the same settings ends at once with one line on stderr and nothing on stdout,
 # without touching the running one, also when it has another runtime folder or none.
-mkdir -p "$work/run2"
-chmod 700 "$work/run2"
+private_folder "$work/run2"
 for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
     set +e
     if [ -n "$runtime" ]; then
@@ -128,28 +83,9 @@ for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
 done
 echo "ok: a second copy ended -> $(cat "$work/second.err")"
 
-click() {
-    xdotool mousemove --sync "$1" "$2"
-    sleep 0.1
-    xdotool click 1
-    sleep 0.4
-}
-
-# Positions in the 800 x 600 game area (the host maps them 1:1 on an 800 x 600 screen).
-click 668 56  # the Menu button
-click 342 297 # "Add Credits" in the operator menu
-click 442 414 # "Exit"
-wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
-click 600 520 # 9 lines
-click 200 572 # bet 1: starts a game
-wait_for 50 grep -q "^GamesPlayed= 1$" "$games_ini" || fail "no game was counted: $(cat "$games_ini" 2>/dev/null)"
-grep -q "^CredPlayed=9$" "$ini" || fail "CredPlayed is not 9: $(cat "$ini")"
-sleep 4.5 # the spin, the end-of-game delay and the count-up
-
-import -window root "$work/shot.png"
-spread=$(convert "$work/shot.png" -crop 728x384+36+108 -format '%[fx:standard_deviation]' info:)
-awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the reel area is flat (standard deviation $spread)"
-echo "ok: reels drawn (standard deviation $spread)"
+# The host maps the game area 1:1 on an 800 x 600 screen.
+play_first_game click
+check_reels_on_screen
 
 # ---- The keys, pressed as a player presses them -----------------------------------------------
 key() {
@@ -197,21 +133,8 @@ key a
 echo "ok: A switched autoplay on and off ($(grep GamesPlayed "$games_ini"))"
 sleep 4.5
 
-# Quit; refused while a game is still in progress, so on a slow machine it is pressed again.
-for _ in $(seq 20); do
-    click 758 584
-    for _ in $(seq 10); do
-        kill -0 "$game_pid" 2>/dev/null || break 2
-        sleep 0.1
-    done
-done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on the quit button"; fi
-set +e
-wait "$game_pid"
-status=$?
-set -e
-game_pid=
-[ "$status" -eq 0 ] || fail "the game exited $status: $(cat "$work/game.err")"
+quit_game click || fail "the game did not end on the quit button"
+[ "$game_status" -eq 0 ] || fail "the game exited $game_status: $(cat "$work/game.err")"
 echo "ok: quit with status 0"
 echo "startup: $(grep first-frame "$work/game.out")"
 
@@ -221,12 +144,9 @@ wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
 start_xvfb 1280x1024 "$work/xvfb-large.log" || fail "the larger Xvfb did not start: $(cat "$work/xvfb-large.log")"
 export XDG_CONFIG_HOME="$work/config-windowed"
-ini="$XDG_CONFIG_HOME/velmora/Velmora.ini"
-games_ini="$XDG_CONFIG_HOME/velmora/Games.ini"
-VELMORA_REPORT_STARTUP=1 "$bin" --windowed >"$work/windowed.out" 2>"$work/windowed.err" &
-game_pid=$!
-wait_for 150 grep -q reels-drawn "$work/windowed.out" \
-    || fail "--windowed: the game did not draw its reels: $(cat "$work/windowed.err")"
+settings_files
+start_game windowed --windowed
+reels_drawn windowed || fail "--windowed: the game did not draw its reels: $(cat "$work/windowed.err")"
 window=$(xdotool search --onlyvisible --name '^Velmora$' | head -1)
 [ -n "$window" ] || fail "--windowed: no visible window named Velmora"
 
@@ -259,37 +179,16 @@ click_scaled() {
     xdotool click 1
     sleep 0.4
 }
-click_scaled 668 56  # the Menu button
-click_scaled 342 297 # "Add Credits"
-click_scaled 442 414 # "Exit"
-wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "--windowed: CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
-click_scaled 600 520 # 9 lines
-click_scaled 200 572 # bet 1
-wait_for 50 grep -q "^GamesPlayed= 1$" "$games_ini" \
-    || fail "--windowed: no game was counted: $(cat "$games_ini" 2>/dev/null)"
-grep -q "^CredPlayed=9$" "$ini" || fail "--windowed: CredPlayed is not 9 (not 9 lines?): $(cat "$ini")"
-sleep 4.5
+play_first_game click_scaled --windowed
 # The reels, scaled, inside the window; the bands beside the game area are the plain border.
 import -window "$window" "$work/windowed.png"
-spread=$(convert "$work/windowed.png" -crop 946x499+137+140 -format '%[fx:standard_deviation]' info:)
+spread=$(picture_spread "$work/windowed.png" 946x499+137+140)
 awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "--windowed: the scaled reel area is flat ($spread)"
-border=$(convert "$work/windowed.png" -crop 80x780+0+0 -format '%[fx:standard_deviation]' info:)
+border=$(picture_spread "$work/windowed.png" 80x780+0+0)
 awk -v s="$border" 'BEGIN { exit !(s < 0.01) }' || fail "--windowed: the band left of the game is not plain ($border)"
 echo "ok: --windowed played a game through the window scaled by $scale (reels $spread, border $border)"
-for _ in $(seq 20); do
-    click_scaled 758 584 # Quit
-    for _ in $(seq 10); do
-        kill -0 "$game_pid" 2>/dev/null || break 2
-        sleep 0.1
-    done
-done
-if kill -0 "$game_pid" 2>/dev/null; then fail "--windowed: the game did not end on the quit button"; fi
-set +e
-wait "$game_pid"
-status=$?
-set -e
-game_pid=
-[ "$status" -eq 0 ] || fail "--windowed: the game exited $status: $(cat "$work/windowed.err")"
+quit_game click_scaled || fail "--windowed: the game did not end on the quit button"
+[ "$game_status" -eq 0 ] || fail "--windowed: the game exited $game_status: $(cat "$work/windowed.err")"
 [ ! -s "$work/windowed.err" ] || fail "--windowed: the game complained: $(cat "$work/windowed.err")"
 echo "ok: --windowed quit with status 0"
 echo "PASS"

@@ -10,85 +10,21 @@ set -euo pipefail
 
 src=${1:?source dir}
 build=${2:?build dir}
-bin="$build/velmora"
-source "$src/scripts/xvfb.sh"
+source "$src/scripts/game_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[ -x "$bin" ] || fail "no game binary at $bin (build the velmora target)"
-for tool in Xvfb xdotool convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (CI installs xvfb, xdotool and imagemagick)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/run"
-export SDL_AUDIODRIVER=dummy
-export VELMORA_ASSETS="$src/assets"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-ini="$XDG_CONFIG_HOME/velmora/Velmora.ini"
-games_ini="$XDG_CONFIG_HOME/velmora/Games.ini"
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+require_tools "CI installs xvfb, xdotool and imagemagick" Xvfb xdotool convert import
+begin_game_session "$src" "$build/velmora"
 
 # ---- The game under Xvfb ----------------------------------------------------------------------
 start_xvfb 800x600 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-VELMORA_REPORT_STARTUP=1 "$bin" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-wait_for 150 grep -q reels-drawn "$work/game.out" || fail "the game did not draw its reels: $(cat "$work/game.err")"
+start_game game
+reels_drawn game || fail "the game did not draw its reels: $(cat "$work/game.err")"
 sleep 0.3
 
-# The pointer is moved only when it is elsewhere: a move with --sync to where it already is waits
-# for motion that never comes.
-pointer_at=
-click() {
-    if [ "$pointer_at" != "$1 $2" ]; then
-        xdotool mousemove --sync "$1" "$2"
-        pointer_at="$1 $2"
-        sleep 0.1
-    fi
-    xdotool click 1
-    sleep 0.4
-}
-
-# Positions in the 800 x 600 game area (the host maps them 1:1 on an 800 x 600 screen).
-click 668 56  # the Menu button
-click 342 297 # "Add Credits" in the operator menu
-click 442 414 # "Exit"
-wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
-click 600 520 # 9 lines
-click 200 572 # bet 1: starts a game
-wait_for 50 grep -q "^GamesPlayed= 1$" "$games_ini" || fail "no game was counted: $(cat "$games_ini" 2>/dev/null)"
-grep -q "^CredPlayed=9$" "$ini" || fail "CredPlayed is not 9: $(cat "$ini")"
-sleep 4.5 # the spin, the end-of-game delay and the count-up
-
-import -window root "$work/shot.png"
-spread=$(convert "$work/shot.png" -crop 728x384+36+108 -format '%[fx:standard_deviation]' info:)
-awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the reel area is flat (standard deviation $spread)"
-echo "ok: reels drawn (standard deviation $spread)"
+# The host maps the game area 1:1 on an 800 x 600 screen.
+play_first_game click
+check_reels_on_screen
 
 startup=$(grep first-frame "$work/game.out")
 
@@ -116,33 +52,19 @@ play_game() {
 
 # Waits for the game to end by itself, with status 0.
 game_ended() {
-    local status
     wait_for 100 eval '! kill -0 "$game_pid"' || fail "the game did not end ($1)"
-    set +e
-    wait "$game_pid"
-    status=$?
-    set -e
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited $status ($1): $(cat "$work/game.err")"
+    reap_game
+    [ "$game_status" -eq 0 ] || fail "the game exited $game_status ($1): $(cat "$work/game.err")"
 }
 
-# Quit; refused while a game is still in progress, so on a slow machine it is pressed again.
 quit_with_button() {
-    for _ in $(seq 20); do
-        click 758 584
-        for _ in $(seq 10); do
-            kill -0 "$game_pid" 2>/dev/null || break 2
-            sleep 0.1
-        done
-    done
-    if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end on the quit button"; fi
-    game_ended "the quit button"
+    quit_game click || fail "the game did not end on the quit button"
+    [ "$game_status" -eq 0 ] || fail "the game exited $game_status (the quit button): $(cat "$work/game.err")"
 }
 
 restart() {
-    VELMORA_REPORT_STARTUP=1 "$bin" >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    wait_for 150 grep -q reels-drawn "$work/game.out" || fail "the game did not start again: $(cat "$work/game.err")"
+    start_game game
+    reels_drawn game || fail "the game did not start again: $(cat "$work/game.err")"
 }
 
 # ---- Quit with credits and a pending win; both are there after a restart --------------------------

@@ -16,44 +16,18 @@ set -euo pipefail
 
 src=${1:?source dir}
 build=${2:?build dir}
-source "$src/scripts/xvfb.sh"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$src/scripts/game_session.sh"
 
 for program in velmora velmora-math; do
     [ -x "$build/$program" ] || fail "no $program in $build (build the velmora and velmora-math targets)"
 done
-for tool in desktop-file-validate appstreamcli man dpkg-deb dpkg-shlibdeps file cpack Xvfb xdotool; do
-    command -v "$tool" >/dev/null \
-        || fail "$tool is missing (setup.sh installs desktop-file-utils, appstream, man-db, dpkg-dev, file, xvfb, xdotool)"
-done
+require_tools "setup.sh installs desktop-file-utils, appstream, man-db, dpkg-dev, file, xvfb, xdotool" \
+    desktop-file-validate appstreamcli man dpkg-deb dpkg-shlibdeps file cpack Xvfb xdotool
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+begin_session
 
 # ---- cmake --install into a scratch DESTDIR ---------------------------------------------------
 stage="$work/stage"
@@ -125,15 +99,19 @@ mv "$usr" "$tree"
 elsewhere="$work/cwd"
 mkdir -p "$elsewhere" "$work/empty"
 
-# Runs the program in $1 with the remaining arguments from another folder, with nothing in the
-# environment that leads to the build tree: no VELMORA_ASSETS, and data folders that hold nothing.
-# The subshell becomes the program (exec), so that a caller that starts it with & has its id.
-run_clean() {
-    (cd "$elsewhere" && exec env -u VELMORA_ASSETS HOME="$work/home" XDG_DATA_HOME="$work/empty" \
-        XDG_DATA_DIRS="${data_dirs:-$work/empty}" XDG_CONFIG_HOME="$work/config" \
-        XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy "$@")
+# A program run with the env command in clean_env has nothing in its environment that leads to
+# the build tree: no VELMORA_ASSETS, and data folders that hold nothing (or $data_dirs).
+clean_environment() {
+    clean_env=(env -u VELMORA_ASSETS HOME="$work/home" XDG_DATA_HOME="$work/empty"
+        XDG_DATA_DIRS="${data_dirs:-$work/empty}" XDG_CONFIG_HOME="$work/config"
+        XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy)
 }
-mkdir -p "$work/run" && chmod 700 "$work/run"
+# Runs the program in $1 with the remaining arguments from another folder, in the clean environment.
+run_clean() {
+    clean_environment
+    (cd "$elsewhere" && exec "${clean_env[@]}" "$@")
+}
+private_folder "$work/run"
 
 # The options, on the installed programs: a table of arguments, exit status, and what the
 # output must hold ("-" for nothing on stdout).
@@ -183,24 +161,17 @@ echo "ok: no data anywhere -> $(cat "$work/lone.err")"
 
 start_xvfb 1024x768 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-# Starts the program in $1 (more arguments follow), waits for its reels, checks that it said
-# nothing on stderr, and ends it.
+# Starts the program in $1 (more arguments follow) from another folder in the clean environment,
+# waits for its reels and checks that it said nothing on stderr. The subshell becomes the program
+# (exec), so that game_pid is its id.
 play_until_reels() {
     local what=$1
     shift
-    (cd "$elsewhere" && exec env -u VELMORA_ASSETS HOME="$work/home" XDG_DATA_HOME="$work/empty" \
-        XDG_DATA_DIRS="${data_dirs:-$work/empty}" XDG_CONFIG_HOME="$work/config" \
-        XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy VELMORA_REPORT_STARTUP=1 \
-        "$@" >"$work/game.out" 2>"$work/game.err") &
+    clean_environment
+    (cd "$elsewhere" && exec "${clean_env[@]}" VELMORA_REPORT_STARTUP=1 "$@" >"$work/game.out" 2>"$work/game.err") &
     game_pid=$!
-    wait_for 200 grep -q reels-drawn "$work/game.out" \
-        || fail "$what: the game did not draw its reels: $(cat "$work/game.err")"
+    reels_drawn game 200 || fail "$what: the game did not draw its reels: $(cat "$work/game.err")"
     [ ! -s "$work/game.err" ] || fail "$what: the game complained: $(cat "$work/game.err")"
-}
-stop_game() {
-    kill "$game_pid"
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=
 }
 
 play_until_reels "the moved installed tree" "$tree/bin/velmora"

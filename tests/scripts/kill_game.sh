@@ -22,46 +22,25 @@ set -euo pipefail
 
 src=${1:?source dir}
 build=${2:?build dir}
-bin="$build/velmora"
-source "$src/scripts/xvfb.sh"
+source "$src/scripts/game_session.sh"
 
 kills_wanted=${VELMORA_KILLS:-25}
 seed=${VELMORA_KILL_SEED:-$(($(date +%s%N) % 32768))}
 RANDOM=$seed
 
-die() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[ -x "$bin" ] || die "no game binary at $bin (build the velmora target)"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || die "$tool is missing (CI installs xvfb and xdotool)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
+require_tools "CI installs xvfb and xdotool" Xvfb xdotool
+begin_game_session "$src" "$build/velmora"
 killer_pid=
 cleanup() {
     [ -n "$killer_pid" ] && kill "$killer_pid" 2>/dev/null || true
     [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
+    end_session
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/run"
-export SDL_AUDIODRIVER=dummy
-export VELMORA_ASSETS="$src/assets"
 export VELMORA_REPORT_STARTUP=1
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 folder="$XDG_CONFIG_HOME/velmora"
-ini="$folder/Velmora.ini"
-games_ini="$folder/Games.ini"
 
 failures=0
 kills=0
@@ -71,7 +50,7 @@ menu_interrupted=0
 autoplay_kills=0
 gamble_kills=0
 
-fail() {
+note_failure() {
     failures=$((failures + 1))
     echo "FAIL (kill $kills): $*" >&2
     if [ -n "${VELMORA_KILL_KEEP:-}" ]; then
@@ -175,14 +154,14 @@ money() {
 check_files() {
     local -n s=$1
     local where=$2 held n
-    [ -z "${s[unparsed]:-}" ] || fail "$where: a line that is no section, key=value or blank: ${s[unparsed]}"
-    [ -z "${s[bad]:-}" ] || fail "$where: not a whole number:${s[bad]}"
+    [ -z "${s[unparsed]:-}" ] || note_failure "$where: a line that is no section, key=value or blank: ${s[unparsed]}"
+    [ -z "${s[bad]:-}" ] || note_failure "$where: not a whole number:${s[bad]}"
     held=$((${s[CredIn]:-0} + ${s[CredWon]:-0} - ${s[CredOut]:-0} - ${s[CredPlayed]:-0}))
     [ "${s[Credits]:-0}" -eq "$held" ] \
-        || fail "$where: Credits ${s[Credits]:-0} but CredIn + CredWon - CredOut - CredPlayed = $held"
+        || note_failure "$where: Credits ${s[Credits]:-0} but CredIn + CredWon - CredOut - CredPlayed = $held"
     for n in $(seq 1 10); do
         if [ -n "${s[G$n.win]:-}" ] && [ "${s[G$n.win]}" -ne "${s[G$n.lines_pay]}" ]; then
-            fail "$where: Game$n's win is not its line wins times its bet: ${s[last games.Game$n]}"
+            note_failure "$where: Game$n's win is not its line wins times its bet: ${s[last games.Game$n]}"
         fi
     done
 }
@@ -199,39 +178,39 @@ check_restart() {
     local -n k=$1 a=$2
     local n f win=0 gambled=${k[Gambled]:-0} before_money meters_before
     check_files "$2" "after the restart"
-    [ -z "${a[machine.GameInProgress]:-}" ] || fail "a game is still in progress after the restart"
-    [ "${a[Gambled]:-0}" -eq 0 ] || fail "still gambled after the restart: ${a[Gambled]}"
+    [ -z "${a[machine.GameInProgress]:-}" ] || note_failure "a game is still in progress after the restart"
+    [ "${a[Gambled]:-0}" -eq 0 ] || note_failure "still gambled after the restart: ${a[Gambled]}"
     meters_of "$1"
     meters_before=$REPLY
     meters_of "$2"
-    [ "$meters_before" = "$REPLY" ] || fail "the restart moved the meters: $meters_before -> $REPLY"
+    [ "$meters_before" = "$REPLY" ] || note_failure "the restart moved the meters: $meters_before -> $REPLY"
     [ "${a[Credits]:-0}" -eq "${k[Credits]:-0}" ] \
-        || fail "Credits ${k[Credits]:-0} at the kill, ${a[Credits]:-0} after the restart"
+        || note_failure "Credits ${k[Credits]:-0} at the kill, ${a[Credits]:-0} after the restart"
 
     if gamble_open "$1"; then
         gambles_interrupted=$((gambles_interrupted + 1))
-        grep -q "a gamble was open" "$work/game.err" || fail "an open gamble was not reported: $(cat "$work/game.err")"
+        grep -q "a gamble was open" "$work/game.err" || note_failure "an open gamble was not reported: $(cat "$work/game.err")"
     fi
 
     if [ -n "${k[machine.GameInProgress]:-}" ]; then
         completed=$((completed + 1))
         win=${a[G1.win]:-0}
-        [ "${a[G1.recovered]:-}" = 1 ] || fail "the newest game is not marked recovered: ${a[last games.Game1]:-}"
+        [ "${a[G1.recovered]:-}" = 1 ] || note_failure "the newest game is not marked recovered: ${a[last games.Game1]:-}"
         for f in time type free lines bet stake order; do
             [ "${a[G1.$f]:-}" = "${k[gip.$f]:-}" ] \
-                || fail "the recovered game's $f is '${a[G1.$f]:-}', its record said '${k[gip.$f]:-}'"
+                || note_failure "the recovered game's $f is '${a[G1.$f]:-}', its record said '${k[gip.$f]:-}'"
         done
         [ "${a[G1.cards]:-}" = "-" ] && [ "${a[G1.result]:-}" = "-" ] \
-            || fail "the recovered game has a gamble: ${a[last games.Game1]:-}"
+            || note_failure "the recovered game has a gamble: ${a[last games.Game1]:-}"
         for n in $(seq 2 10); do
             [ "${a[last games.Game$n]:-}" = "${k[last games.Game$((n - 1))]:-}" ] \
-                || fail "journal Game$n after the restart is not Game$((n - 1)) at the kill"
+                || note_failure "journal Game$n after the restart is not Game$((n - 1)) at the kill"
         done
         local counted=${k[gip.counted]} before=${k[GamesPlayed]:-0} after=${a[GamesPlayed]:-0}
-        [ "$after" -eq "$counted" ] || fail "games counter $after after the restart, the record names $counted"
+        [ "$after" -eq "$counted" ] || note_failure "games counter $after after the restart, the record names $counted"
         [ "$before" -eq "$counted" ] || [ "$before" -eq $((counted - 1)) ] \
-            || fail "games counter $before at the kill, the record names $counted"
-        grep -q "won $win\$" "$work/game.err" || fail "the completed game's win $win was not reported: $(cat "$work/game.err")"
+            || note_failure "games counter $before at the kill, the record names $counted"
+        grep -q "won $win\$" "$work/game.err" || note_failure "the completed game's win $win was not reported: $(cat "$work/game.err")"
     else
         for n in $(seq 1 10); do
             local was=${k[last games.Game$n]:-}
@@ -239,28 +218,28 @@ check_restart() {
                 was=${was/ result=- / result=$gambled }
             fi
             [ "${a[last games.Game$n]:-}" = "$was" ] \
-                || fail "journal Game$n changed over a restart with no game in progress: '$was' -> '${a[last games.Game$n]:-}'"
+                || note_failure "journal Game$n changed over a restart with no game in progress: '$was' -> '${a[last games.Game$n]:-}'"
         done
         [ "${a[GamesPlayed]:-0}" -eq "${k[GamesPlayed]:-0}" ] \
-            || fail "the games counter moved over a restart with no game in progress"
+            || note_failure "the games counter moved over a restart with no game in progress"
         if grep -q "a game was in progress" "$work/game.err"; then
-            fail "a completed game reported with none in progress: $(cat "$work/game.err")"
+            note_failure "a completed game reported with none in progress: $(cat "$work/game.err")"
         fi
     fi
     if unsettled "$2" 1; then
-        fail "after the restart the newest game's gamble has no result: ${a[last games.Game1]}"
+        note_failure "after the restart the newest game's gamble has no result: ${a[last games.Game1]}"
     fi
     [ "${a[PendingWin]:-0}" -eq $((${k[PendingWin]:-0} + gambled + win)) ] \
-        || fail "PendingWin ${a[PendingWin]:-0} after the restart; at the kill pending ${k[PendingWin]:-0} + gambled $gambled + recovered win $win"
+        || note_failure "PendingWin ${a[PendingWin]:-0} after the restart; at the kill pending ${k[PendingWin]:-0} + gambled $gambled + recovered win $win"
     money "$1"
     before_money=$REPLY
     money "$2"
-    [ "$REPLY" -eq $((before_money + win)) ] || fail "money $before_money at the kill + $win is not $REPLY after the restart"
+    [ "$REPLY" -eq $((before_money + win)) ] || note_failure "money $before_money at the kill + $win is not $REPLY after the restart"
     if grep -qi "damaged" "$work/game.err" || compgen -G "$folder/*damaged*" >/dev/null; then
-        fail "a settings file was found damaged: $(cat "$work/game.err")"
+        note_failure "a settings file was found damaged: $(cat "$work/game.err")"
     fi
     if compgen -G "$folder/.*.tmp-*" >/dev/null; then
-        fail "a temporary file was left after the restart: $(ls -A "$folder")"
+        note_failure "a temporary file was left after the restart: $(ls -A "$folder")"
     fi
 }
 
@@ -283,23 +262,23 @@ check_run() {
         done
     fi
     if [ "$new" -lt 0 ]; then
-        fail "the journal lost the newest game of the restart (or more than nine games were played): ${a[last games.Game1]}"
+        note_failure "the journal lost the newest game of the restart (or more than nine games were played): ${a[last games.Game1]}"
         return
     fi
     for n in $(seq $((new + 1)) 10); do
         [ "${k[G$n.id]:-}" = "${a[G$((n - new)).id]:-}" ] \
-            || fail "journal Game$n at the kill is not Game$((n - new)) of the restart"
+            || note_failure "journal Game$n at the kill is not Game$((n - new)) of the restart"
         if [ "$n" -gt $((new + 1)) ] && [ "${k[last games.Game$n]:-}" != "${a[last games.Game$((n - new))]:-}" ]; then
-            fail "an older journal entry changed: Game$((n - new)) -> Game$n"
+            note_failure "an older journal entry changed: Game$((n - new)) -> Game$n"
         fi
     done
 
     # The games the journal gained: their stakes, their wins or gamble results.
     local stakes=0 wins=0 gambled
     for n in $(seq 1 "$new"); do
-        [ "${k[G$n.recovered]}" = 0 ] || fail "a game played in the run is marked recovered: ${k[last games.Game$n]}"
+        [ "${k[G$n.recovered]}" = 0 ] || note_failure "a game played in the run is marked recovered: ${k[last games.Game$n]}"
         if [ "$n" -gt 1 ] && unsettled "$2" "$n"; then
-            fail "Game$n's gamble has no result, a newer game followed: ${k[last games.Game$n]}"
+            note_failure "Game$n's gamble has no result, a newer game followed: ${k[last games.Game$n]}"
         fi
         stakes=$((stakes + ${k[G$n.stake]}))
         gambled=0
@@ -317,27 +296,27 @@ check_run() {
         entry_money "$1" 1 "${a[Gambled]:-0}"
         wins=$((wins - REPLY))
         if [ "$new" -gt 0 ] && unsettled "$2" $((new + 1)); then
-            fail "the restart's newest game has a gamble without result, a newer game followed"
+            note_failure "the restart's newest game has a gamble without result, a newer game followed"
         fi
     fi
 
     local d_in=$((${k[CredIn]:-0} - ${a[CredIn]:-0})) d_out=$((${k[CredOut]:-0} - ${a[CredOut]:-0}))
     local d_played=$((${k[CredPlayed]:-0} - ${a[CredPlayed]:-0})) d_games=$((${k[GamesPlayed]:-0} - ${a[GamesPlayed]:-0}))
-    [ "$d_played" -eq "$stakes" ] || fail "CredPlayed moved by $d_played, the stakes of the $new games played and the one in progress make $stakes"
+    [ "$d_played" -eq "$stakes" ] || note_failure "CredPlayed moved by $d_played, the stakes of the $new games played and the one in progress make $stakes"
     local counted_now=0
     if [ -n "${k[machine.GameInProgress]:-}" ]; then
         [ "${k[gip.counted]}" -eq $((${a[GamesPlayed]:-0} + new + 1)) ] \
-            || fail "the game in progress names count ${k[gip.counted]}; the restart had ${a[GamesPlayed]:-0} and $new games followed"
+            || note_failure "the game in progress names count ${k[gip.counted]}; the restart had ${a[GamesPlayed]:-0} and $new games followed"
         if [ "${k[GamesPlayed]:-0}" -eq "${k[gip.counted]}" ]; then counted_now=1; fi
     fi
-    [ "$d_games" -eq $((new + counted_now)) ] || fail "the games counter moved by $d_games; the journal gained $new games (+$counted_now in progress)"
+    [ "$d_games" -eq $((new + counted_now)) ] || note_failure "the games counter moved by $d_games; the journal gained $new games (+$counted_now in progress)"
     local restart_money at_kill_money
     money "$1"
     restart_money=$REPLY
     money "$2"
     at_kill_money=$REPLY
     [ "$at_kill_money" -eq $((restart_money + d_in - d_out - stakes + wins)) ] \
-        || fail "money at the kill $at_kill_money; the restart held $restart_money, + in $d_in - out $d_out - stakes $stakes + wins and gamble results $wins"
+        || note_failure "money at the kill $at_kill_money; the restart held $restart_money, + in $d_in - out $d_out - stakes $stakes + wins and gamble results $wins"
 }
 
 # ---- Driving the game ----------------------------------------------------------------------------
@@ -345,7 +324,7 @@ check_run() {
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
 # Waits up to $1 seconds for the command in the remaining arguments, while the game lives.
-wait_for() {
+wait_while_alive() {
     local until=$((SECONDS + $1))
     shift
     while [ "$SECONDS" -le "$until" ]; do
@@ -356,10 +335,10 @@ wait_for() {
     return 1
 }
 
-# Clicks at a point of the game area (nothing once the game has been killed). The pointer is
-# moved only when it is elsewhere: a move with --sync to where it already is waits for motion that
-# never comes.
-pointer_at=
+# Clicks at a point of the game area (nothing once the game has been killed; no message when the
+# kill comes first). In place of the session's click, which stops the script on an error. The
+# pointer is moved only when it is elsewhere: a move with --sync to where it already is waits for
+# motion that never comes.
 click() {
     alive || return 0
     if [ "$pointer_at" != "$1 $2" ]; then
@@ -370,9 +349,16 @@ click() {
     sleep 0.15
 }
 
+# Presses a key (nothing once the game has been killed).
+press() {
+    alive || return 0
+    xdotool key "$1" >/dev/null 2>&1 || true
+    sleep 0.15
+}
+
 # Starts the game through a shell of its own, which notes its process id and its exit status (so
 # that the kills are not reported on this script's stderr).
-start_game() {
+start_game_to_kill() {
     rm -f "$work/game.pid" "$work/game.status"
     : >"$work/game.out"
     bash -c '"$1" >"$2/game.out" 2>"$2/game.err" & echo $! >"$2/game.pid"; wait $!; echo $? >"$2/game.status"' \
@@ -383,7 +369,7 @@ start_game() {
     local until=$((SECONDS + 90))
     until grep -q reels-drawn "$work/game.out"; do
         if ! alive || [ "$SECONDS" -gt "$until" ]; then
-            die "the game did not start (kill $kills): $(cat "$work/game.err")"
+            fail "the game did not start (kill $kills): $(cat "$work/game.err")"
         fi
         sleep 0.1
     done
@@ -431,9 +417,9 @@ play_one_game() {
         alive && [ $tries -lt 20 ] || return 1
         bet_button $((1 + RANDOM % 2))
         tries=$((tries + 1))
-        wait_for 2 game_began_after "$before" || true
+        wait_while_alive 2 game_began_after "$before" || true
     done
-    wait_for 30 newest_is_not "$before"
+    wait_while_alive 30 newest_is_not "$before"
 }
 
 # Plays games until one wins, gambles its win on one card after another (or takes it), and goes
@@ -456,7 +442,7 @@ gamble_run() {
         while alive && [ "$(value_of Gambled)" = 0 ] && [ $tries -lt 3 ]; do
             click 85 546 # Double Up
             tries=$((tries + 1))
-            wait_for 1 gamble_begun || true
+            wait_while_alive 1 gamble_begun || true
         done
         if [ "$armed" = 0 ] && gamble_begun; then
             arm_killer $((RANDOM % 35))
@@ -469,7 +455,7 @@ gamble_run() {
             else
                 choice_button $((RANDOM % 6))
             fi
-            wait_for 2 cards_are_not "$cards" || true
+            wait_while_alive 2 cards_are_not "$cards" || true
             sleep 0.$((RANDOM % 10))
         done
     done
@@ -478,30 +464,30 @@ gamble_run() {
 # Opens the operator menu and moves credits in or out until the kill.
 menu_run() {
     while alive; do
-        wait_for 15 no_game_running || return 0
+        wait_while_alive 15 no_game_running || return 0
         click 668 56 # Menu
         case $((RANDOM % 4)) in
         0 | 1 | 2)
-            click 342 325 # Add Credits
+            click 342 297 # Add Credits
             ;;
         3)
-            click 343 350 # Take Out Credits
+            click 343 322 # Take Out Credits
             sleep 0.$((RANDOM % 5))
-            click 360 324 # Yes
+            press Return # Yes (or OK when there is nothing to take out)
             ;;
         esac
         sleep 0.$((RANDOM % 10))
-        click 442 385 # Exit
+        click 442 414 # Exit
     done
 }
 
 # ---- The run -------------------------------------------------------------------------------------
 
-start_xvfb 800x600 "$work/xvfb.log" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_xvfb 800x600 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 echo "kill test: $kills_wanted kills, seed $seed"
 
 declare -A at_kill=() after_restart=()
-start_game
+start_game_to_kill
 snapshot after_restart
 started=$SECONDS
 while [ "$kills" -lt "$kills_wanted" ]; do
@@ -537,11 +523,11 @@ while [ "$kills" -lt "$kills_wanted" ]; do
     game_pid=
     kills=$((kills + 1))
     [ -n "${VELMORA_KILL_TRACE:-}" ] && echo "kill $kills: $kind at $SECONDS s" >&2
-    [ "$status" -eq 137 ] || fail "the game ended with status $status before the kill ($kind): $(cat "$work/game.err")"
+    [ "$status" -eq 137 ] || note_failure "the game ended with status $status before the kill ($kind): $(cat "$work/game.err")"
     snapshot at_kill
     check_run after_restart at_kill
 
-    start_game
+    start_game_to_kill
     snapshot after_restart
     check_restart at_kill after_restart
     [ -n "${VELMORA_KILL_TRACE:-}" ] && echo "  restarted and checked at $SECONDS s" >&2
@@ -557,6 +543,10 @@ echo "kills: $kills (autoplay $autoplay_kills, gamble $gamble_kills, operator me
 echo "games completed after a restart: $completed"
 echo "gambles interrupted: $gambles_interrupted"
 echo "games counted: ${after_restart[GamesPlayed]:-0}, CredIn ${after_restart[CredIn]:-0}, CredOut ${after_restart[CredOut]:-0}, CredPlayed ${after_restart[CredPlayed]:-0}, CredWon ${after_restart[CredWon]:-0}"
+# A run that never put credits on or played a game has checked nothing of the games: the clicks
+# missed their buttons.
+[ "${after_restart[CredIn]:-0}" -gt 0 ] && [ "${after_restart[GamesPlayed]:-0}" -gt 0 ] \
+    || note_failure "no credits were put on or no game was played: do the clicks still hit their buttons?"
 echo "failures: $failures"
 echo "time: $((SECONDS - started)) s, seed $seed"
 [ "$failures" -eq 0 ] || exit 1
