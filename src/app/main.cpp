@@ -21,6 +21,7 @@
 #include "platform/SettingsStore.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,10 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,9 +97,35 @@ private:
     bool m_reelsReported = false;
 };
 
+// The heap in large pages (2 MB) where the kernel offers them on request. Start-up fills about
+// 15 MB of fresh memory (the reel-stop copies alone are 8 MB), and on a virtual machine a fault
+// on each fresh 4 KB page costs tens of microseconds: about half the processor time between the
+// window and the first frame went into them. The heap is grown once by a reserve that is marked
+// for large pages, and memory the game frees is kept for its next use instead of being handed
+// back and faulted in again. Where the kernel has no large pages to give, nothing changes.
+void LargePagesForTheHeap()
+{
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    constexpr int kReserve = 64 << 20;
+    // Pictures and frames come from the heap, not from a mapping of their own each.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 2 * kReserve);
+    mallopt(M_TOP_PAD, kReserve);
+    void* grow = std::malloc(std::size_t(1) << 20); // the heap grows by the reserve here
+    auto* const end = static_cast<char*>(sbrk(0));
+    auto* const begin = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(grow) + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1));
+    std::free(grow);
+    // Only when the allocation came from the heap that sbrk ends (not from a mapping).
+    if (grow && end > begin && std::size_t(end - begin) <= std::size_t(2 * kReserve))
+        madvise(begin, std::size_t(end - begin), MADV_HUGEPAGE);
+    mallopt(M_TOP_PAD, 1 << 20);
+}
+
 int RunGame(const GameOptions& options)
 {
     const auto mainEntered = std::chrono::steady_clock::now();
+    LargePagesForTheHeap();
 
     // A second copy on the same settings folder (whatever its runtime folder) ends at once with
     // one line on stderr, before it reads or writes anything.

@@ -205,6 +205,12 @@ std::optional<Error> StartVideo()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Before SDL makes its first Xlib call: frames go to the X server from a thread of their own.
     PrepareXlibForThreads();
+    // The game takes keys, never typed text, so the input method SDL opens needs no compose
+    // table: without this Xlib reads the locale's (half a megabyte for en_US.UTF-8) while SDL
+    // starts, about 10 ms of processor time before the first frame. A table the player names
+    // is still read.
+    if (!HasEnvironment("XCOMPOSEFILE"))
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (!HasEnvironment("SDL_VIDEODRIVER")) {
         std::string drivers;
         if (HasEnvironment("DISPLAY"))
