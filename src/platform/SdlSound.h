@@ -23,7 +23,9 @@ class SdlSound {
 public:
     static constexpr const char* kDefaultSound = "default.wav";
     // How long the device stays open after the last sound has ended.
-    static constexpr std::chrono::milliseconds kKeepOpen { 4000 };
+    // Long enough to stay open across one spin's reel stops; short enough that the game sits
+    // without an audio thread soon after its last sound.
+    static constexpr std::chrono::milliseconds kKeepOpen { 1000 };
 
     // Opens the audio device; when there is none, says so once on stderr and stays silent.
     explicit SdlSound(std::filesystem::path soundDir, std::chrono::milliseconds keepOpen = kKeepOpen);
