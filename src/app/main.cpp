@@ -33,6 +33,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -85,9 +86,16 @@ private:
         timespec wall {};
         clock_gettime(CLOCK_REALTIME, &wall);
         const auto sinceMain = std::chrono::steady_clock::now() - m_mainEntered;
-        std::printf("%s realtime-ns %lld since-main-ms %.3f\n", what,
+        // The processor time of the whole process so far (from before main) and its page
+        // faults: on a machine busy with other work these tell more than the clock.
+        timespec cpu {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%s realtime-ns %lld since-main-ms %.3f cpu-ms %.1f faults %ld\n", what,
             static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec,
-            std::chrono::duration<double, std::milli>(sinceMain).count());
+            std::chrono::duration<double, std::milli>(sinceMain).count(),
+            double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, usage.ru_minflt + usage.ru_majflt);
         std::fflush(stdout);
     }
 
