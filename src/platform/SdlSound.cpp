@@ -55,13 +55,13 @@ std::vector<Uint8> ReadSound(const std::filesystem::path& path)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return {};
-    SDL_AudioSpec spec {};
+    SDL_AudioSpec file {};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &length))
+    if (!SDL_LoadWAV(path.c_str(), &file, &samples, &length))
         return {};
     SDL_AudioCVT convert {};
-    const int needed = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
+    const int needed = SDL_BuildAudioCVT(&convert, file.format, file.channels, file.freq, kFormat, kChannels, kRate);
     std::vector<Uint8> out;
     if (needed == 0) {
         out.assign(samples, samples + length);
