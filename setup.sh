@@ -6,7 +6,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake pkg-config libpng-dev libfreetype-dev libsdl2-dev libsdl2-mixer-dev libx11-dev libxext-dev
+PACKAGES=(build-essential cmake pkg-config libpng-dev libfreetype-dev libsdl2-dev libx11-dev libxext-dev
     googletest libgtest-dev libgmock-dev xvfb xdotool xauth imagemagick
     desktop-file-utils appstream man-db dpkg-dev file clang-format clang-tidy)
 BUILD_DIR=build

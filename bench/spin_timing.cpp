@@ -47,6 +47,14 @@ double CpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Page faults of the process so far: on a virtual machine each costs tens of microseconds.
+double PageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
 double ThreadCpuSeconds()
 {
     timespec now {};
@@ -168,22 +176,22 @@ int main(int argc, char** argv)
 
     // Everything measured, as running totals; a phase is the difference of two readings.
     struct Reading {
-        double wall, process, game, present, ticks, frames, changed, server;
+        double wall, process, game, present, ticks, frames, changed, server, faults;
         Reading operator-(const Reading& o) const
         {
             return { wall - o.wall, process - o.process, game - o.game, present - o.present, ticks - o.ticks,
-                frames - o.frames, changed - o.changed, server - o.server };
+                frames - o.frames, changed - o.changed, server - o.server, faults - o.faults };
         }
         Reading& operator+=(const Reading& o)
         {
             *this = { wall + o.wall, process + o.process, game + o.game, present + o.present, ticks + o.ticks,
-                frames + o.frames, changed + o.changed, server + o.server };
+                frames + o.frames, changed + o.changed, server + o.server, faults + o.faults };
             return *this;
         }
     };
     auto read = [&] {
         return Reading { double(h.Now()) / 1e9, CpuSeconds(), ThreadCpuSeconds(), h.presentCpu, tickCpu,
-            double(h.frames), h.changedPixels, ProcessCpuSeconds(serverPid) };
+            double(h.frames), h.changedPixels, ProcessCpuSeconds(serverPid), PageFaults() };
     };
     // One line per share of a phase, in % of one core.
     auto report = [&](const char* title, const Reading& r, const char* goal) {
@@ -199,6 +207,7 @@ int main(int argc, char** argv)
                         "average (%.0f %% of the frame)\n",
                 r.frames, r.frames / r.wall, 1000.0 * r.present / r.frames, r.changed / r.frames,
                 100.0 * r.changed / r.frames / (double(h.ScreenWidth()) * h.ScreenHeight()));
+        std::printf("  %.0f page faults (%.1f a second)\n", r.faults, r.faults / r.wall);
         if (serverPid > 0 && r.server >= 0)
             std::printf("  X server (another process, not counted above) %.1f %%\n", share(r.server));
     };

@@ -21,6 +21,7 @@
 #include "platform/SettingsStore.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,11 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,9 +87,16 @@ private:
         timespec wall {};
         clock_gettime(CLOCK_REALTIME, &wall);
         const auto sinceMain = std::chrono::steady_clock::now() - m_mainEntered;
-        std::printf("%s realtime-ns %lld since-main-ms %.3f\n", what,
+        // The processor time of the whole process so far (from before main) and its page
+        // faults: on a machine busy with other work these tell more than the clock.
+        timespec cpu {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%s realtime-ns %lld since-main-ms %.3f cpu-ms %.1f faults %ld\n", what,
             static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec,
-            std::chrono::duration<double, std::milli>(sinceMain).count());
+            std::chrono::duration<double, std::milli>(sinceMain).count(),
+            double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, usage.ru_minflt + usage.ru_majflt);
         std::fflush(stdout);
     }
 
@@ -93,9 +106,35 @@ private:
     bool m_reelsReported = false;
 };
 
+// The heap in large pages (2 MB) where the kernel offers them on request. Start-up fills about
+// 15 MB of fresh memory (the reel-stop copies alone are 8 MB), and on a virtual machine a fault
+// on each fresh 4 KB page costs tens of microseconds: about half the processor time between the
+// window and the first frame went into them. The heap is grown once by a reserve that is marked
+// for large pages, and memory the game frees is kept for its next use instead of being handed
+// back and faulted in again. Where the kernel has no large pages to give, nothing changes.
+void LargePagesForTheHeap()
+{
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    constexpr int kReserve = 64 << 20;
+    // Pictures and frames come from the heap, not from a mapping of their own each.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 2 * kReserve);
+    mallopt(M_TOP_PAD, kReserve);
+    void* grow = std::malloc(std::size_t(1) << 20); // the heap grows by the reserve here
+    auto* const end = static_cast<char*>(sbrk(0));
+    auto* const begin = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(grow) + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1));
+    std::free(grow);
+    // Only when the allocation came from the heap that sbrk ends (not from a mapping).
+    if (grow && end > begin && std::size_t(end - begin) <= std::size_t(2 * kReserve))
+        madvise(begin, std::size_t(end - begin), MADV_HUGEPAGE);
+    mallopt(M_TOP_PAD, 1 << 20);
+}
+
 int RunGame(const GameOptions& options)
 {
     const auto mainEntered = std::chrono::steady_clock::now();
+    LargePagesForTheHeap();
 
     // A second copy on the same settings folder (whatever its runtime folder) ends at once with
     // one line on stderr, before it reads or writes anything.

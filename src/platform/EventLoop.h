@@ -53,8 +53,11 @@ class Window;
 class EventLoop {
 public:
     static constexpr Nanoseconds kYieldWait = kMillisecond / 2;
-    // About one refresh of a 60 Hz screen: the reels move every 10 ms, faster than any screen shows.
-    static constexpr Nanoseconds kPresentInterval = 16 * kMillisecond;
+    // Two reel ticks (the reels move every 10 ms, faster than any screen shows): 50 frames a
+    // second, each moving the reels by the same two steps. At 16 ms (62 frames a second) the
+    // frames alternated one and two steps, which looks no smoother and costs a quarter more
+    // scaling and sending.
+    static constexpr Nanoseconds kPresentInterval = 20 * kMillisecond;
 
     // The loop must outlive its windows and timers.
     EventLoop(Host& host, std::filesystem::path fontDir);

@@ -95,10 +95,16 @@ struct SdlHost::Impl {
     std::optional<InputEvent> PollTranslated(Nanoseconds now);
     // Waits until `deadline` (kNever: no limit) or input on the X server's connection.
     void WaitForConnection(Nanoseconds deadline);
+    // The sound, opened now if it is not yet.
+    SdlSound& Sound();
 
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SdlPresenter> presenter;
+    // Opened once the first frame is on its way (at the first wait after it) or at the first
+    // sound, whichever comes first: the audio device is not on the way to the first frame.
     std::unique_ptr<SdlSound> sound;
+    std::filesystem::path soundDir;
+    bool presented = false;
     int connection = -1; // SDL's connection to the X server, when it is on one
     Nanoseconds lastPump = std::numeric_limits<Nanoseconds>::min() / 2;
 };
@@ -202,6 +208,12 @@ std::optional<Error> StartVideo()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Before SDL makes its first Xlib call: frames go to the X server from a thread of their own.
     PrepareXlibForThreads();
+    // The game takes keys, never typed text, so the input method SDL opens needs no compose
+    // table: without this Xlib reads the locale's (half a megabyte for en_US.UTF-8) while SDL
+    // starts, about 10 ms of processor time before the first frame. A table the player names
+    // is still read.
+    if (!HasEnvironment("XCOMPOSEFILE"))
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (!HasEnvironment("SDL_VIDEODRIVER")) {
         std::string drivers;
         if (HasEnvironment("DISPLAY"))
@@ -299,7 +311,7 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(const std::string& title, const
     impl->presenter = std::move(presenter.Value());
     impl->connection = server.connection;
 
-    impl->sound = std::make_unique<SdlSound>(soundDir);
+    impl->soundDir = soundDir;
     // The default 50 us timer slack would be added to every short wait of the polling loops.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     impl->presenter->Redraw();
@@ -316,8 +328,17 @@ SdlHost::~SdlHost() = default;
 
 Nanoseconds SdlHost::Now() { return SteadyNow(); }
 
+SdlSound& SdlHost::Impl::Sound()
+{
+    if (!sound)
+        sound = std::make_unique<SdlSound>(soundDir);
+    return *sound;
+}
+
 std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 {
+    if (!m_impl->sound && m_impl->presented)
+        m_impl->Sound();
     for (;;) {
         if (auto input = m_impl->PollTranslated(Now()))
             return input;
@@ -354,7 +375,11 @@ std::optional<InputEvent> SdlHost::WaitEvent(Nanoseconds deadline)
 
 void SdlHost::Present(const Surface& frame) { PresentChanged(frame, { 0, 0, frame.Width(), frame.Height() }); }
 
-void SdlHost::PresentChanged(const Surface& frame, Rect changed) { m_impl->presenter->Present(frame, changed); }
+void SdlHost::PresentChanged(const Surface& frame, Rect changed)
+{
+    m_impl->presenter->Present(frame, changed);
+    m_impl->presented = true;
+}
 
 void SdlHost::SetBorderColour(Pixel colour) { m_impl->presenter->SetBorder(colour); }
 
@@ -362,6 +387,6 @@ std::string SdlHost::PresentPath() const { return m_impl->presenter->Path(); }
 
 Surface SdlHost::ShownPicture() { return m_impl->presenter->ShownPicture(); }
 
-void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->sound->Play(fileName, missing); }
+void SdlHost::PlaySound(const std::string& fileName, MissingSound missing) { m_impl->Sound().Play(fileName, missing); }
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 // The real host without a real screen: what it says when there is no display, a whole
 // create-present-poll-sound cycle on SDL's offscreen video and dummy audio drivers, and on a bare
 // X server the picture the server shows, read back and checked against a straight scale of the
-// frame. The sound
-// output on the dummy audio driver, seen through what the mixer has on its channel.
+// frame. The sound output on the dummy audio driver, seen through what plays on its one voice
+// and whether its device is open.
 
 #include "platform/SdlHost.h"
 
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -338,15 +340,15 @@ protected:
         fs::remove_all(m_dir, ignored);
     }
 
-    // A 16-bit mono PCM WAVE file of a quiet tone, long enough to outlast any test.
-    void WriteSound(const std::string& name) const
+    // A 16-bit mono PCM WAVE file of a quiet tone, by default long enough to outlast any test.
+    void WriteSound(const std::string& name, double seconds = 8) const
     {
         constexpr std::uint32_t kRate = 22050;
-        constexpr std::uint32_t kSamples = kRate * 8;
-        std::vector<std::int16_t> samples(kSamples);
-        for (std::uint32_t i = 0; i < kSamples; ++i)
+        const auto sampleCount = std::uint32_t(kRate * seconds);
+        std::vector<std::int16_t> samples(sampleCount);
+        for (std::uint32_t i = 0; i < sampleCount; ++i)
             samples[i] = std::int16_t((i / 25) % 2 ? 2000 : -2000);
-        const std::uint32_t dataBytes = kSamples * 2;
+        const std::uint32_t dataBytes = sampleCount * 2;
         std::ofstream out(m_dir / name, std::ios::binary | std::ios::trunc);
         const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
         const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -444,6 +446,55 @@ TEST_F(SdlSoundOnDummyDevice, AFileThatFailedIsLookedForAgainAtItsNextPlay)
     fs::remove(Dir() / "late.wav");
     sound.Play("late.wav", MissingSound::Silent);
     EXPECT_EQ(sound.Playing(), "late.wav");
+}
+
+// Waits up to `limit` for `done`, looking every few milliseconds; whether it came.
+template<typename Done> bool WaitFor(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(SdlSoundOnDummyDevice, ASoundEndsOnItsOwnAndTheDeviceClosesWhileSilent)
+{
+    WriteSound("short.wav", 0.1);
+    WriteSound("long.wav");
+    constexpr auto kKeepOpen = std::chrono::milliseconds(300);
+    SdlSound sound(Dir(), kKeepOpen);
+    ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
+
+    // Nothing played since the start: the device closes after the silence, and stays usable.
+    EXPECT_TRUE(WaitFor([&] { return !sound.DeviceOpen(); })) << "the device stays open while silent";
+    EXPECT_TRUE(sound.HasDevice());
+
+    // A sound opens it again and plays to its end: the audio thread takes its samples.
+    const auto started = std::chrono::steady_clock::now();
+    sound.Play("short.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "short.wav");
+    EXPECT_TRUE(WaitFor([&] { return sound.DeviceOpen(); })) << "the device did not open again for a sound";
+    ASSERT_TRUE(WaitFor([&] { return sound.Playing().empty(); })) << "a 0.1 s sound never ended";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90))
+        << "the sound ended before its samples could have been played";
+    EXPECT_EQ(sound.SoundsPlaying(), 0);
+
+    // While a sound plays the device stays open, however long that takes.
+    sound.Play("long.wav", MissingSound::Silent);
+    std::this_thread::sleep_for(kKeepOpen * 2);
+    EXPECT_TRUE(sound.DeviceOpen()) << "the device closed under a playing sound";
+    EXPECT_EQ(sound.Playing(), "long.wav");
+
+    // A play of nothing stops the sound, and the silence closes the device once more.
+    sound.Play("missing.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "");
+    EXPECT_TRUE(WaitFor([&] { return !sound.DeviceOpen(); })) << "the device stays open after the sound stopped";
+    sound.Play("long.wav", MissingSound::Silent);
+    EXPECT_TRUE(WaitFor([&] { return sound.DeviceOpen(); }));
+    EXPECT_EQ(sound.Playing(), "long.wav");
 }
 
 } // namespace

@@ -194,10 +194,10 @@ deb=$(ls "$work"/pkg/velmora_*.deb 2>/dev/null | head -1)
 depends=$(dpkg-deb -f "$deb" Depends)
 # Worked out by dpkg-shlibdeps from what the programs link, with versions.
 depended=$(sed 's/, */\n/g' <<<"$depends" | awk '{ print $1 }')
-for library in libc6 libstdc++6 libpng16-16 libfreetype6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libx11-6 libxext6; do
+for library in libc6 libstdc++6 libpng16-16 libfreetype6 libsdl2-2.0-0 libx11-6 libxext6; do
     grep -Fxq "$library" <<<"$depended" || fail "the package does not depend on $library: $depends"
 done
-for library in libsdl2-image-2.0-0 libsdl2-ttf-2.0-0; do
+for library in libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0; do
     ! grep -Fxq "$library" <<<"$depended" || fail "the package still depends on $library, which the game no longer uses: $depends"
 done
 grep -q "(>= " <<<"$depends" || fail "the dependencies carry no versions (not from shlibdeps?): $depends"
