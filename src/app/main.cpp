@@ -122,12 +122,16 @@ void LargePagesForTheHeap()
     mallopt(M_TOP_PAD, kReserve);
     void* grow = std::malloc(std::size_t(1) << 20); // the heap grows by the reserve here
     auto* const end = static_cast<char*>(sbrk(0));
-    auto* const begin = reinterpret_cast<char*>(
-        (reinterpret_cast<std::uintptr_t>(grow) + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1));
-    std::free(grow);
+    // The first large-page boundary at or after the new block.
+    char* begin = nullptr;
+    if (grow) {
+        const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(grow) % kLargePage;
+        begin = static_cast<char*>(grow) + (misalignment ? kLargePage - misalignment : 0);
+    }
     // Only when the allocation came from the heap that sbrk ends (not from a mapping).
-    if (grow && end > begin && std::size_t(end - begin) <= std::size_t(2 * kReserve))
+    if (begin && end > begin && std::size_t(end - begin) <= std::size_t(2 * kReserve))
         madvise(begin, std::size_t(end - begin), MADV_HUGEPAGE);
+    std::free(grow);
     mallopt(M_TOP_PAD, 1 << 20);
 }
 
