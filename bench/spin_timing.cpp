@@ -219,6 +219,11 @@ int main(int argc, char** argv)
     std::vector<double> intervals;
     std::vector<double> durations;
     Reading spinning {};
+    struct Longest {
+        double milliseconds = 0;
+        int spin = 0;
+        std::size_t tick = 0;
+    } longest;
     std::printf("spin  ticks  first tick->last stop (s)\n");
     for (int game = 1; game <= kSpins; ++game) {
         std::array<int, 5> starts {};
@@ -238,8 +243,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "spin_timing: spin %d did not stop\n", game);
             return 1;
         }
-        for (std::size_t k = 1; k < ticks.size(); ++k)
+        for (std::size_t k = 1; k < ticks.size(); ++k) {
             intervals.push_back(Ms(ticks[k] - ticks[k - 1]));
+            if (intervals.back() > longest.milliseconds)
+                longest = { intervals.back(), game, k };
+        }
         const double duration = double(stopTime - ticks.front()) / 1e9;
         durations.push_back(duration);
         std::printf("%4d  %5zu  %.3f\n", game, ticks.size(), duration);
@@ -257,6 +265,7 @@ int main(int argc, char** argv)
     std::printf("\ntick interval: median %.3f ms (target 10.0-10.6), 5%% %.3f, 95%% %.3f (target <= 10.5), 99%% "
                 "%.3f, max %.3f ms (target <= 12), %zu intervals\n",
         Median(intervals), percentile(0.05), percentile(0.95), percentile(0.99), intervals.back(), intervals.size());
+    std::printf("longest tick interval: spin %d, ending tick %zu\n", longest.spin, longest.tick);
     std::printf("spin length (first tick to last stop): min %.3f s, median %.3f s, max %.3f s (target 2.00-2.05)\n",
         *std::min_element(durations.begin(), durations.end()), Median(durations),
         *std::max_element(durations.begin(), durations.end()));

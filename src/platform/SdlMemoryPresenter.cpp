@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace velmora {
 
 namespace {
@@ -174,6 +177,10 @@ private:
 
 void ImageSender::Run()
 {
+    // Sending yields to the game's own thread, whose reel ticks keep a 10 ms beat: where both
+    // want a core, the tick goes first and the frame follows a moment later. (Raising a thread's
+    // niceness needs no privilege; where it fails, nothing changes.)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         if (m_hasWork) {
