@@ -4,7 +4,9 @@
 // the process's CPU use during the spins and while idle, split into where it goes: the reel
 // ticks, handing frames to the display, the rest of the game thread (composing, waiting, input)
 // and other threads; with SPIN_TIMING_SERVER_PID set (measure_spin.sh does), the X server's CPU
-// too. Needs a display (see measure_spin.sh).
+// too. Last, as many 10 ms intervals of a bare sleep with nothing drawn: how late this machine
+// wakes a thread by itself, the floor under the tick figures. Needs a display (see
+// measure_spin.sh).
 //
 // Targets, on screens up to 2560 x 1440: ticks 10 ms apart, 95 % of them within 10.5 ms and
 // none over 12 ms; a spin 2.00-2.05 s from its first tick to its last stop; CPU during spins at
@@ -113,6 +115,38 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The value `p` (0..1) of the way up `sorted`, which holds at least one value.
+double Percentile(const std::vector<double>& sorted, double p)
+{
+    return sorted[std::size_t(p * double(sorted.size() - 1))];
+}
+
+// What this machine itself allows: `count` intervals of a bare sleep to absolute deadlines
+// 10 ms apart, nothing drawn and nothing else done, in milliseconds and sorted. A late wake-up
+// here is the scheduler's (or the virtual machine's), and no tick of the game can beat it.
+std::vector<double> BareSleepIntervals(std::size_t count)
+{
+    std::vector<double> intervals;
+    timespec deadline {};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    auto milliseconds = [](const timespec& t) { return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6; };
+    double previous = milliseconds(deadline);
+    while (intervals.size() < count) {
+        deadline.tv_nsec += 10'000'000;
+        if (deadline.tv_nsec >= 1'000'000'000) {
+            deadline.tv_nsec -= 1'000'000'000;
+            ++deadline.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+        timespec woke {};
+        clock_gettime(CLOCK_MONOTONIC, &woke);
+        intervals.push_back(milliseconds(woke) - previous);
+        previous = milliseconds(woke);
+    }
+    std::sort(intervals.begin(), intervals.end());
+    return intervals;
 }
 
 } // namespace
@@ -260,12 +294,18 @@ int main(int argc, char** argv)
     loop.RunUntil([] { return false; }, h.Now() + 2000 * kMillisecond);
     const Reading idle = read() - idleBefore;
 
+    // The same number of 10 ms intervals with the game doing nothing at all, for comparison.
+    const std::vector<double> bare = BareSleepIntervals(intervals.size());
+
     std::sort(intervals.begin(), intervals.end());
-    const auto percentile = [&](double p) { return intervals[std::size_t(p * double(intervals.size() - 1))]; };
+    const auto percentile = [&](double p) { return Percentile(intervals, p); };
     std::printf("\ntick interval: median %.3f ms (target 10.0-10.6), 5%% %.3f, 95%% %.3f (target <= 10.5), 99%% "
                 "%.3f, max %.3f ms (target <= 12), %zu intervals\n",
         Median(intervals), percentile(0.05), percentile(0.95), percentile(0.99), intervals.back(), intervals.size());
     std::printf("longest tick interval: spin %d, ending tick %zu\n", longest.spin, longest.tick);
+    std::printf("a bare 10 ms sleep on this machine, nothing drawn: median %.3f ms, 95%% %.3f, 99%% %.3f, max %.3f "
+                "ms, %zu intervals\n",
+        Median(bare), Percentile(bare, 0.95), Percentile(bare, 0.99), bare.back(), bare.size());
     std::printf("spin length (first tick to last stop): min %.3f s, median %.3f s, max %.3f s (target 2.00-2.05)\n",
         *std::min_element(durations.begin(), durations.end()), Median(durations),
         *std::max_element(durations.begin(), durations.end()));
