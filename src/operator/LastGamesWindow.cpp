@@ -110,6 +110,16 @@ LastGamesWindow::LastGamesWindow(
         m_followTimer.SetEnabled(false);
         Hide();
     };
+    // Escape closes the window; the left and right arrows are the buttons below them.
+    onKey = [this](Key key) {
+        if (key == Key::Escape)
+            return GetLoop().ClickFromKey(closeButton);
+        if (key == Key::Left)
+            return GetLoop().ClickFromKey(newerButton);
+        if (key == Key::Right)
+            return GetLoop().ClickFromKey(olderButton);
+        return false;
+    };
 
     m_spin.InitReels();
     Hide();

@@ -3,7 +3,8 @@
 // window opened from the operator menu, centred in the game area. It shows one game at a time,
 // newest first: the reel window as the game showed it (the game's own reels placed at the
 // recorded stops under the recorded row order, with its win lines and scatter frames) and the
-// figures beside it. The arrows step through the games and stop at either end.
+// figures beside it. The arrows step through the games and stop at either end; so do the
+// left and right arrow keys, and Escape closes the window.
 //
 // While it is shown it follows the journal: a game played meanwhile (autoplay runs on) becomes
 // game 1 and the game on view keeps its place on the screen, its number moving on.

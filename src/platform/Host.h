@@ -36,6 +36,8 @@ enum class Key {
     Space,
     Enter, // the main Enter key and the one on the number pad
     Escape,
+    Left, // the arrow keys
+    Right,
     A,
     B,
     C,

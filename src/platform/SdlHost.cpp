@@ -125,6 +125,10 @@ std::optional<InputEvent> TranslateKey(const SDL_KeyboardEvent& key)
         name = Key::Enter;
     else if (sym == SDLK_ESCAPE)
         name = Key::Escape;
+    else if (sym == SDLK_LEFT)
+        name = Key::Left;
+    else if (sym == SDLK_RIGHT)
+        name = Key::Right;
     else if (sym >= SDLK_a && sym <= SDLK_z)
         name = LetterKey(char('a' + (sym - SDLK_a)));
     if (name == Key::Other)

@@ -205,6 +205,42 @@ TEST_F(LastGamesTest, TheArrowsStepThroughTheGamesNewestFirstAndStopAtTheEnds)
     }
 }
 
+TEST_F(LastGamesTest, TheArrowKeysStepLikeTheButtonsAndEscapeClosesTheWindowBeforeTheMenu)
+{
+    WriteTenGames();
+    LastGamesWindow& window = OpenThroughTheMenu();
+    auto press = [&](Key key) {
+        m_host.PressKey(m_host.Now(), key);
+        m_loop.DoEvents();
+        m_loop.DoEvents();
+    };
+    struct Case {
+        Key key;
+        int presses;
+        int shown; // after the presses
+    };
+    const Case cases[] = {
+        { Key::Left, 1, 0 },  // nothing newer than the newest
+        { Key::Right, 3, 3 }, // older, one a press
+        { Key::Left, 1, 2 },
+        { Key::Right, 9, 9 }, // and no further than the oldest
+        { Key::Left, 9, 0 },
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < c.presses; ++n)
+            press(c.key);
+        ASSERT_EQ(window.Shown(), c.shown) << "after " << c.presses << (c.key == Key::Left ? " left" : " right");
+        EXPECT_EQ(window.positionLabel.Caption(), "Game " + std::to_string(c.shown + 1) + " of 10");
+    }
+
+    press(Key::Right);
+    press(Key::Escape);
+    EXPECT_FALSE(window.Visible());
+    EXPECT_TRUE(m_menu->Visible()) << "the first Escape closes the window in front only";
+    press(Key::Escape);
+    EXPECT_FALSE(m_menu->Visible());
+}
+
 TEST_F(LastGamesTest, TheFiguresShownAreThoseOfTheRecord)
 {
     // Nine lines at 5: a win on several lines with the scatters paying as well.

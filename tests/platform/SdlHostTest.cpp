@@ -10,6 +10,7 @@
 #include "platform/SdlSound.h"
 #include "platform/SdlViewport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -251,18 +253,29 @@ TEST(SdlHost, OnAnXServerTheShownPictureIsTheFrameScaled)
     }
 }
 
-TEST(SdlHost, RunsOnTheOffscreenDriverWhenAskedByName)
+// The host on SDL's offscreen video and dummy audio drivers, asked for by name.
+class OffscreenSdlHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_environment.Set("SDL_VIDEODRIVER", "offscreen");
+        m_environment.Set("SDL_AUDIODRIVER", "dummy");
+        // Plain memory instead of an emulated GPU: nothing to show, and Mesa's leaks at exit
+        // would fail the sanitizer build.
+        m_environment.Set("SDL_RENDER_DRIVER", "software");
+        m_environment.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "no-icon.png");
+        ASSERT_TRUE(created) << created.ErrorMessage();
+        m_host = std::move(*created);
+    }
+
+    Environment m_environment;
+    std::unique_ptr<SdlHost> m_host; // gone before the environment is put back
+};
+
+TEST_F(OffscreenSdlHost, RunsWhenAskedByName)
 {
-    Environment env;
-    env.Set("SDL_VIDEODRIVER", "offscreen");
-    env.Set("SDL_AUDIODRIVER", "dummy");
-    // Plain memory instead of an emulated GPU: nothing to show, and Mesa's leaks at exit would
-    // fail the sanitizer build.
-    env.Set("SDL_RENDER_DRIVER", "software");
-    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
-    auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "no-icon.png");
-    ASSERT_TRUE(created) << created.ErrorMessage();
-    SdlHost& host = **created;
+    SdlHost& host = *m_host;
     EXPECT_EQ(host.ScreenWidth(), 800);
     EXPECT_EQ(host.ScreenHeight(), 600);
 
@@ -282,6 +295,53 @@ TEST(SdlHost, RunsOnTheOffscreenDriverWhenAskedByName)
     for (const char* name : { "QL-Win.wav", "default.wav", "missing.wav", "../sounds/QL-Win.wav", "/etc/passwd", "" }) {
         host.PlaySound(name, MissingSound::PlayDefault);
         host.PlaySound(name, MissingSound::Silent);
+    }
+}
+
+TEST_F(OffscreenSdlHost, KeysReachTheGameByTheirNamesAndOnlyTheKeysItAnswersTo)
+{
+    SdlHost& host = *m_host;
+    host.Present(Surface(800, 600, Rgb(10, 20, 30)));
+    for (int i = 0; i < 100 && host.WaitEvent(host.Now()); ++i) { }
+
+    struct Case {
+        const char* name;
+        SDL_Keycode sym;
+        Uint16 modifiers;
+        Uint8 repeat;
+        std::optional<Key> heard; // nothing when the game is not to hear it
+    };
+    const Case cases[] = {
+        { "space", SDLK_SPACE, KMOD_NONE, 0, Key::Space },
+        { "enter", SDLK_RETURN, KMOD_NONE, 0, Key::Enter },
+        { "enter on the number pad", SDLK_KP_ENTER, KMOD_NONE, 0, Key::Enter },
+        { "escape", SDLK_ESCAPE, KMOD_NONE, 0, Key::Escape },
+        { "left arrow", SDLK_LEFT, KMOD_NONE, 0, Key::Left },
+        { "right arrow", SDLK_RIGHT, KMOD_NONE, 0, Key::Right },
+        { "a letter", SDLK_m, KMOD_NONE, 0, Key::M },
+        { "a letter with Shift", SDLK_g, KMOD_LSHIFT, 0, Key::G },
+        { "a letter with Ctrl", SDLK_a, KMOD_LCTRL, 0, std::nullopt },
+        { "a letter with Alt", SDLK_v, KMOD_LALT, 0, std::nullopt },
+        { "a key held down, repeating", SDLK_SPACE, KMOD_NONE, 1, std::nullopt },
+        { "a key the game has no use for", SDLK_F1, KMOD_NONE, 0, std::nullopt },
+        { "an arrow it has no use for", SDLK_UP, KMOD_NONE, 0, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event event {};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.repeat = c.repeat;
+        event.key.keysym.sym = c.sym;
+        event.key.keysym.mod = c.modifiers;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        std::optional<Key> heard;
+        for (int i = 0; i < 10; ++i) {
+            const std::optional<InputEvent> input = host.WaitEvent(host.Now());
+            if (input && input->kind == InputKind::KeyDown)
+                heard = input->key;
+        }
+        EXPECT_EQ(heard, c.heard);
     }
 }
 
