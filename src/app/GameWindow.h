@@ -91,6 +91,7 @@ public:
     void SetTimer(MachineTimer timer, bool running) override;
     void ShowFreeGames(FreeGamesScreen screen) override;
     void FreeGamesInfoChanged() override;
+    void MoneyNotSaved(const std::string& why) override;
 
     // ---- What the double-up window asks ------------------------------------------------------
     void CardDrawn(const GambleCard& card, std::int64_t amountAfter) override;

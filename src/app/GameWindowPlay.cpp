@@ -3,6 +3,7 @@
 
 #include "app/GameWindow.h"
 #include "operator/ScoreCardWindow.h"
+#include "platform/ProgramEnd.h"
 
 #include <algorithm>
 
@@ -238,5 +239,16 @@ void GameWindow::FreeGamesInfoChanged()
 void GameWindow::CardDrawn(const GambleCard& card, std::int64_t amountAfter) { m_machine.CardDrawn(card, amountAfter); }
 
 void GameWindow::GambleEnded(std::int64_t credits) { m_machine.GambleEnded(credits); }
+
+void GameWindow::MoneyNotSaved(const std::string& why)
+{
+    // Every step before this one is on disk whole, and nothing is written after it: the next start
+    // takes the credits back as they stood before it.
+    ProgramEnd::AfterMessage(m_loop, "Velmora",
+        "The credits could not be saved, so the game ends now and no credit is lost. Velmora takes "
+        "back the credits as they were before this step when it starts again.\n\n"
+            + why,
+        1);
+}
 
 } // namespace velmora

@@ -212,9 +212,9 @@ int main(int argc, char** argv)
             return 0;
         }
         return RunGame(options);
-    } catch (const velmora::ProgramEnd&) {
+    } catch (const velmora::ProgramEnd& end) {
         // The player has seen why the game ends; what was written to the settings stays.
-        return 0;
+        return end.ExitStatus();
     } catch (const std::exception& error) {
         // A fault (a broken rule the code checks, out of memory, a file system error) gets its
         // message and a failing status instead of an abort. Every money movement was written

@@ -44,7 +44,8 @@ void Machine::PlayGame()
 {
     // While a win is being gambled nothing starts and nothing is banked: the gamble's result is
     // still to come back as the pending win, and the gambled stake is no longer the player's.
-    if (WinBeingGambled())
+    // Nothing starts either once the money could not be saved.
+    if (WinBeingGambled() || m_saveFailed)
         return;
 
     const int stake = m_state.Stake();
@@ -119,6 +120,8 @@ void Machine::PlayGame()
     MoneyStep start = MeterStep(0, 0, staked, banked);
     start.gameStarted = m_gameInProgress;
     Save(start);
+    if (m_saveFailed)
+        return; // a game whose start is not on disk does not spin
     CountGamePlayed(m_store);
     m_view.FiguresChanged();
     m_view.StartReels(m_startStops, m_state.rowOrder);
@@ -148,6 +151,8 @@ void Machine::ToggleAutoplay()
         StopAutoplay();
         return;
     }
+    if (m_saveFailed)
+        return;
     m_state.autoplayOn = true;
     m_view.ShowAutoplay(true);
     FinishCountUpAtOnce();
@@ -330,7 +335,8 @@ void Machine::WithdrawDoubleUpOffer()
 
 std::optional<std::int64_t> Machine::StartGamble()
 {
-    if (m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != -1 || !m_state.GameIdle() || WinBeingGambled())
+    if (m_saveFailed || m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != -1 || !m_state.GameIdle()
+        || WinBeingGambled())
         return std::nullopt;
     const std::int64_t stake = m_state.doubleUpOffer;
     m_state.returnedTotal -= stake;
@@ -374,6 +380,8 @@ void Machine::GambleEnded(std::int64_t amount)
 
 void Machine::AddCredits(std::int64_t amount)
 {
+    if (m_saveFailed)
+        return;
     m_state.credits = SaturatingAdd(m_state.credits, amount);
     Save(MeterStep(amount, 0, 0, 0));
     m_view.FiguresChanged();
@@ -381,7 +389,7 @@ void Machine::AddCredits(std::int64_t amount)
 
 std::int64_t Machine::PayOut()
 {
-    if (WinBeingGambled())
+    if (WinBeingGambled() || m_saveFailed)
         return 0;
     const std::int64_t paid = SaturatingAdd(m_state.lastWin, m_state.credits);
     const std::int64_t banked = m_state.lastWin;
@@ -416,9 +424,26 @@ void Machine::Save(MoneyStep step)
         step.money.pendingWin = WinBeingGambled() ? 0 : m_state.lastWin;
         step.money.gambled = WinBeingGambled() ? m_gambled : 0;
     }
-    m_record.Write(step);
+    if (m_saveFailed)
+        return;
+    if (!m_record.Write(step)) {
+        MoneyNotSaved();
+        return;
+    }
     if (step.gamePlayed || step.newestUpdated)
         ++m_journalChanges;
+}
+
+void Machine::MoneyNotSaved()
+{
+    // From here on nothing is written, so the file keeps the last step that was: what a start
+    // recovers from is the money as it stood before this step, whole.
+    m_saveFailed = true;
+    if (m_state.autoplayOn) {
+        m_state.autoplayOn = false;
+        m_view.ShowAutoplay(false);
+    }
+    m_view.MoneyNotSaved(m_store.LastFailure());
 }
 
 void Machine::Resume()
@@ -426,6 +451,10 @@ void Machine::Resume()
     const Recovery recovery = m_record.Recover();
     for (const std::string& note : recovery.notes)
         std::cerr << "velmora: " << note << '\n';
+    if (!recovery.written) {
+        MoneyNotSaved();
+        return;
+    }
     m_state.credits = recovery.money.credits;
     m_state.lastWin = recovery.money.pendingWin;
     if (const auto& game = recovery.completedGame) {

@@ -64,6 +64,12 @@ public:
     // is shown stopped where it was recorded, its win pending). Said on stderr when anything had to
     // be recovered.
     void Resume();
+
+    // Whether a money step could not be written (nor the recovery at start): the view was told
+    // (MachineView::MoneyNotSaved), nothing is written any more, and no game, gamble, credit or
+    // payout starts. The file holds the money as it stood before that step, which the next start
+    // takes back.
+    bool SaveFailed() const { return m_saveFailed; }
     // The journal of the last games, newest first.
     std::vector<RecalledGame> LastGames() const { return m_record.LastGames(); }
     // Goes up whenever this run writes to the journal (a game played, a card or a gamble's end),
@@ -120,8 +126,10 @@ private:
     // After a count-up ends or starts: CountingUp while credits are being counted, else Idle
     // (a gamble or a game in progress is left as it is).
     void SettlePhase();
-    // Writes the money as it now stands, with the meter movements and records of `step`.
+    // Writes the money as it now stands, with the meter movements and records of `step`; when it
+    // cannot, the machine stops taking money (SaveFailed).
     void Save(MoneyStep step);
+    void MoneyNotSaved();
 
     SettingsStore& m_store;
     Random& m_random;
@@ -139,6 +147,7 @@ private:
     SpinScore m_score;
     std::int64_t m_lastGameWin = 0;
     std::uint64_t m_journalChanges = 0;
+    bool m_saveFailed = false;
 };
 
 } // namespace velmora

@@ -143,8 +143,7 @@ Recovery MachineRecord::Recover()
         edit.Remove(kMachineSection, kGameInProgressKey);
         SetMoney(edit, recovery.money);
     });
-    if (!written)
-        recovery.notes.emplace_back("the recovered money could not be written; it is kept in memory");
+    recovery.written = written;
     // The game was counted right after its start was recorded; a run that ended in between left
     // the counter one short.
     if (gamesCountAfter > 0 && ReadGamesPlayed(m_store) < gamesCountAfter)

@@ -42,6 +42,7 @@ struct Recovery {
     SavedMoney money;                          // after recovery: nothing gambled, nothing in progress
     std::optional<RecalledGame> completedGame; // the game that was in progress, now completed
     std::vector<std::string> notes;            // what was recovered, for stderr
+    bool written = true;                       // false when the recovered money is in memory only
 };
 
 class MachineRecord {

@@ -6,6 +6,7 @@
 #include "scoring/PayMath.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -60,6 +61,9 @@ public:
     virtual void ShowFreeGames(FreeGamesScreen screen) = 0;
     // freeGamesToGo or freeGamesWon changed: the information line follows them.
     virtual void FreeGamesInfoChanged() = 0;
+    // A money step could not be written (`why`: what the settings store said): the machine takes
+    // no more money, and the game is to end once the player has been told.
+    virtual void MoneyNotSaved(const std::string& why) = 0;
 };
 
 } // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -20,6 +22,44 @@ struct ButtonDesign {
     MessageBoxResult result;
 };
 
+// Text at most `widest` pixels wide: each line broken at spaces, and a word wider than a line
+// (a long path) after its last '/' that fits, or else after its last character that fits.
+std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest)
+{
+    const auto width = [&](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
+    std::vector<std::string> wrapped;
+    for (std::string_view line : lines) {
+        std::string current;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            const std::size_t space = line.find(' ', at);
+            const std::string_view word
+                = line.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+            at = space == std::string_view::npos ? line.size() : space + 1;
+            std::string joined = current.empty() ? std::string(word) : current + " " + std::string(word);
+            if (width(joined) <= widest) {
+                current = std::move(joined);
+                continue;
+            }
+            if (!current.empty())
+                wrapped.push_back(std::move(current));
+            current = std::string(word);
+            // A word too wide for a line of its own.
+            while (width(current) > widest && current.size() > 1) {
+                std::size_t fits = 1;
+                while (fits < current.size() && width(std::string_view(current).substr(0, fits + 1)) <= widest)
+                    ++fits;
+                const std::size_t slash = std::string_view(current).substr(0, fits).rfind('/');
+                const std::size_t cut = slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
+                wrapped.push_back(current.substr(0, cut));
+                current.erase(0, cut);
+            }
+        }
+        wrapped.push_back(std::move(current));
+    }
+    return wrapped;
+}
+
 } // namespace
 
 MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
@@ -30,8 +70,11 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
 
     const FontStyle textFont {};
     const Font* font = FontFor(textFont);
-    const auto lines = SplitLines(request.text);
+    const int screenWidth = loop.GetHost().ScreenWidth();
+    const int screenHeight = loop.GetHost().ScreenHeight();
     // Without the font the box is still usable: its size is estimated from the text length.
+    const std::vector<std::string> lines
+        = WrapLines(SplitLines(request.text), font, std::max(screenWidth - 2 * kBorder - 2 * kMargin, 1));
     const int lineHeight = font ? font->LineHeight() : 13;
     int textWidth = 0;
     for (std::string_view line : lines)
@@ -47,8 +90,6 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
 
     const Font* titleFont = FontFor({ FontFamily::Sans, 8.25, FontWeight::Bold });
     const int titleWidth = titleFont ? titleFont->Measure(request.title).width + 2 * kMargin : 0;
-    const int screenWidth = loop.GetHost().ScreenWidth();
-    const int screenHeight = loop.GetHost().ScreenHeight();
     const int clientWidth
         = std::min(std::max({ textWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, titleWidth, kMinimumClientWidth }),
             screenWidth - 2 * kBorder);
@@ -58,7 +99,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     Move((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto label = std::make_unique<Label>(this, std::string(lines[i]));
+        auto label = std::make_unique<Label>(this, lines[i]);
         label->SetBackColor(kFace);
         label->Move(kMargin, kMargin + int(i) * lineHeight, clientWidth - 2 * kMargin, lineHeight);
         m_lines.push_back(std::move(label));

@@ -14,17 +14,21 @@ class EventLoop;
 
 class ProgramEnd : public std::runtime_error {
 public:
-    ProgramEnd(std::string title, std::string text);
+    // `exitStatus` is the program's: 0 for an ending the game chose, other for a failure.
+    ProgramEnd(std::string title, std::string text, int exitStatus = 0);
 
     const std::string& Title() const { return m_title; }
     const std::string& Text() const { return m_text; }
+    int ExitStatus() const { return m_exitStatus; }
 
     // Shows `text` under `title` with an OK button, waits for it to be closed, then throws.
-    [[noreturn]] static void AfterMessage(EventLoop& loop, const std::string& title, const std::string& text);
+    [[noreturn]] static void AfterMessage(
+        EventLoop& loop, const std::string& title, const std::string& text, int exitStatus = 0);
 
 private:
     std::string m_title;
     std::string m_text;
+    int m_exitStatus;
 };
 
 } // namespace velmora

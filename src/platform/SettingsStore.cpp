@@ -232,9 +232,12 @@ struct FileDescriptor {
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 };
 
-void Complain(const std::filesystem::path& path, const std::string& what)
+// Says what went wrong with the file on stderr, and returns what it said.
+std::string Complain(const std::filesystem::path& path, const std::string& what)
 {
-    std::cerr << "velmora: settings file " << path.string() << ": " << what << '\n';
+    std::string complaint = "settings file " + path.string() + ": " + what;
+    std::cerr << "velmora: " << complaint << '\n';
+    return complaint;
 }
 
 std::string TimeStamp()
@@ -326,33 +329,33 @@ bool ValidValue(const std::string& value) { return !Unreadable(value) && !value.
 
 // The one file write of the store: `bytes` replace `path` atomically (a new temporary file
 // beside it, fsync, rename over it, fsync of the folder `folderFd`), so a crash leaves the old or
-// the new file. The file keeps its permissions. False, with a message, when nothing changed.
-bool ReplaceFile(const std::filesystem::path& path, int folderFd, std::string_view bytes)
+// the new file. The file keeps its permissions. Nothing when it was replaced; else what was said
+// on stderr, and nothing changed.
+std::optional<std::string> ReplaceFile(const std::filesystem::path& path, int folderFd, std::string_view bytes)
 {
     RemoveStaleTemporaries(path);
     const std::filesystem::path temporary = path.parent_path() / (TemporaryPrefix(path) + std::to_string(::getpid()));
     {
         FileDescriptor out(CreateNew(temporary));
-        if (out.fd < 0) {
-            Complain(path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
-            return false;
-        }
+        if (out.fd < 0)
+            return Complain(
+                path, "cannot create the temporary file " + temporary.string() + ": " + std::strerror(errno));
         struct stat old { };
         if (::stat(path.c_str(), &old) == 0)
             ::fchmod(out.fd, old.st_mode & 07777);
         if (!WriteAll(out.fd, bytes) || ::fsync(out.fd) != 0) {
-            Complain(path, std::string("cannot write: ") + std::strerror(errno));
+            std::string complaint = Complain(path, std::string("cannot write: ") + std::strerror(errno));
             ::unlink(temporary.c_str());
-            return false;
+            return complaint;
         }
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
+        std::string complaint = Complain(path, std::string("cannot replace it: ") + std::strerror(errno));
         ::unlink(temporary.c_str());
-        return false;
+        return complaint;
     }
     ::fsync(folderFd);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -465,41 +468,35 @@ bool SettingsStore::Update(const std::string& application, const std::string& se
 bool SettingsStore::Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
 {
     const std::filesystem::path path = FileFor(application);
-    const auto refuse = [&](const std::string& key) {
-        Complain(path,
-            "refused to store key \"" + key
-                + "\": names and values must be one line of text without control characters (tab aside), and a "
-                  "value cannot end in a carriage return");
+    const auto fail = [&](const std::string& what) {
+        m_lastFailure = Complain(path, what);
         return false;
+    };
+    const auto refuse = [&](const std::string& key) {
+        return fail("refused to store key \"" + key
+            + "\": names and values must be one line of text without control characters (tab aside), and a value "
+              "cannot end in a carriage return");
     };
     if (!ValidApplication(application))
         return refuse(application);
 
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    if (ec) {
-        Complain(path, "cannot create the folder " + m_folder.string() + ": " + ec.message());
-        return false;
-    }
+    if (ec)
+        return fail("cannot create the folder " + m_folder.string() + ": " + ec.message());
     FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd < 0) {
-        Complain(path, std::string("cannot open the folder: ") + std::strerror(errno));
-        return false;
-    }
+    if (folder.fd < 0)
+        return fail(std::string("cannot open the folder: ") + std::strerror(errno));
     // One writer at a time, across processes too: from the read of the old values to the rename
     // of the new file no other update comes in between, so none is lost.
     while (::flock(folder.fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            Complain(path, std::string("cannot lock the folder: ") + std::strerror(errno));
-            return false;
-        }
+        if (errno != EINTR)
+            return fail(std::string("cannot lock the folder: ") + std::strerror(errno));
     }
 
     const ReadOutcome read = ReadWhole(path);
-    if (!read.bytes && read.error != 0) {
-        Complain(path, std::string("cannot read it: ") + std::strerror(read.error));
-        return false;
-    }
+    if (!read.bytes && read.error != 0)
+        return fail(std::string("cannot read it: ") + std::strerror(read.error));
     SettingsEdit::File file { Parse(read.bytes.value_or(std::string())), {}, false, {} };
     SettingsEdit editor(file);
     edit(editor);
@@ -517,13 +514,15 @@ bool SettingsStore::Transact(const std::string& application, const std::function
     }
     if (!lost.empty()) {
         const auto copy = CopyAside(path, *read.bytes);
-        if (!copy) {
-            Complain(path, lost + "; no copy could be set aside, so the file is left as it is");
-            return false;
-        }
+        if (!copy)
+            return fail(lost + "; no copy could be set aside, so the file is left as it is");
         Complain(path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept");
     }
-    return ReplaceFile(path, folder.fd, Serialize(file.ini));
+    if (auto failure = ReplaceFile(path, folder.fd, Serialize(file.ini))) {
+        m_lastFailure = std::move(*failure);
+        return false;
+    }
+    return true;
 }
 
 } // namespace velmora

@@ -71,8 +71,13 @@ public:
     std::filesystem::path FileFor(const std::string& application) const;
     const std::filesystem::path& Folder() const { return m_folder; }
 
+    // Why the last write that returned false wrote nothing, as it was said on stderr ("settings
+    // file <path>: cannot ..."); empty before any failed.
+    const std::string& LastFailure() const { return m_lastFailure; }
+
 private:
     std::filesystem::path m_folder;
+    std::string m_lastFailure;
 };
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 
 #include "app/GameWindowRig.h"
 #include "platform/OptionButton.h"
+#include "platform/ProgramEnd.h"
+#include "support/UnwritableFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,29 @@ TEST(GameWindowQuit, TheWindowSystemClosingTheWindowStopsASpinAtOnce)
     EXPECT_FALSE(f.Loaded());
     EXPECT_FALSE(f.Running());
     EXPECT_LT(rig.Now() - closedAt, GameWindowRig::Ms(150)) << "the spin loop ended with the window";
+}
+
+TEST(GameWindowPlay, AGameWhoseStakeCannotBeSavedDoesNotSpinAndTheGameEndsAfterSayingWhy)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    AddHundredCredits(rig);
+    const test::UnwritableFolder unwritable(rig.store.Folder());
+    rig.host.ScriptAnswer(MessageBoxResult::Ok);
+    int exitStatus = -1;
+    try {
+        Click(rig, f.BetButton(1));
+    } catch (const ProgramEnd& end) {
+        exitStatus = end.ExitStatus();
+    }
+    EXPECT_EQ(exitStatus, 1) << "the game ends, with a failing status";
+    ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
+    const std::string& text = rig.host.MessageBoxes().front().request.text;
+    EXPECT_NE(text.find("The credits could not be saved, so the game ends now"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("settings file " + rig.store.FileFor(kMeterApplication).string() + ": cannot"), std::string::npos)
+        << text;
+    EXPECT_FALSE(f.Spinning());
 }
 
 } // namespace

@@ -17,18 +17,7 @@ namespace velmora {
 namespace {
 
 using test::MachineRig;
-using test::RecordingView;
-
-// A machine started afresh on the rig's settings, as the next run of the program.
-struct NextRun {
-    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99) : random(seed), machine(rig.store, random, view)
-    {
-        machine.Resume();
-    }
-    RecordingView view;
-    Random random;
-    Machine machine;
-};
+using test::NextRun;
 
 test::MeterReading Meters(Machine& machine) { return test::ReadMeters(machine.Meters()); }
 

@@ -369,6 +369,46 @@ TEST_F(EventLoopTest, ScriptedMessageBoxIsAnsweredAndRecorded)
     EXPECT_THROW(m_loop.ShowMessageBox("Velmora", "OK only"), std::logic_error); // Yes does not fit an OK box
 }
 
+TEST_F(EventLoopTest, AToolkitMessageBoxBreaksLinesTooWideForTheScreenAndLosesNoText)
+{
+    const std::string sentence = "The credits could not be saved, so the game ends now and no credit is lost, and "
+                                 "this sentence goes on well past the width of the screen before it ends.";
+    const std::string path = "settings file /home/a-player-with-a-long-name/.config/velmora/some/deeper/folders/"
+                             "that/make/the/path/long/and/longer/still/than/the/screen/is/wide/with/folders/upon/"
+                             "folders/Velmora.ini: cannot create the folder";
+    const std::string word(300, 'x'); // no space and no slash to break at
+    const std::string text = sentence + "\n\n" + path + "\n" + word;
+    MessageBox box(m_loop, { "Velmora", text, MessageBoxButtons::Ok });
+    EXPECT_GE(box.Left(), 0);
+    EXPECT_LE(box.Left() + box.Width(), 800);
+
+    std::string shown;
+    int labels = 0;
+    for (Control* child : box.Children()) {
+        auto* label = dynamic_cast<Label*>(child);
+        if (!label)
+            continue;
+        ++labels;
+        const Font* font = m_loop.Fonts().Get(FontStyle {});
+        ASSERT_NE(font, nullptr);
+        EXPECT_LE(font->Measure(label->Caption()).width, label->Width()) << label->Caption();
+        EXPECT_LE(label->Left() + label->Width(), box.ClientWidth());
+        shown += label->Caption() + "|";
+    }
+    EXPECT_GE(labels, 2 + 1 + 2 + 2) << "each of the three lines takes more than one, with a blank one between";
+    // Nothing lost or reordered: the lines put together again are the text, bar the spaces at
+    // the breaks.
+    std::string joined = shown;
+    std::erase(joined, '|');
+    std::string expected = text;
+    std::erase(expected, '\n');
+    std::erase(joined, ' ');
+    std::erase(expected, ' ');
+    EXPECT_EQ(joined, expected);
+    EXPECT_NE(shown.find("||"), std::string::npos) << "the blank line stays: " << shown;
+    EXPECT_NE(shown.find("/|"), std::string::npos) << "a path breaks after a slash: " << shown;
+}
+
 TEST_F(EventLoopTest, ToolkitMessageBoxIsCentredModalAndTimersRunUnderIt)
 {
     MessageBox box(m_loop, { "Velmora", "Insert coins\nto play", MessageBoxButtons::YesNo });

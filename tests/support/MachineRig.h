@@ -51,6 +51,7 @@ public:
     void SetTimer(MachineTimer timer, bool running) override { timers[std::size_t(timer)] = running; }
     void ShowFreeGames(FreeGamesScreen screen) override { freeGamesScreens.push_back(screen); }
     void FreeGamesInfoChanged() override { ++freeGamesInfoChanges; }
+    void MoneyNotSaved(const std::string& why) override { moneyNotSaved.push_back(why); }
 
     bool TimerRunning(MachineTimer timer) const { return timers[std::size_t(timer)]; }
 
@@ -72,6 +73,7 @@ public:
     std::array<bool, 3> timers {};
     std::vector<FreeGamesScreen> freeGamesScreens;
     int freeGamesInfoChanges = 0;
+    std::vector<std::string> moneyNotSaved; // what the machine said each time
 };
 
 // The first game a machine made with `seed` plays: the five start stops and the row order it
@@ -173,6 +175,17 @@ struct MachineRig {
     SettingsStore store;
     Random random;
     RecordingView view;
+    Machine machine;
+};
+
+// A machine started afresh on the rig's settings, as the next run of the program.
+struct NextRun {
+    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99) : random(seed), machine(rig.store, random, view)
+    {
+        machine.Resume();
+    }
+    RecordingView view;
+    Random random;
     Machine machine;
 };
 
