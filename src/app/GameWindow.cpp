@@ -122,6 +122,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , m_counter(counter)
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
+    , m_store(store)
     , m_machine(store, random, *this)
     , m_sound(loop, store)
     , gameArea(this, kBackColor)
@@ -330,6 +331,17 @@ void GameWindow::Load()
     menuButtonBox.Invalidate();
     menuButton.Invalidate();
     pollTimer.SetEnabled(true);
+
+    // A settings file that could not be read in full was copied aside on the way here: the
+    // operator is told, over the game as it now stands, before anything is played.
+    const std::vector<std::string> setAside = m_store.TakeSetAside();
+    if (!setAside.empty()) {
+        std::string text = "Some settings could not be read as they were stored. The game goes on with what could be "
+                           "read; the file as it was is kept for the operator.";
+        for (const std::string& what : setAside)
+            text += "\n\n" + what;
+        ReportProblem(text);
+    }
 }
 
 void GameWindow::LayOutGameArea()

@@ -166,6 +166,7 @@ private:
     std::filesystem::path m_assetFolder;
     GamePictures m_pictures;
     std::optional<Surface> m_scoreCard; // drawn on the first opening of the score card
+    SettingsStore& m_store;
     Machine m_machine;
     SoundSwitch m_sound;
     int m_reelRowOrder = 0; // the row order the reels on the screen stopped (or spin) in

@@ -516,7 +516,8 @@ bool SettingsStore::Transact(const std::string& application, const std::function
         const auto copy = CopyAside(path, *read.bytes);
         if (!copy)
             return fail(lost + "; no copy could be set aside, so the file is left as it is");
-        Complain(path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept");
+        m_setAside.push_back(Complain(
+            path, lost + "; the file was copied to " + copy->string() + " and its readable settings are kept"));
     }
     if (auto failure = ReplaceFile(path, folder.fd, Serialize(file.ini))) {
         m_lastFailure = std::move(*failure);

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -74,10 +76,15 @@ public:
     // Why the last write that returned false wrote nothing, as it was said on stderr ("settings
     // file <path>: cannot ..."); empty before any failed.
     const std::string& LastFailure() const { return m_lastFailure; }
+    // What was set aside since the last call, one text for each time a file that could not be read
+    // in full was copied aside before a write ("settings file <path>: <what>; the file was copied
+    // to <copy> ..."), as it was said on stderr.
+    std::vector<std::string> TakeSetAside() { return std::exchange(m_setAside, {}); }
 
 private:
     std::filesystem::path m_folder;
     std::string m_lastFailure;
+    std::vector<std::string> m_setAside;
 };
 
 } // namespace velmora

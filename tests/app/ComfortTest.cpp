@@ -217,6 +217,49 @@ TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsRep
     EXPECT_EQ(copies, 1);
 }
 
+TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadStays)
+{
+    testing::ScratchFolder folder;
+    const std::filesystem::path config = folder.Path() / "config";
+    std::filesystem::create_directories(config);
+    // A line with a control character cannot be read; the meters and the money around it can.
+    std::ofstream(config / "Velmora.ini") << "[meters]\nCredIn=500\nCredOut=0\nCredPlayed=0\nCredWon=0\n\x01noise\n"
+                                             "[machine]\nCredits=500\nPendingWin=0\nGambled=0\n";
+    // Starts the game on the folder as main does; what the message boxes said, and the credits.
+    const auto start = [&] {
+        HeadlessHost host(800, 600);
+        EventLoop loop(host, testing::kAssetFolder / "fonts");
+        SettingsStore store(config);
+        Random random(1);
+        HostCounter counter(host);
+        host.ScriptAnswer(MessageBoxResult::Ok);
+        auto made = GameWindow::Create(loop, store, random, counter, testing::kAssetFolder);
+        if (!made)
+            throw std::runtime_error(made.ErrorMessage());
+        std::vector<std::string> said;
+        for (const auto& box : host.MessageBoxes())
+            said.push_back(box.request.text);
+        return std::make_pair(said, (*made)->State().credits);
+    };
+
+    const auto [said, credits] = start();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Some settings could not be read as they were stored.", 0), 0u) << said[0];
+    const std::string copy = (config / "Velmora.ini.damaged-").string();
+    EXPECT_NE(said[0].find("settings file " + (config / "Velmora.ini").string()
+                  + ": some lines could not be read; "
+                    "the file was copied to "
+                  + copy),
+        std::string::npos)
+        << said[0];
+    EXPECT_EQ(credits, 500);
+
+    // The file was rewritten whole: the next start has nothing to say.
+    const auto [saidNext, creditsNext] = start();
+    EXPECT_TRUE(saidNext.empty()) << saidNext.front();
+    EXPECT_EQ(creditsNext, 500);
+}
+
 // ---- Tidy edges ---------------------------------------------------------------------------------
 
 struct PercentCase {
