@@ -11,6 +11,14 @@ namespace velmora {
 
 namespace {
 
+// A notice as a sentence of its own.
+std::string Capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - 'a' + 'A');
+    return text;
+}
+
 constexpr double kFigurePoints = 13.5; // the credit display
 constexpr double kWagerPoints = 18;    // the stake and win figures
 constexpr FontStyle kFigureFont { FontFamily::Sans, kFigurePoints, FontWeight::Bold };
@@ -332,12 +340,23 @@ void GameWindow::Load()
     menuButton.Invalidate();
     pollTimer.SetEnabled(true);
 
-    // A settings file that could not be read in full was copied aside on the way here: the
-    // operator is told, over the game as it now stands, before anything is played.
+    // What the start recovered or could not take back, and a settings file that could not be read
+    // in full and was copied aside on the way here: the player and the operator are told, over the
+    // game as it now stands, before anything is played.
     const std::vector<std::string> setAside = m_store.TakeSetAside();
-    if (!setAside.empty()) {
-        std::string text = "Some settings could not be read as they were stored. The game goes on with what could be "
-                           "read; the file as it was is kept for the operator.";
+    const std::vector<std::string>& notices = m_machine.StartNotices();
+    if (!setAside.empty() || !notices.empty()) {
+        std::string text;
+        if (m_machine.StartLeftMoneyAside())
+            text = "Some of the money in the settings file could not be taken back as it was stored. The game goes "
+                   "on with what the file supports; the rest is left for the operator, with the file as it was.";
+        else if (!setAside.empty())
+            text = "Some settings could not be read as they were stored. The game goes on with what could be "
+                   "read; the file as it was is kept for the operator.";
+        else
+            text = "The last game was not finished when Velmora ended. It has been completed:";
+        for (const std::string& what : notices)
+            text += "\n\n" + Capitalised(what) + ".";
         for (const std::string& what : setAside)
             text += "\n\n" + what;
         ReportProblem(text);

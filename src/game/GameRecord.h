@@ -22,6 +22,10 @@ inline constexpr const char* kCreditsKey = "Credits";
 inline constexpr const char* kPendingWinKey = "PendingWin";
 inline constexpr const char* kGambledKey = "Gambled";
 inline constexpr const char* kGameInProgressKey = "GameInProgress";
+// The games counter, moved in the same write as a game's stake (the "Games" file holds a copy).
+inline constexpr const char* kGamesCountedKey = "GamesPlayed";
+// What the meters count that a start could not reconcile with the credits on the machine.
+inline constexpr const char* kUnreconciledKey = "Unreconciled";
 inline constexpr const char* kLastGamesSection = "last games";
 inline constexpr int kGamesRecalled = 10;
 // The key of the `n`th game back (1 the newest).

@@ -111,18 +111,24 @@ void Machine::PlayGame()
         m_stopStops[reel] = WrapStop(m_startStops[reel] + kSymbolsToAnimate[reel]);
     m_freeGamesToGoInSpin = m_state.freeGamesToGo;
 
-    // The stake, the banked win and the game itself are recorded together before the reels move;
-    // the games counter follows (a start finds it one short if the program ended in between).
+    // The stake, the banked win, the games counter and the game itself are recorded together
+    // before the reels move.
     m_gameInProgress
         = GameInProgress { { std::int64_t(std::time(nullptr)), m_state.percentType, freeGame, m_state.linesPlayed,
                                m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
-              m_startStops, ReadGamesPlayed(m_store) + 1 };
+              m_startStops, 0 };
     MoneyStep start = MeterStep(0, 0, staked, banked);
     start.gameStarted = m_gameInProgress;
     Save(start);
-    if (m_saveFailed)
-        return; // a game whose start is not on disk does not spin
-    CountGamePlayed(m_store);
+    if (m_saveFailed) {
+        // A game whose start is not on disk does not spin (one that is completes at the next
+        // start), and the money shown stays what the file holds.
+        m_state.credits = SaturatingAdd(m_state.credits, staked - banked);
+        m_state.lastWin = banked;
+        m_view.FiguresChanged();
+        return;
+    }
+    m_gameInProgress.gamesCountAfter = m_record.GamesCounted();
     m_view.FiguresChanged();
     m_view.StartReels(m_startStops, m_state.rowOrder);
 }
@@ -449,12 +455,18 @@ void Machine::MoneyNotSaved()
 void Machine::Resume()
 {
     const Recovery recovery = m_record.Recover();
-    for (const std::string& note : recovery.notes)
+    m_startNotices = recovery.notes;
+    m_startNotices.insert(m_startNotices.end(), recovery.notTaken.begin(), recovery.notTaken.end());
+    m_startLeftMoneyAside = !recovery.notTaken.empty();
+    for (const std::string& note : m_startNotices)
         std::cerr << "velmora: " << note << '\n';
     if (!recovery.written) {
         MoneyNotSaved();
         return;
     }
+    // From here the file is this machine's: one that vanishes or is replaced under it is a failed
+    // money step, never a new, empty machine.
+    m_store.Guard(kMeterApplication);
     m_state.credits = recovery.money.credits;
     m_state.lastWin = recovery.money.pendingWin;
     if (const auto& game = recovery.completedGame) {

@@ -64,6 +64,11 @@ public:
     // is shown stopped where it was recorded, its win pending). Said on stderr when anything had to
     // be recovered.
     void Resume();
+    // What the last Resume recovered, and what it found in the file but could not take back, for
+    // the player and the operator to read.
+    const std::vector<std::string>& StartNotices() const { return m_startNotices; }
+    // Whether Resume left anything of the file aside (the operator has something to reconcile).
+    bool StartLeftMoneyAside() const { return m_startLeftMoneyAside; }
 
     // Whether a money step could not be written (nor the recovery at start): the view was told
     // (MachineView::MoneyNotSaved), nothing is written any more, and no game, gamble, credit or
@@ -148,6 +153,8 @@ private:
     std::int64_t m_lastGameWin = 0;
     std::uint64_t m_journalChanges = 0;
     bool m_saveFailed = false;
+    std::vector<std::string> m_startNotices;
+    bool m_startLeftMoneyAside = false;
 };
 
 } // namespace velmora

@@ -3,10 +3,17 @@
 #include "game/PersistentSettings.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace velmora {
 
 namespace {
+
+// Sums of the meters, exact: four 64-bit figures cannot overflow it.
+__extension__ using Wide = __int128;
+
+constexpr std::int64_t kMaxCredits = std::numeric_limits<std::int64_t>::max();
 
 void SetMoney(SettingsEdit& edit, const SavedMoney& money)
 {
@@ -27,15 +34,6 @@ void PushGame(SettingsEdit& edit, const RecalledGame& game)
     edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(game));
 }
 
-// A stored amount: a whole number of credits, never below 0.
-std::optional<std::int64_t> ReadAmount(const std::string& text)
-{
-    const StoredNumber number = ReadMeterText(text);
-    if (number.damaged || text.empty() || number.value < 0)
-        return std::nullopt;
-    return number.value;
-}
-
 // What a gamble of the game's win comes to after its cards: doubled (or four times) by each card
 // won, nothing from the first card lost.
 std::int64_t AmountAfterCards(const RecalledGame& game)
@@ -50,15 +48,154 @@ std::int64_t AmountAfterCards(const RecalledGame& game)
     return amount;
 }
 
+// One figure of the money as the file holds it, and whether it can be taken as evidence: it stands
+// once, reads as a clean number within range, and is not below 0 where money cannot be.
+struct Figure {
+    std::string text;
+    std::int64_t value = 0;
+    bool present = false;
+    bool trusted = true;
+};
+
+Figure ReadFigure(const SettingsEdit& edit, const char* section, const char* key, bool mayBeNegative = false)
+{
+    Figure figure;
+    const int count = edit.Count(section, key);
+    figure.present = count > 0;
+    figure.text = edit.Get(section, key, "");
+    const StoredNumber number = ReadMeterText(figure.text);
+    figure.value = number.value;
+    figure.trusted = count <= 1 && !number.damaged && (mayBeNegative || number.value >= 0);
+    return figure;
+}
+
+// Why a figure is not evidence, for the notes.
+std::string Untrusted(const char* key, const Figure& figure, int count)
+{
+    if (count > 1)
+        return std::string(key) + " stands " + std::to_string(count) + " times";
+    return std::string(key) + " (\"" + Excerpt(figure.text) + "\") is not a whole number of credits";
+}
+
+// A game's amount once its double-up has ended (its win when it was not gambled).
+std::int64_t FinalAmount(const RecalledGame& game) { return game.gambleResult.value_or(game.win); }
+
+// Everything a start reads of the money, before it decides what it takes back.
+struct Evidence {
+    std::array<Figure, 4> meters; // in, won, out, played
+    Figure credits, pending, gambled, unreconciled, gamesCounted;
+    std::string gameText;
+    int gameCount = 0;
+    std::optional<GameInProgress> game;
+    std::optional<RecalledGame> newest; // the journal's newest game, when it stands once and parses
+    std::vector<std::string> untrusted; // what is not evidence, and why
+    bool anyRecord = false;             // the file has a machine record at all
+
+    bool AnyMeter() const
+    {
+        return std::any_of(meters.begin(), meters.end(), [](const Figure& f) { return f.present; });
+    }
+    bool MetersTrusted() const
+    {
+        return std::all_of(meters.begin(), meters.end(), [](const Figure& f) { return f.trusted; });
+    }
+    // What the meters say is on the machine, less what an earlier start could not reconcile;
+    // exact (no 64-bit sum is held at a limit on the way).
+    Wide Held() const
+    {
+        return Wide(meters[0].value) + meters[1].value - meters[2].value - meters[3].value - unreconciled.value;
+    }
+};
+
+Evidence Gather(const SettingsEdit& edit)
+{
+    Evidence e;
+    const char* meterKeys[]
+        = { CreditMeters::kCredIn, CreditMeters::kCredWon, CreditMeters::kCredOut, CreditMeters::kCredPlayed };
+    const auto note = [&](const char* section, const char* key, const Figure& figure) {
+        if (!figure.trusted)
+            e.untrusted.push_back(Untrusted(key, figure, edit.Count(section, key)));
+    };
+    for (std::size_t i = 0; i < e.meters.size(); ++i) {
+        e.meters[i] = ReadFigure(edit, kMeterSection, meterKeys[i]);
+        note(kMeterSection, meterKeys[i], e.meters[i]);
+    }
+    e.credits = ReadFigure(edit, kMachineSection, kCreditsKey);
+    e.pending = ReadFigure(edit, kMachineSection, kPendingWinKey);
+    e.gambled = ReadFigure(edit, kMachineSection, kGambledKey);
+    e.unreconciled = ReadFigure(edit, kMachineSection, kUnreconciledKey, true);
+    e.gamesCounted = ReadFigure(edit, kMachineSection, kGamesCountedKey);
+    note(kMachineSection, kCreditsKey, e.credits);
+    note(kMachineSection, kPendingWinKey, e.pending);
+    note(kMachineSection, kGambledKey, e.gambled);
+    note(kMachineSection, kUnreconciledKey, e.unreconciled);
+    note(kMachineSection, kGamesCountedKey, e.gamesCounted);
+    // A missing record figure is not evidence either, once the record exists.
+    e.anyRecord = e.credits.present || e.pending.present || e.gambled.present || e.unreconciled.present
+        || e.gamesCounted.present || edit.Count(kMachineSection, kGameInProgressKey) > 0;
+    if (e.anyRecord && !e.credits.present) {
+        e.credits.trusted = false;
+        e.untrusted.push_back(std::string(kCreditsKey) + " is missing");
+    }
+
+    e.gameCount = edit.Count(kMachineSection, kGameInProgressKey);
+    e.gameText = edit.Get(kMachineSection, kGameInProgressKey, "");
+    if (e.gameCount == 1)
+        e.game = ParseGameInProgress(e.gameText);
+    if (edit.Count(kLastGamesSection, LastGameKey(1)) == 1)
+        e.newest = ParseRecalledGame(edit.Get(kLastGamesSection, LastGameKey(1), ""));
+    return e;
+}
+
+std::string Credits(std::int64_t amount) { return std::to_string(amount) + (amount == 1 ? " credit" : " credits"); }
+
+// Whether a recorded game in progress agrees with the rest of the file: its stake is its wager's
+// (nothing for a free game, which only a series the journal shows can bring), no win is pending or
+// gambled beside it, and it is the game the record counted last. Empty when it does; else why not.
+std::string GameDisagreement(const Evidence& e, const GameInProgress& game)
+{
+    const std::int64_t wager = std::int64_t(game.linesPlayed) * game.betPerLine;
+    if (game.stake != (game.freeGame ? 0 : wager))
+        return "its stake " + std::to_string(game.stake) + " is not what " + std::to_string(game.linesPlayed)
+            + " lines at " + std::to_string(game.betPerLine) + " stake";
+    if (game.freeGame) {
+        const bool seriesShown = e.newest
+            && (e.newest->freeGame
+                || ScoreWindow(WindowFromStops(e.newest->stopStops, e.newest->rowOrder)).scatterCount >= 3);
+        if (!seriesShown)
+            return "it is a free game, and the last game of the journal brought no series";
+    }
+    if (e.pending.value != 0 || e.gambled.value != 0)
+        return "a win is recorded as pending or gambled beside it";
+    if (e.gamesCounted.present && game.gamesCountAfter != e.gamesCounted.value)
+        return "it was counted as game " + std::to_string(game.gamesCountAfter) + " but the record counted "
+            + std::to_string(e.gamesCounted.value);
+    return {};
+}
+
 } // namespace
+
+std::int64_t ReadRecordedGamesCount(const SettingsEdit& edit)
+{
+    return std::max<std::int64_t>(ReadCountText(edit.Get(kMachineSection, kGamesCountedKey, "")).value, 0);
+}
 
 bool MachineRecord::Write(const MoneyStep& step)
 {
-    return m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
+    // The games counter moves in the same step as the stake; its own file follows as a copy, which
+    // a start sets right when the program ended in between.
+    const std::int64_t countedOutside = step.gameStarted ? std::max<std::int64_t>(ReadGamesPlayed(m_store), 0) : 0;
+    std::int64_t counted = m_gamesCounted;
+    const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
         CreditMeters::AddInEdit(edit, step.meters);
         SetMoney(edit, step.money);
-        if (step.gameStarted)
-            edit.Set(kMachineSection, kGameInProgressKey, FormatGameInProgress(*step.gameStarted));
+        if (step.gameStarted) {
+            counted = SaturatingAdd(std::max(ReadRecordedGamesCount(edit), countedOutside), 1);
+            GameInProgress game = *step.gameStarted;
+            game.gamesCountAfter = counted;
+            edit.Set(kMachineSection, kGamesCountedKey, std::to_string(counted));
+            edit.Set(kMachineSection, kGameInProgressKey, FormatGameInProgress(game));
+        }
         if (step.gameEnded)
             edit.Remove(kMachineSection, kGameInProgressKey);
         if (step.gamePlayed)
@@ -66,88 +203,176 @@ bool MachineRecord::Write(const MoneyStep& step)
         if (step.newestUpdated)
             edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(*step.newestUpdated));
     });
+    if (!written)
+        return false;
+    if (step.gameStarted) {
+        m_gamesCounted = counted;
+        return WriteGamesCount(counted);
+    }
+    return true;
+}
+
+bool MachineRecord::WriteGamesCount(std::int64_t counted)
+{
+    return m_store.Update(kGamesApplication, kGamesSection, kGamesKey, "0", [&](const std::string& text) {
+        const StoredNumber stored = ReadCountText(text);
+        return SettingsChange { FormatCount(counted),
+            stored.damaged ? DamagedNumberReason(kGamesKey, text, stored) : std::string() };
+    });
 }
 
 Recovery MachineRecord::Recover()
 {
     Recovery recovery;
-    std::int64_t gamesCountAfter = 0;
+    const std::int64_t countedOutside = std::max<std::int64_t>(ReadGamesPlayed(m_store), 0);
+    std::int64_t counted = 0;
     const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
         recovery = Recovery {};
-        const std::int64_t held = SaturatingAdd(SaturatingAdd(CreditMeters::ReadInEdit(edit, CreditMeters::kCredIn),
-                                                    CreditMeters::ReadInEdit(edit, CreditMeters::kCredWon)),
-            -SaturatingAdd(CreditMeters::ReadInEdit(edit, CreditMeters::kCredOut),
-                CreditMeters::ReadInEdit(edit, CreditMeters::kCredPlayed)));
+        const Evidence e = Gather(edit);
+        std::vector<std::string> notTaken; // said on screen, and the file is kept aside
 
-        const std::string creditsText = edit.Get(kMachineSection, kCreditsKey, "");
-        const std::string pendingText = edit.Get(kMachineSection, kPendingWinKey, "");
-        const std::string gambledText = edit.Get(kMachineSection, kGambledKey, "");
-        const std::string gameText = edit.Get(kMachineSection, kGameInProgressKey, "");
-        const bool nothingStored
-            = creditsText.empty() && pendingText.empty() && gambledText.empty() && gameText.empty();
-
-        const auto credits = ReadAmount(creditsText);
-        const auto pending = ReadAmount(pendingText);
-        const auto gambled = ReadAmount(gambledText);
-        const auto game = gameText.empty() ? std::optional<GameInProgress>() : ParseGameInProgress(gameText);
-        const bool parsed = credits && pending && gambled && (gameText.empty() || game);
-        // A win counts in CredWon once it is banked into the credits; until then it is the
-        // pending win or the gambled amount, recorded beside the meters.
-        const bool balanced = parsed && *credits == held;
-
-        if (nothingStored) {
-            // A settings file from before the machine kept its money: what the meters hold is the
-            // player's, as credits.
-            recovery.money.credits = std::max<std::int64_t>(held, 0);
-            if (recovery.money.credits > 0)
-                recovery.notes.push_back("the meters hold " + std::to_string(recovery.money.credits)
-                    + " credits that were on the machine; they are its credits again");
-        } else if (!parsed || !balanced) {
-            edit.KeepAside(std::string("the machine's record ")
-                + (parsed ? "does not balance with the meters" : "could not be read") + " (Credits \"" + creditsText
-                + "\", PendingWin \"" + pendingText + "\", Gambled \"" + gambledText + "\", GameInProgress \""
-                + gameText + "\")");
-            recovery.money.credits = std::max<std::int64_t>(held, 0);
-            recovery.notes.push_back("the machine's record was damaged; the credits come back from the meters: "
-                + std::to_string(recovery.money.credits));
-        } else {
-            recovery.money.credits = *credits;
-            recovery.money.pendingWin = *pending;
-            // A gamble is open while an amount is gambled or the newest game has cards without a
-            // result: a last card that lost leaves nothing gambled, and the gamble still ends here.
-            const auto newest = ParseRecalledGame(edit.Get(kLastGamesSection, LastGameKey(1), ""));
-            const bool cardsOpen = newest && !newest->cards.empty() && !newest->gambleResult;
-            if (*gambled > 0 || cardsOpen) {
-                // Its last card, recorded before it was shown, already settled the amount.
-                recovery.money.pendingWin = SaturatingAdd(recovery.money.pendingWin, *gambled);
+        // ---- The credits: only what every figure that can be trusted supports.
+        const bool metersTrusted = e.MetersTrusted() && e.unreconciled.trusted;
+        const Wide held = e.Held();
+        std::int64_t credits = 0;
+        if (!e.anyRecord) {
+            // A file from before the machine kept its money: what clean meters hold is the player's.
+            if (metersTrusted && held >= 0)
+                credits = std::int64_t(std::min<Wide>(held, kMaxCredits));
+            if (credits > 0)
                 recovery.notes.push_back(
-                    "a gamble was open: its " + std::to_string(*gambled) + " credits are the pending win");
-                if (newest) {
-                    RecalledGame settled = *newest;
-                    // The Percent type holds no money: its amount comes from the cards alone.
-                    settled.gambleResult = newest->percentType ? AmountAfterCards(*newest) : *gambled;
-                    edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(settled));
+                    "the meters hold " + Credits(credits) + " that were on the machine; they are its credits again");
+            if (!metersTrusted || held < 0)
+                notTaken.push_back("the meters do not balance to credits on the machine; none were taken");
+            // A journal without a record: the record was taken out of the file.
+            if (e.newest && !e.newest->percentType && FinalAmount(*e.newest) > 0)
+                notTaken.push_back("the machine's record is missing: whether the last game's win of "
+                    + Credits(FinalAmount(*e.newest)) + " was still pending cannot be told, so it was not taken");
+        } else if (!(metersTrusted && e.AnyMeter() && e.credits.trusted && held == e.credits.value)) {
+            // The record and the meters disagree, or one of them cannot be read: what every figure
+            // that can be read supports is taken (the smaller of the two), never more.
+            std::optional<Wide> supported;
+            if (e.credits.trusted)
+                supported = e.credits.value;
+            if (metersTrusted && e.AnyMeter())
+                supported = supported ? std::min(*supported, held) : held;
+            credits = std::int64_t(std::clamp<Wide>(supported.value_or(0), 0, kMaxCredits));
+            const std::string meters = !e.AnyMeter() ? std::string("missing")
+                : metersTrusted ? std::to_string(std::int64_t(std::clamp<Wide>(held, -kMaxCredits, kMaxCredits)))
+                                : std::string("unreadable");
+            notTaken.push_back("the credits on the machine ("
+                + (e.credits.present ? Excerpt(e.credits.text) : "missing") + ") and the meters (" + meters
+                + ") do not agree; " + Credits(credits) + " were taken back");
+        } else {
+            credits = e.credits.value;
+        }
+        recovery.money.credits = credits;
+
+        // ---- The pending win and an open gamble: only what the journal's newest game supports.
+        const bool cardsOpen = e.newest && !e.newest->cards.empty() && !e.newest->gambleResult;
+        const bool gambleOpen = (e.gambled.trusted && e.gambled.value > 0) || cardsOpen;
+        std::optional<RecalledGame> settledNewest;
+        if (gambleOpen) {
+            if (!e.newest) {
+                notTaken.push_back("a gamble of " + Excerpt(e.gambled.text)
+                    + " was open but the journal does not show its game; nothing of it was taken");
+            } else {
+                const std::int64_t settled = AmountAfterCards(*e.newest);
+                RecalledGame game = *e.newest;
+                if (e.newest->percentType) {
+                    game.gambleResult = settled; // the Percent type holds no money
+                    recovery.notes.push_back("a gamble was open: it ended with " + Credits(settled));
+                } else if (e.gambled.trusted && e.gambled.value == settled && e.pending.value == 0) {
+                    // Its last card, recorded before it was shown, already settled the amount.
+                    recovery.money.pendingWin = settled;
+                    game.gambleResult = settled;
+                    recovery.notes.push_back("a gamble was open: its " + Credits(settled) + " are the pending win");
+                } else {
+                    game.gambleResult = 0;
+                    notTaken.push_back("a gamble was open with " + Excerpt(e.gambled.text)
+                        + " recorded, but its cards settle " + Credits(settled) + "; nothing of it was taken");
                 }
+                settledNewest = game;
             }
-            if (game) {
-                RecalledGame completed = RecallOf(*game, true);
-                if (!game->percentType)
+        } else if (e.pending.present && (!e.pending.trusted || e.pending.value != 0)) {
+            const bool supported = e.pending.trusted && e.newest && !e.newest->percentType
+                && e.pending.value == FinalAmount(*e.newest) && e.gameCount == 0;
+            if (supported)
+                recovery.money.pendingWin = e.pending.value;
+            else
+                notTaken.push_back("the pending win (" + Excerpt(e.pending.text)
+                    + ") is not what the journal's last game won; it was not taken");
+        }
+        if (settledNewest)
+            edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(*settledNewest));
+
+        // ---- A game in progress: completed once, when the rest of the file agrees with it.
+        counted = std::max(ReadRecordedGamesCount(edit), countedOutside);
+        if (e.gameCount > 1) {
+            notTaken.push_back(
+                "the game in progress stands " + std::to_string(e.gameCount) + " times; it was not completed");
+        } else if (e.gameCount == 1 && !e.game) {
+            notTaken.push_back("the game in progress (\"" + Excerpt(e.gameText) + "\") could not be read");
+        } else if (e.game) {
+            if (const std::string disagreement = GameDisagreement(e, *e.game); !disagreement.empty()) {
+                notTaken.push_back("the game in progress was not completed: " + disagreement);
+            } else {
+                RecalledGame completed = RecallOf(*e.game, true);
+                if (!e.game->percentType)
                     recovery.money.pendingWin = SaturatingAdd(recovery.money.pendingWin, completed.win);
                 PushGame(edit, completed);
                 recovery.completedGame = completed;
-                gamesCountAfter = game->gamesCountAfter;
+                counted = std::max(counted, e.game->gamesCountAfter);
                 recovery.notes.push_back("a game was in progress: it was completed from its recorded stops and won "
-                    + std::to_string(completed.win));
+                    + Credits(completed.win));
             }
         }
+
+        // ---- The file balances again from here: what could not be reconciled is kept beside the
+        // meters (never paid out), and damaged meters are written as they were read.
+        if (!notTaken.empty() || !e.untrusted.empty()) {
+            std::string because = "the machine's money could not all be taken back";
+            for (const std::string& what : e.untrusted)
+                because += "; " + what;
+            for (const std::string& what : notTaken)
+                because += "; " + what;
+            edit.KeepAside(because);
+            const char* meterKeys[]
+                = { CreditMeters::kCredIn, CreditMeters::kCredWon, CreditMeters::kCredOut, CreditMeters::kCredPlayed };
+            for (std::size_t i = 0; i < e.meters.size(); ++i) {
+                if (!e.meters[i].trusted) {
+                    edit.Remove(kMeterSection, meterKeys[i]);
+                    edit.Set(kMeterSection, meterKeys[i], "0");
+                }
+            }
+            recovery.notTaken = notTaken;
+            recovery.notTaken.insert(recovery.notTaken.begin(), e.untrusted.begin(), e.untrusted.end());
+        }
+        const Wide meters = Wide(ReadMeterText(edit.Get(kMeterSection, CreditMeters::kCredIn, "")).value)
+            + ReadMeterText(edit.Get(kMeterSection, CreditMeters::kCredWon, "")).value
+            - ReadMeterText(edit.Get(kMeterSection, CreditMeters::kCredOut, "")).value
+            - ReadMeterText(edit.Get(kMeterSection, CreditMeters::kCredPlayed, "")).value;
+        const Wide unreconciled = meters - recovery.money.credits;
+        edit.Remove(kMachineSection, kUnreconciledKey);
+        if (unreconciled != 0) {
+            const auto kept
+                = std::int64_t(std::clamp<Wide>(unreconciled, std::numeric_limits<std::int64_t>::min(), kMaxCredits));
+            edit.Set(kMachineSection, kUnreconciledKey, std::to_string(kept));
+        }
+
+        for (const char* key : { kCreditsKey, kPendingWinKey, kGambledKey, kGamesCountedKey })
+            edit.Remove(kMachineSection, key);
         edit.Remove(kMachineSection, kGameInProgressKey);
         SetMoney(edit, recovery.money);
+        edit.Set(kMachineSection, kGamesCountedKey, std::to_string(counted));
     });
     recovery.written = written;
-    // The game was counted right after its start was recorded; a run that ended in between left
-    // the counter one short.
-    if (gamesCountAfter > 0 && ReadGamesPlayed(m_store) < gamesCountAfter)
-        CountGamePlayed(m_store);
+    if (written) {
+        m_gamesCounted = counted;
+        // The counter's own file follows the record (a run that ended between the two left it short).
+        if (ReadGamesPlayed(m_store) != counted && !WriteGamesCount(counted))
+            recovery.written = false;
+    }
     return recovery;
 }
 

@@ -4,7 +4,10 @@
 // against. A win enters CredWon when it is banked into the credits, so the file satisfies at every
 // moment
 //     credits = CredIn + CredWon - CredOut - CredPlayed,
-// with the pending win and the gambled amount (wins not banked yet) recorded beside.
+// with the pending win and the gambled amount (wins not banked yet) recorded beside. Where a start
+// could not reconcile the file, what the meters count beyond the credits it took back is recorded
+// as Unreconciled, and the identity reads credits = CredIn + CredWon - CredOut - CredPlayed -
+// Unreconciled from then on.
 // The same step records a game's start (before its reels move), its end (into the journal of the
 // last ten games) and each card of a gamble (before it is shown). At start-up Recover completes
 // whatever the last run left unfinished.
@@ -41,28 +44,51 @@ struct MoneyStep {
 struct Recovery {
     SavedMoney money;                          // after recovery: nothing gambled, nothing in progress
     std::optional<RecalledGame> completedGame; // the game that was in progress, now completed
-    std::vector<std::string> notes;            // what was recovered, for stderr
-    bool written = true;                       // false when the recovered money is in memory only
+    std::vector<std::string> notes;            // what was recovered
+    // What the file held that could not be taken back (a damaged, duplicated or contradicted
+    // figure): the file as it was is kept aside, and the difference between the meters and the
+    // credits taken back is kept beside the meters as Unreconciled, never paid out.
+    std::vector<std::string> notTaken;
+    bool written = true; // false when the recovered money is in memory only
 };
 
 class MachineRecord {
 public:
     explicit MachineRecord(SettingsStore& store) : m_store(store) { }
 
-    // Writes the step; false (with a message from the store) when nothing could be written.
+    // Writes the step; false (with a message from the store) when it could not be written whole.
+    // A game's start moves the games counter in the same write (its GameInProgress record carries
+    // the count), and then the counter's own file is set to match.
     bool Write(const MoneyStep& step);
-    // Reads the money and completes what the last run left open: a gamble returns its amount
-    // (already settled by its last recorded card) as the pending win; a game in progress is scored
-    // from its recorded stops and its win becomes pending, counted once in the games counter and
-    // the journal. A record that does not parse is kept aside and the credits come back from the
-    // meters' identity. Everything it changes is written in one step.
+    // Reads the money and completes what the last run left open, taking back only what the rest
+    // of the file agrees with:
+    // - the credits when they balance with the meters (less Unreconciled); when they do not, or one
+    //   side cannot be read (a damaged, out-of-range, negative or duplicated figure), the smaller of
+    //   the readable figures, and the difference is kept beside the meters as Unreconciled;
+    // - the pending win when it is what the journal's newest game won (or its gamble returned);
+    // - an open gamble's amount when it is what the newest game's win comes to after its recorded
+    //   cards (the last card was recorded before it was shown), as the pending win;
+    // - a game in progress, scored from its recorded stops, when its stake is its wager's (a free
+    //   game only after a series the journal shows), nothing is pending beside it and it is the
+    //   game the record counted last; counted once in the journal.
+    // Whatever is not taken is said in Recovery::notTaken and the file as it was is kept aside.
+    // Everything it changes is written in one step, after which the file balances again.
     Recovery Recover();
+
+    // The games counter after the last game this record started (or found at the start).
+    std::int64_t GamesCounted() const { return m_gamesCounted; }
 
     // The journal, newest first (games whose text does not parse are left out).
     std::vector<RecalledGame> LastGames() const;
 
 private:
+    bool WriteGamesCount(std::int64_t counted);
+
     SettingsStore& m_store;
+    std::int64_t m_gamesCounted = 0;
 };
+
+// The games counter as the machine's record holds it (0 when missing or unreadable).
+std::int64_t ReadRecordedGamesCount(const SettingsEdit& edit);
 
 } // namespace velmora

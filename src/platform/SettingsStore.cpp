@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -360,6 +361,26 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& path, int fo
 
 } // namespace
 
+std::string Excerpt(std::string_view text, std::size_t max)
+{
+    std::string out;
+    for (const char c : text) {
+        if (out.size() >= max) {
+            out += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(u));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 SettingsStore::SettingsStore(std::filesystem::path folder) : m_folder(std::move(folder)) { }
 
 std::filesystem::path SettingsStore::DefaultFolder()
@@ -444,12 +465,28 @@ void SettingsEdit::Set(const std::string& section, const std::string& key, const
     }
 }
 
+int SettingsEdit::Count(const std::string& section, const std::string& key) const
+{
+    int count = 0;
+    bool inSection = false;
+    for (const IniLine& line : m_file.ini.lines) {
+        if (line.kind == LineKind::Section)
+            inSection = SameName(line.name, section);
+        else if (line.kind == LineKind::Key && inSection && SameName(line.name, key))
+            ++count;
+    }
+    return count;
+}
+
 void SettingsEdit::Remove(const std::string& section, const std::string& key)
 {
     auto& lines = m_file.ini.lines;
-    const Place place = Find(lines, section, key);
-    if (place.key != lines.end())
-        lines.erase(place.key);
+    bool inSection = false;
+    std::erase_if(lines, [&](const IniLine& line) {
+        if (line.kind == LineKind::Section)
+            inSection = SameName(line.name, section);
+        return line.kind == LineKind::Key && inSection && SameName(line.name, key);
+    });
 }
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
@@ -480,18 +517,33 @@ bool SettingsStore::Transact(const std::string& application, const std::function
     if (!ValidApplication(application))
         return refuse(application);
 
+    const auto guard = std::find_if(
+        m_guarded.begin(), m_guarded.end(), [&](const Guarded& g) { return g.application == application; });
+    const bool guarded = guard != m_guarded.end();
     std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
+    // A guarded file's folder is never made afresh: one that vanished under the game is not a new store.
+    if (!guarded)
+        std::filesystem::create_directories(m_folder, ec);
     if (ec)
         return fail("cannot create the folder " + m_folder.string() + ": " + ec.message());
     FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.fd < 0)
-        return fail(std::string("cannot open the folder: ") + std::strerror(errno));
+        return fail(
+            std::string(guarded ? "the settings folder is gone: " : "cannot open the folder: ") + std::strerror(errno));
     // One writer at a time, across processes too: from the read of the old values to the rename
     // of the new file no other update comes in between, so none is lost.
     while (::flock(folder.fd, LOCK_EX) != 0) {
         if (errno != EINTR)
             return fail(std::string("cannot lock the folder: ") + std::strerror(errno));
+    }
+
+    if (guarded) {
+        struct stat folderNow { };
+        struct stat fileNow { };
+        if (::fstat(folder.fd, &folderNow) != 0 || Identity { folderNow.st_dev, folderNow.st_ino } != guard->folder)
+            return fail("the settings folder was removed or replaced while the game ran");
+        if (::lstat(path.c_str(), &fileNow) != 0 || Identity { fileNow.st_dev, fileNow.st_ino } != guard->file)
+            return fail("the file was removed or replaced while the game ran");
     }
 
     const ReadOutcome read = ReadWhole(path);
@@ -523,7 +575,21 @@ bool SettingsStore::Transact(const std::string& application, const std::function
         m_lastFailure = std::move(*failure);
         return false;
     }
+    // Still under the lock: the file now there is the one just written.
+    if (struct stat written {}; guarded && ::lstat(path.c_str(), &written) == 0)
+        guard->file = Identity { written.st_dev, written.st_ino };
     return true;
+}
+
+void SettingsStore::Guard(const std::string& application)
+{
+    struct stat folder { };
+    struct stat file { };
+    if (::stat(m_folder.c_str(), &folder) != 0 || ::lstat(FileFor(application).c_str(), &file) != 0)
+        return;
+    std::erase_if(m_guarded, [&](const Guarded& g) { return g.application == application; });
+    m_guarded.push_back(
+        Guarded { application, Identity { folder.st_dev, folder.st_ino }, Identity { file.st_dev, file.st_ino } });
 }
 
 } // namespace velmora

@@ -15,8 +15,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace velmora {
 
@@ -38,6 +41,10 @@ public:
     std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     // A name or value the reader could not read back makes the whole transaction fail.
     void Set(const std::string& section, const std::string& key, const std::string& value);
+    // How many times the key stands in all sections of that name (a second one is damage: the
+    // reader would only ever see the first).
+    int Count(const std::string& section, const std::string& key) const;
+    // Removes every occurrence of the key in every section of that name.
     void Remove(const std::string& section, const std::string& key);
     // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
     void KeepAside(std::string because);
@@ -45,6 +52,10 @@ public:
 private:
     File& m_file;
 };
+
+// At most `max` characters of a stored text, for a message: cut with "..." and control bytes shown
+// as \xNN.
+std::string Excerpt(std::string_view text, std::size_t max = 40);
 
 class SettingsStore {
 public:
@@ -70,6 +81,11 @@ public:
     // `edit` must not use the store. Returns false when nothing was written.
     bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit);
 
+    // From now on a Transact on `application` fails (nothing written; LastFailure says why) when
+    // the store's folder or the application's file is no longer the one this store object last
+    // read or wrote: removed, or replaced by a file it did not write. The file must exist.
+    void Guard(const std::string& application);
+
     std::filesystem::path FileFor(const std::string& application) const;
     const std::filesystem::path& Folder() const { return m_folder; }
 
@@ -85,6 +101,17 @@ private:
     std::filesystem::path m_folder;
     std::string m_lastFailure;
     std::vector<std::string> m_setAside;
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    struct Guarded {
+        std::string application;
+        Identity folder;
+        Identity file;
+    };
+    std::vector<Guarded> m_guarded;
 };
 
 } // namespace velmora
