@@ -144,6 +144,10 @@ Evidence Gather(const SettingsEdit& edit)
         e.game = ParseGameInProgress(e.gameText);
     if (edit.Count(kLastGamesSection, LastGameKey(1)) == 1)
         e.newest = ParseRecalledGame(edit.Get(kLastGamesSection, LastGameKey(1), ""));
+    for (int n = 1; n <= kGamesRecalled; ++n) {
+        if (const int count = edit.Count(kLastGamesSection, LastGameKey(n)); count > 1)
+            e.untrusted.push_back("the journal's " + LastGameKey(n) + " stands " + std::to_string(count) + " times");
+    }
     return e;
 }
 
@@ -343,6 +347,15 @@ Recovery MachineRecord::Recover()
                 if (!e.meters[i].trusted) {
                     edit.Remove(kMeterSection, meterKeys[i]);
                     edit.Set(kMeterSection, meterKeys[i], "0");
+                }
+            }
+            // A journal game that stands twice keeps its first text only (the copy aside has both).
+            for (int n = 1; n <= kGamesRecalled; ++n) {
+                const std::string key = LastGameKey(n);
+                if (edit.Count(kLastGamesSection, key) > 1) {
+                    const std::string first = edit.Get(kLastGamesSection, key, "");
+                    edit.Remove(kLastGamesSection, key);
+                    edit.Set(kLastGamesSection, key, first);
                 }
             }
             recovery.notTaken = notTaken;

@@ -1,0 +1,345 @@
+// The whole start from a settings file nobody can vouch for: the bytes in are the meters' file of
+// a settings folder; the machine starts on it, takes credits, plays a few games, pays out and
+// starts again. After the start, nothing may be taken back that no readable figure of the file
+// justifies, and the file must balance; every money step after it is held against an account kept
+// here, scored with the pure scoring functions; the next start finds exactly what was left.
+//
+// Built with clang's libFuzzer (VELMORA_LIBFUZZER) it is a coverage-guided fuzz target. Otherwise
+// it is a program of its own: `settings_start_fuzz CORPUS SECONDS` runs every file of the corpus,
+// then mutations of them for SECONDS, and `settings_start_fuzz --write-seeds FOLDER` writes the
+// seed corpus from real play.
+
+#include "game/Machine.h"
+#include "game/PersistentSettings.h"
+#include "support/MachineRig.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora::test {
+namespace {
+
+__extension__ using Wide = __int128;
+
+// The file being run, kept for the report of a failure.
+struct CurrentInput {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+CurrentInput& Current()
+{
+    static CurrentInput current;
+    return current;
+}
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    constexpr const char* kKept = "settings_start_fuzz-failure.ini";
+    std::ofstream(kKept, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Current().data), std::streamsize(Current().size));
+    std::fprintf(stderr, "settings start fuzz: %s (the file is kept as %s)\n", what.c_str(), kKept);
+    std::abort();
+}
+
+void Expect(bool holds, const std::string& what)
+{
+    if (!holds)
+        Fail(what);
+}
+
+// A figure as the store reads it, when it is cleanly a whole number of credits.
+std::optional<std::int64_t> Clean(const SettingsStore& store, const char* section, const char* key)
+{
+    const std::string text = store.Read(kMeterApplication, section, key, "");
+    const StoredNumber number = ReadMeterText(text);
+    if (number.damaged)
+        return std::nullopt;
+    return number.value;
+}
+
+// What a gamble of `win` comes to after the cards, worked out here from their faces: a colour
+// won doubles it, a suit won makes it four times, a card lost ends it at nothing.
+Wide AfterCards(const RecalledGame& game)
+{
+    Wide amount = game.win;
+    for (const GambleCard& card : game.cards) {
+        const bool red = card.suit >= 2;
+        const bool won = card.onSuit ? card.suit == card.choice : (red ? 1 : 0) == card.choice;
+        amount = won ? amount * (card.onSuit ? 4 : 2) : 0;
+    }
+    return amount;
+}
+
+// The most the file justifies as credits and as a pending win.
+struct Justified {
+    Wide credits = 0;
+    Wide pending = 0;
+};
+
+Justified WhatTheFileJustifies(const SettingsStore& store)
+{
+    Justified justified;
+    const auto credits = Clean(store, kMachineSection, kCreditsKey);
+    if (credits && *credits > 0)
+        justified.credits = *credits;
+    const auto in = Clean(store, kMeterSection, CreditMeters::kCredIn);
+    const auto won = Clean(store, kMeterSection, CreditMeters::kCredWon);
+    const auto out = Clean(store, kMeterSection, CreditMeters::kCredOut);
+    const auto played = Clean(store, kMeterSection, CreditMeters::kCredPlayed);
+    const auto unreconciled = Clean(store, kMachineSection, kUnreconciledKey);
+    if (in && won && out && played && unreconciled) {
+        const Wide held = Wide(*in) + *won - *out - *played - *unreconciled;
+        justified.credits = std::max(justified.credits, held);
+    }
+    if (const auto newest = ParseRecalledGame(store.Read(kMeterApplication, kLastGamesSection, LastGameKey(1), "")))
+        justified.pending
+            = std::max<Wide>(std::max<Wide>(newest->win, newest->gambleResult.value_or(0)), AfterCards(*newest));
+    if (const auto game = ParseGameInProgress(store.Read(kMeterApplication, kMachineSection, kGameInProgressKey, "")))
+        justified.pending += RecallOf(*game, true).win;
+    return justified;
+}
+
+// The file balances: its credits are what the meters hold less Unreconciled, every figure clean.
+void ExpectBalanced(const SettingsStore& store, const Machine& machine, const std::string& when)
+{
+    const auto credits = Clean(store, kMachineSection, kCreditsKey);
+    const auto pending = Clean(store, kMachineSection, kPendingWinKey);
+    const auto in = Clean(store, kMeterSection, CreditMeters::kCredIn);
+    const auto won = Clean(store, kMeterSection, CreditMeters::kCredWon);
+    const auto out = Clean(store, kMeterSection, CreditMeters::kCredOut);
+    const auto played = Clean(store, kMeterSection, CreditMeters::kCredPlayed);
+    const auto unreconciled = Clean(store, kMachineSection, kUnreconciledKey);
+    Expect(
+        credits && pending && in && won && out && played && unreconciled, when + ": a figure of the file is not clean");
+    Expect(Wide(*credits) == Wide(*in) + *won - *out - *played - *unreconciled, when + ": the file does not balance");
+    Expect(*credits == machine.State().credits, when + ": the file's credits are not the machine's");
+    Expect(*pending == machine.State().lastWin, when + ": the file's pending win is not the machine's");
+}
+
+// Runs the reels of a started game to their stop and its win to the end of its count-up.
+void FinishGame(RecordingView& view, Machine& machine)
+{
+    if (view.reelsSpinning) {
+        view.reelsSpinning = false;
+        machine.ReelsStopped();
+    }
+    if (view.TimerRunning(MachineTimer::EndOfGame))
+        machine.TimerDue(MachineTimer::EndOfGame);
+    for (int tick = 0; tick < 100 && view.TimerRunning(MachineTimer::CountUp); ++tick)
+        machine.TimerDue(MachineTimer::CountUp);
+}
+
+void RunOne(const std::uint8_t* data, std::size_t size)
+{
+    Current() = { data, size };
+    TempFolder folder;
+    SettingsStore store(folder.Path() / "config");
+    std::filesystem::create_directories(store.Folder());
+    std::ofstream(store.FileFor(kMeterApplication), std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const Justified justified = WhatTheFileJustifies(store);
+
+    std::uint64_t seed = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i)
+        seed = (seed ^ data[i]) * 1099511628211ull;
+    Random random(seed);
+    RecordingView view;
+    std::int64_t leftOnTheMachine = 0;
+    {
+        Machine machine(store, random, view);
+        machine.Resume();
+        if (machine.SaveFailed())
+            return; // nothing taken, nothing written: the start said why
+        const GameState& s = machine.State();
+        Expect(s.credits >= 0 && s.lastWin >= 0, "negative money after the start");
+        Expect(Wide(s.credits) <= justified.credits, "credits the file does not justify: " + std::to_string(s.credits));
+        Expect(Wide(s.lastWin) <= justified.pending,
+            "a pending win the file does not justify: " + std::to_string(s.lastWin));
+        ExpectBalanced(store, machine, "after the start");
+
+        // A few money steps, each held against the account: what is on the machine is what the
+        // start took back, plus what was put on and won, less the stakes.
+        Wide account = Wide(s.credits) + s.lastWin;
+        constexpr std::int64_t kPutOn = 500;
+        machine.AddCredits(kPutOn);
+        account += kPutOn;
+        for (int game = 0; game < 3 && !machine.SaveFailed(); ++game) {
+            const int lines = kLineChoices[random.Choose(int(std::size(kLineChoices))) - 1];
+            const int bet = kBetsPerLine[random.Choose(int(std::size(kBetsPerLine))) - 1];
+            machine.ChooseLines(lines);
+            const int spins = view.spins;
+            machine.PlayAtBet(bet);
+            if (view.spins == spins)
+                continue;
+            account -= Wide(lines) * bet;
+            std::array<int, kReelCount> stops {};
+            for (std::size_t reel = 0; reel < stops.size(); ++reel)
+                stops[reel] = WrapStop(view.startStops[reel] + kSymbolsToAnimate[reel]);
+            account += SpinCredits(ScoreWindow(WindowFromStops(stops, view.rowOrder)), lines, bet);
+            FinishGame(view, machine);
+        }
+        Expect(Wide(machine.State().credits) + machine.State().lastWin == account,
+            "the money after play is not the account's");
+        ExpectBalanced(store, machine, "after play");
+        leftOnTheMachine = machine.State().credits + machine.State().lastWin;
+    }
+    // The next start finds what was left, and has nothing to say.
+    Machine next(store, random, view);
+    next.Resume();
+    Expect(!next.SaveFailed(), "the next start could not write");
+    Expect(
+        next.State().credits + next.State().lastWin == leftOnTheMachine, "the next start did not find what was left");
+    if (!next.StartNotices().empty())
+        Fail("the next start found something to say: " + next.StartNotices().front());
+}
+
+// ---- The program of its own ----------------------------------------------------------------------
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A change a person, a tool or a disk makes to a settings file.
+std::string Mutated(std::string text, const std::vector<std::string>& corpus, std::mt19937_64& random)
+{
+    static const char* const kTokens[] = { "=", "\n", "\r", "[machine]\n", "[meters]\n", "[last games]\n", "-", "0",
+        "9223372036854775807", "-9223372036854775808", "99999999999999999999999", "x", " ", "\t",
+        "Credits=", "PendingWin=", "Gambled=", "GameInProgress=", "CredIn=", "CredOut=", "Unreconciled=",
+        "GamesPlayed=", "cards=", "result=", "stake=", "free=1", "counted=", ",", "S2:2", "C1:3" };
+    const int changes = 1 + int(random() % 4);
+    for (int change = 0; change < changes; ++change) {
+        const std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+        switch (random() % 6) {
+        case 0: // a byte changed
+            if (!text.empty())
+                text[std::min(at, text.size() - 1)] = char(random() % 256);
+            break;
+        case 1: // a token put in
+            text.insert(at, kTokens[random() % std::size(kTokens)]);
+            break;
+        case 2: // a stretch cut out
+            text.erase(at, random() % 40);
+            break;
+        case 3: { // a line doubled
+            const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+            const std::size_t from = start == std::string::npos ? 0 : start + 1;
+            const std::size_t end = text.find('\n', from);
+            const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from + 1);
+            text.insert(from, line);
+            break;
+        }
+        case 4: { // a stretch of another file
+            const std::string& other = corpus[random() % corpus.size()];
+            if (!other.empty()) {
+                const std::size_t from = random() % other.size();
+                text.insert(at, other.substr(from, random() % 200));
+            }
+            break;
+        }
+        default: // a digit changed
+            if (const std::size_t digit = text.find_first_of("0123456789", at); digit != std::string::npos)
+                text[digit] = char('0' + random() % 10);
+            break;
+        }
+    }
+    return text;
+}
+
+// Plays real games into the states a file can be left in, and writes each file to `folder`.
+int WriteSeeds(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const auto save = [&](MachineRig& rig, const char* name) {
+        std::ofstream(folder / name, std::ios::binary) << ReadFile(rig.store.FileFor(kMeterApplication));
+    };
+    const std::uint64_t seed = SeedWhoseFirstGame(
+        [](const DrawnGame& g) { return SpinCredits(g.score, 9, 1) > 0 && g.score.scatterCount < 3; });
+    {
+        MachineRig rig(seed);
+        rig.AddCredits(1000);
+        rig.machine.ChooseLines(9);
+        rig.machine.PlayAtBet(1);
+        save(rig, "game-in-progress.ini");
+        rig.FinishGame();
+        save(rig, "win-pending.ini");
+        rig.machine.StartGamble();
+        save(rig, "gamble-open.ini");
+        rig.machine.CardDrawn(GambleCard { false, 1, 2 }, rig.machine.State().lastWin * 2);
+        save(rig, "gamble-card-won.ini");
+        rig.machine.GambleEnded(rig.machine.State().lastWin * 2);
+        rig.FinishGame();
+        save(rig, "gamble-ended.ini");
+        for (int game = 0; game < 12; ++game)
+            rig.PlayWholeGame(2);
+        save(rig, "full-journal.ini");
+        rig.machine.PayOut();
+        save(rig, "paid-out.ini");
+        rig.machine.SetGameType(true);
+        rig.PlayWholeGame(1);
+        save(rig, "percent-type.ini");
+    }
+    std::ofstream(folder / "meters-only.ini") << "[meters]\nCredIn=700\nCredOut=100\nCredPlayed=45\nCredWon=20\n";
+    std::ofstream(folder / "empty.ini") << "";
+    return 0;
+}
+
+int RunCorpus(const std::filesystem::path& folder, double seconds)
+{
+    std::vector<std::string> corpus;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        corpus.push_back(ReadFile(entry.path()));
+    if (corpus.empty()) {
+        std::fprintf(stderr, "settings start fuzz: no seed files in %s\n", folder.c_str());
+        return 2;
+    }
+    const auto run
+        = [](const std::string& text) { RunOne(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); };
+    for (const std::string& text : corpus)
+        run(text);
+    std::mt19937_64 random(std::random_device {}());
+    const auto seedText = std::to_string(random());
+    std::mt19937_64 mutations(std::stoull(seedText));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::uint64_t runs = corpus.size();
+    while (std::chrono::steady_clock::now() < until) {
+        run(Mutated(corpus[mutations() % corpus.size()], corpus, mutations));
+        ++runs;
+    }
+    std::printf("settings start fuzz: %llu files run (%zu seeds, mutations from seed %s), every check held\n",
+        static_cast<unsigned long long>(runs), corpus.size(), seedText.c_str());
+    return 0;
+}
+
+} // namespace
+} // namespace velmora::test
+
+#ifdef VELMORA_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    velmora::test::RunOne(data, size);
+    return 0;
+}
+#else
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--write-seeds")
+        return velmora::test::WriteSeeds(args[1]);
+    if (args.size() == 2)
+        return velmora::test::RunCorpus(args[0], std::stod(args[1]));
+    std::fprintf(stderr, "usage: settings_start_fuzz CORPUS SECONDS | --write-seeds FOLDER\n");
+    return 2;
+}
+#endif
