@@ -158,6 +158,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , debugReturnFigure(&gameArea, "0%")
     , freeGamesInfo(&gameArea)
     , addCreditsHint(&gameArea, "No credits: add credits from the Menu (M)")
+    , restartNotice(&gameArea, "Velmora ended during the last game; it was completed at this start")
     , playFreeGamesButton(&gameArea, "Click Here To Play Free Games")
     , doubleUpButton(&gameArea, {}, ButtonStyle::Graphical)
     , menuButtonBox(&gameArea, kBackColor)
@@ -243,6 +244,12 @@ void GameWindow::SetUpControls()
     addCreditsHint.SetAlignment(Alignment::Center);
     addCreditsHint.Move(36, 84, 560, 22);
     addCreditsHint.SetVisible(false);
+    restartNotice.SetFont(kHintFont);
+    restartNotice.SetForeColor(kHintColor);
+    restartNotice.SetTransparent(true);
+    restartNotice.SetAlignment(Alignment::Center);
+    restartNotice.Move(36, 84, 560, 22);
+    restartNotice.SetVisible(false);
 
     for (int i = 1; i <= 9; ++i) {
         MarkerOnPicture(i).SetPicture(m_pictures.markerOn[std::size_t(i - 1)]);
@@ -340,26 +347,25 @@ void GameWindow::Load()
     menuButton.Invalidate();
     pollTimer.SetEnabled(true);
 
-    // What the start recovered or could not take back, and a settings file that could not be read
-    // in full and was copied aside on the way here: the player and the operator are told, over the
-    // game as it now stands, before anything is played.
+    // What the start could not take back, and a settings file that could not be read in full and
+    // was copied aside on the way here: the operator is told, over the game as it now stands, before
+    // anything is played. A game or gamble the start completed is said on the game itself until the
+    // next game starts (its win shows, and Last Games has the whole of it).
     const std::vector<std::string> setAside = m_store.TakeSetAside();
-    const std::vector<std::string>& notices = m_machine.StartNotices();
-    if (!setAside.empty() || !notices.empty()) {
-        std::string text;
-        if (m_machine.StartLeftMoneyAside())
-            text = "Some of the money in the settings file could not be taken back as it was stored. The game goes "
-                   "on with what the file supports; the rest is left for the operator, with the file as it was.";
-        else if (!setAside.empty())
-            text = "Some settings could not be read as they were stored. The game goes on with what could be "
-                   "read; the file as it was is kept for the operator.";
-        else
-            text = "The last game was not finished when Velmora ended. It has been completed:";
-        for (const std::string& what : notices)
+    if (m_machine.StartLeftMoneyAside() || !setAside.empty()) {
+        std::string text = m_machine.StartLeftMoneyAside()
+            ? "Some of the money in the settings file could not be taken back as it was stored. The game goes on "
+              "with what the file supports; the rest is left for the operator, with the file as it was."
+            : "Some settings could not be read as they were stored. The game goes on with what could be read; the "
+              "file as it was is kept for the operator.";
+        for (const std::string& what : m_machine.StartNotices())
             text += "\n\n" + Capitalised(what) + ".";
         for (const std::string& what : setAside)
             text += "\n\n" + what;
         ReportProblem(text);
+    } else if (!m_machine.StartNotices().empty()) {
+        restartNotice.SetVisible(true);
+        UpdateAddCreditsHint();
     }
 }
 
@@ -485,7 +491,7 @@ void GameWindow::UpdateAddCreditsHint()
 {
     const GameState& state = m_machine.State();
     addCreditsHint.SetVisible(!state.percentType && state.credits == 0 && state.lastWin == 0 && state.GameIdle()
-        && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0);
+        && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0 && !restartNotice.Visible());
 }
 
 } // namespace velmora

@@ -199,6 +199,7 @@ public:
     Label debugReturnFigure;
     Label freeGamesInfo;
     Label addCreditsHint; // at 0 credits: add credits from the Menu
+    Label restartNotice;  // the start completed what the last run left open, until the next game
 
 private:
     std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, kMarkerImages);

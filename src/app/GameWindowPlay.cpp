@@ -133,7 +133,12 @@ void GameWindow::ShowAutoplay(bool on)
     autoplayButton.SetPicture(on ? m_pictures.autoPlayStop : m_pictures.autoPlay);
 }
 
-void GameWindow::ShowGameRunning(bool running) { playButton.SetCaption(running ? "Playing..." : "Idle"); }
+void GameWindow::ShowGameRunning(bool running)
+{
+    playButton.SetCaption(running ? "Playing..." : "Idle");
+    if (running)
+        restartNotice.SetVisible(false);
+}
 
 void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int rowOrder)
 {

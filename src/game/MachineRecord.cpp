@@ -151,6 +151,10 @@ Evidence Gather(const SettingsEdit& edit)
     return e;
 }
 
+// Whether the meters are there to be read: a record with no meters at all is whole only while it
+// holds no credits (no credit ever came on without CredIn moving).
+bool MetersPresent(const Evidence& e) { return e.AnyMeter() || (e.credits.trusted && e.credits.value == 0); }
+
 std::string Credits(std::int64_t amount) { return std::to_string(amount) + (amount == 1 ? " credit" : " credits"); }
 
 // Whether a recorded game in progress agrees with the rest of the file: its stake is its wager's
@@ -252,16 +256,16 @@ Recovery MachineRecord::Recover()
             if (e.newest && !e.newest->percentType && FinalAmount(*e.newest) > 0)
                 notTaken.push_back("the machine's record is missing: whether the last game's win of "
                     + Credits(FinalAmount(*e.newest)) + " was still pending cannot be told, so it was not taken");
-        } else if (!(metersTrusted && e.AnyMeter() && e.credits.trusted && held == e.credits.value)) {
+        } else if (!(metersTrusted && MetersPresent(e) && e.credits.trusted && held == e.credits.value)) {
             // The record and the meters disagree, or one of them cannot be read: what every figure
             // that can be read supports is taken (the smaller of the two), never more.
             std::optional<Wide> supported;
             if (e.credits.trusted)
                 supported = e.credits.value;
-            if (metersTrusted && e.AnyMeter())
+            if (metersTrusted && MetersPresent(e))
                 supported = supported ? std::min(*supported, held) : held;
             credits = std::int64_t(std::clamp<Wide>(supported.value_or(0), 0, kMaxCredits));
-            const std::string meters = !e.AnyMeter() ? std::string("missing")
+            const std::string meters = !MetersPresent(e) ? std::string("missing")
                 : metersTrusted ? std::to_string(std::int64_t(std::clamp<Wide>(held, -kMaxCredits, kMaxCredits)))
                                 : std::string("unreadable");
             notTaken.push_back("the credits on the machine ("
@@ -328,7 +332,7 @@ Recovery MachineRecord::Recover()
                 recovery.completedGame = completed;
                 counted = std::max(counted, e.game->gamesCountAfter);
                 recovery.notes.push_back("a game was in progress: it was completed from its recorded stops and won "
-                    + Credits(completed.win));
+                    + std::to_string(completed.win));
             }
         }
 
@@ -373,6 +377,7 @@ Recovery MachineRecord::Recover()
             edit.Set(kMachineSection, kUnreconciledKey, std::to_string(kept));
         }
 
+        CreditMeters::AddInEdit(edit, MeterChanges {}); // every meter key stands from here on
         for (const char* key : { kCreditsKey, kPendingWinKey, kGambledKey, kGamesCountedKey })
             edit.Remove(kMachineSection, key);
         edit.Remove(kMachineSection, kGameInProgressKey);

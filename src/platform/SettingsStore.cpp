@@ -528,8 +528,7 @@ bool SettingsStore::Transact(const std::string& application, const std::function
         return fail("cannot create the folder " + m_folder.string() + ": " + ec.message());
     FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.fd < 0)
-        return fail(
-            std::string(guarded ? "the settings folder is gone: " : "cannot open the folder: ") + std::strerror(errno));
+        return fail(std::string("cannot open the folder: ") + std::strerror(errno));
     // One writer at a time, across processes too: from the read of the old values to the rename
     // of the new file no other update comes in between, so none is lost.
     while (::flock(folder.fd, LOCK_EX) != 0) {

@@ -154,6 +154,8 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
     const std::vector<RecalledGame> games = restarted.GetMachine().LastGames();
     ASSERT_EQ(games.size(), 1U);
     EXPECT_TRUE(games[0].recovered);
+    EXPECT_TRUE(restarted.restartNotice.Visible()) << "the player is told the game was completed";
+    EXPECT_FALSE(restarted.addCreditsHint.Visible());
 }
 
 } // namespace

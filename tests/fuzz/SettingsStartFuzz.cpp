@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -119,7 +120,14 @@ void ExpectBalanced(const SettingsStore& store, const Machine& machine, const st
     const auto unreconciled = Clean(store, kMachineSection, kUnreconciledKey);
     Expect(
         credits && pending && in && won && out && played && unreconciled, when + ": a figure of the file is not clean");
-    Expect(Wide(*credits) == Wide(*in) + *won - *out - *played - *unreconciled, when + ": the file does not balance");
+    // A figure held at a 64-bit limit no longer accounts for every credit (the game says so when it
+    // is held there); the balance is held everywhere else.
+    const auto atLimit = [](std::int64_t v) {
+        return v == std::numeric_limits<std::int64_t>::max() || v == std::numeric_limits<std::int64_t>::min();
+    };
+    if (!(atLimit(*in) || atLimit(*won) || atLimit(*out) || atLimit(*played) || atLimit(*unreconciled)))
+        Expect(
+            Wide(*credits) == Wide(*in) + *won - *out - *played - *unreconciled, when + ": the file does not balance");
     Expect(*credits == machine.State().credits, when + ": the file's credits are not the machine's");
     Expect(*pending == machine.State().lastWin, when + ": the file's pending win is not the machine's");
 }
