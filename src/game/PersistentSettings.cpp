@@ -130,7 +130,7 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b)
 
 std::string DamagedNumberReason(const std::string& key, const std::string& text, const StoredNumber& read)
 {
-    return "the value of " + key + " (\"" + text + "\") was not a clean number and is read as "
+    return "the value of " + key + " (\"" + Excerpt(text) + "\") was not a clean number and is read as "
         + std::to_string(read.value);
 }
 

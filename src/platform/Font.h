@@ -37,6 +37,8 @@ public:
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;
 
+    // Fails, naming the file, when it cannot be opened as a scalable font or does not draw every
+    // visible ASCII character (a file cut short may open and draw nothing).
     static Result<Font> Load(const std::filesystem::path& path, double pointSize);
 
     TextSize Measure(std::string_view text) const;

@@ -1,5 +1,7 @@
 // TrueType text through FreeType. Point sizes are at 96 dots per inch like the desktop the game's
-// layouts were made for, so a face is opened at its pixel size: round(pt * 96 / 72).
+// layouts were made for, so a face is opened at its pixel size: round(pt * 96 / 72). A font is
+// loaded only when it draws every visible ASCII character, so a damaged file is refused at load,
+// with its name, not found out later as blank text.
 //
 // A line of text is laid out the way the game's layouts were measured against:
 // - at that size the line's height is ceil(ascender - descender) (the descender is negative),
@@ -359,6 +361,15 @@ Result<Font> Font::Load(const std::filesystem::path& path, double pointSize)
         // The pixels per em in 1/64 pixel, rounded, then per font unit.
         const std::int64_t em = (std::int64_t(face->size->metrics.x_scale) * face->units_per_EM + 0x8000) >> 16;
         impl->kernScale = (em << 16) / face->units_per_EM;
+    }
+    // A file cut short can still open (its table directory is whole) and then draw nothing, its
+    // outlines lying past the end: every visible ASCII character must draw some ink.
+    for (char32_t c = 0x21; c < 0x7F; ++c) {
+        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
+        const Impl::Glyph* glyph = index != 0 ? impl->GlyphFor(index) : nullptr;
+        if (!glyph
+            || std::none_of(glyph->coverage.begin(), glyph->coverage.end(), [](std::uint8_t v) { return v != 0; }))
+            return Error { where + "the font draws nothing for \"" + char(c) + "\": the file is damaged or cut short" };
     }
     return Font(std::move(impl));
 }

@@ -3,6 +3,7 @@
 #include "platform/EventLoop.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,22 +17,65 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMinimumClientWidth = 160;
+constexpr int kTextToButtons = 14;
 
 struct ButtonDesign {
     const char* caption;
     MessageBoxResult result;
 };
 
-// Text at most `widest` pixels wide: each line broken at spaces, and a word wider than a line
-// (a long path) after its last '/' that fits, or else after its last character that fits.
-std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest)
+bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+// Where a cut may fall in UTF-8 text: never before a continuation byte.
+std::size_t CharacterStart(std::string_view text, std::size_t at)
 {
-    const auto width = [&](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
+    while (at > 0 && at < text.size() && ContinuationByte(text[at]))
+        --at;
+    return at;
+}
+
+using TextWidth = std::function<int(std::string_view)>;
+
+// How many bytes from the start of `text` fit in `widest` pixels: at least one character. Only
+// prefixes up to about twice the answer are measured, so a word of any length costs little.
+std::size_t FittingPrefix(std::string_view text, const TextWidth& width, int widest)
+{
+    std::size_t fits = 1; // the first character, whatever its width
+    while (fits < text.size() && ContinuationByte(text[fits]))
+        ++fits;
+    // Doubling finds a prefix too wide (or the whole text fits); halving then finds the longest
+    // that fits.
+    std::size_t tooWide = fits;
+    do {
+        tooWide = std::min(tooWide * 2, text.size());
+        if (width(text.substr(0, tooWide)) > widest)
+            break;
+        fits = tooWide;
+    } while (tooWide < text.size());
+    if (fits == text.size())
+        return fits;
+    while (tooWide - fits > 1) {
+        const std::size_t middle = fits + (tooWide - fits) / 2;
+        if (width(text.substr(0, middle)) <= widest)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    const std::size_t start = CharacterStart(text, fits);
+    return start > 0 ? start : fits;
+}
+
+// Text at most `widest` pixels wide: each line broken at spaces, and a word wider than a line
+// (a long path) after its last '/' that fits, or else after its last character that fits. Stops
+// after `limit` lines: the text of a message box has no use for more than the screen holds.
+std::vector<std::string> WrapLines(
+    const std::vector<std::string_view>& lines, const TextWidth& width, int widest, std::size_t limit)
+{
     std::vector<std::string> wrapped;
     for (std::string_view line : lines) {
         std::string current;
         std::size_t at = 0;
-        while (at < line.size()) {
+        while (at < line.size() && wrapped.size() < limit) {
             const std::size_t space = line.find(' ', at);
             const std::string_view word
                 = line.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
@@ -45,19 +89,29 @@ std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, c
                 wrapped.push_back(std::move(current));
             current = std::string(word);
             // A word too wide for a line of its own.
-            while (width(current) > widest && current.size() > 1) {
-                std::size_t fits = 1;
-                while (fits < current.size() && width(std::string_view(current).substr(0, fits + 1)) <= widest)
-                    ++fits;
+            while (wrapped.size() < limit) {
+                const std::size_t fits = FittingPrefix(current, width, widest);
+                if (fits >= current.size())
+                    break;
                 const std::size_t slash = std::string_view(current).substr(0, fits).rfind('/');
                 const std::size_t cut = slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
                 wrapped.push_back(current.substr(0, cut));
                 current.erase(0, cut);
             }
         }
+        if (wrapped.size() >= limit)
+            break;
         wrapped.push_back(std::move(current));
     }
     return wrapped;
+}
+
+// Ends a line that the text goes on after with "...", within `widest` pixels.
+void MarkCut(std::string& line, const TextWidth& width, int widest)
+{
+    while (!line.empty() && width(line + "...") > widest)
+        line.erase(CharacterStart(line, line.size() - 1));
+    line += "...";
 }
 
 } // namespace
@@ -73,13 +127,35 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     const int screenWidth = loop.GetHost().ScreenWidth();
     const int screenHeight = loop.GetHost().ScreenHeight();
     // Without the font the box is still usable: its size is estimated from the text length.
-    const std::vector<std::string> lines
-        = WrapLines(SplitLines(request.text), font, std::max(screenWidth - 2 * kBorder - 2 * kMargin, 1));
+    const TextWidth width
+        = [font](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
     const int lineHeight = font ? font->LineHeight() : 13;
+    // A line's label is as tall as its ink (an underscore or a descender may reach below the line
+    // height) and lies over the next line's top: the labels are transparent, so none paints
+    // over the line above.
+    const auto labelHeight
+        = [&](std::string_view line) { return font ? std::max(lineHeight, font->Measure(line).height) : lineHeight; };
+    const int frameHeight = 2 * kBorder + kTitleHeight + kTitleGap;
+    const int besideText = kMargin + kTextToButtons + kButtonHeight + kMargin;
+    const int widest = std::max(screenWidth - 2 * kBorder - 2 * kMargin, 1);
+    // The box fits the screen with its buttons: a text too long for it is cut, and says so.
+    const int textRoom = std::max(screenHeight - frameHeight - besideText, lineHeight);
+    const std::size_t mostLines = std::size_t(std::max(textRoom / lineHeight, 1));
+    std::vector<std::string> lines = WrapLines(SplitLines(request.text), width, widest, mostLines + 1);
+    bool cut = lines.size() > mostLines;
+    lines.resize(std::min(lines.size(), mostLines));
+    const auto heightOf
+        = [&] { return lines.empty() ? 0 : int(lines.size() - 1) * lineHeight + labelHeight(lines.back()); };
+    while (lines.size() > 1 && heightOf() > textRoom) {
+        lines.pop_back();
+        cut = true;
+    }
+    if (cut && !lines.empty())
+        MarkCut(lines.back(), width, widest);
     int textWidth = 0;
     for (std::string_view line : lines)
-        textWidth = std::max(textWidth, font ? font->Measure(line).width : int(line.size()) * 6);
-    const int textHeight = int(lines.size()) * lineHeight;
+        textWidth = std::max(textWidth, width(line));
+    const int textHeight = heightOf();
 
     std::vector<ButtonDesign> buttonDesigns;
     if (request.buttons == MessageBoxButtons::YesNo)
@@ -93,20 +169,21 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     const int clientWidth
         = std::min(std::max({ textWidth + 2 * kMargin, buttonsWidth + 2 * kMargin, titleWidth, kMinimumClientWidth }),
             screenWidth - 2 * kBorder);
-    const int clientHeight = kMargin + textHeight + 14 + kButtonHeight + kMargin;
-    const int width = clientWidth + 2 * kBorder;
-    const int height = clientHeight + 2 * kBorder + kTitleHeight + kTitleGap;
-    Move((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
+    const int clientHeight = textHeight + besideText;
+    const int boxWidth = clientWidth + 2 * kBorder;
+    const int boxHeight = clientHeight + frameHeight;
+    Move((screenWidth - boxWidth) / 2, std::max((screenHeight - boxHeight) / 2, 0), boxWidth, boxHeight);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto label = std::make_unique<Label>(this, lines[i]);
         label->SetBackColor(kFace);
-        label->Move(kMargin, kMargin + int(i) * lineHeight, clientWidth - 2 * kMargin, lineHeight);
+        label->SetTransparent(true);
+        label->Move(kMargin, kMargin + int(i) * lineHeight, clientWidth - 2 * kMargin, labelHeight(lines[i]));
         m_lines.push_back(std::move(label));
     }
 
     int x = (clientWidth - buttonsWidth) / 2;
-    const int y = kMargin + textHeight + 14;
+    const int y = kMargin + textHeight + kTextToButtons;
     for (const ButtonDesign& buttonDesign : buttonDesigns) {
         // "&Yes" marks the access key on the old desktop; the key letter is not underlined here.
         std::string caption = buttonDesign.caption;

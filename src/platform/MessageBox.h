@@ -3,6 +3,9 @@
 // centred in the game area, no icon. Shown through EventLoop::ShowMessageBox, which first asks
 // the host for a scripted answer (tests) and otherwise runs it modal; every window's timers
 // keep running while it is open. Enter answers Yes or OK, Escape No (or OK, the only answer).
+// The box always fits the screen with its buttons: lines too wide are broken, and a text too long
+// for the screen's height is cut after the last line that fits, which ends in "...". Each line
+// is drawn whole, descenders and underscores included.
 
 #include "platform/CommandButton.h"
 #include "platform/Host.h"

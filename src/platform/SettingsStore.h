@@ -1,27 +1,52 @@
 #pragma once
 // The per-user settings store: text values addressed by application, section and key.
 // One INI file per application in $XDG_CONFIG_HOME/velmora/ (~/.config/velmora/ when unset).
-// The reader takes CR LF or LF line ends and a leading UTF-8 byte-order mark (a rewrite keeps
+// The reader takes CR LF, LF or CR line ends and a leading UTF-8 byte-order mark (a rewrite keeps
 // both), ignores blanks around section and key names and matches those names without regard to
 // (ASCII) case; a rewrite writes where the value was read, never into a second section of the
 // same name. Values are the bytes after "=" up to the line end (a CR before the LF belongs to the
-// line end). What the reader could not read back is refused at write (control characters other
-// than tab, a value ending in a carriage return).
+// line end). A file with no LF at all ends its lines with CR alone; in a file with LFs a lone CR
+// is a byte of its line. A rewrite keeps CR line ends unless a line to be written holds a CR,
+// which only LF line ends can carry: the file is then written with LF. What the reader could not
+// read back is refused at write (control characters other than tab, a value ending in a carriage
+// return).
 // Values round-trip byte for byte, leading blanks included (" 1"). Every write replaces the file
 // atomically (temporary file, fsync, rename, fsync of the folder), so a crash leaves the old or
 // the new file, never a torn one. A file that cannot be fully parsed is copied aside
 // (<application>.ini.damaged-<time>) before it is first rewritten, and its readable keys are kept.
+// The store opens its files without following a symbolic link and without waiting on a pipe:
+// what stands at a file's name and is not a regular file (a link, a pipe, a device, a folder) is
+// read as no file and never written through (a write fails and says what it found). A file
+// larger than kMaxFileBytes is not read at all: Read gives the default, and the next write sets
+// the file aside as a damaged one and starts it afresh.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace velmora {
+
+// No settings file has any business being larger; a larger one is junk and is not read.
+inline constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
+// A short piece of a stored text for a message: at most `max` bytes of it as shown, control
+// bytes written as \r, \n, \t or \xNN, and "..." where it was cut (never inside a UTF-8
+// character), so a value of any length quotes in a line.
+std::string Excerpt(std::string_view text, std::size_t max = 40);
+
+// A file or folder as the system tells them apart: which file system, which file in it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // What an update writes over the value it was given.
 struct SettingsChange {
@@ -41,10 +66,10 @@ public:
     std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     // A name or value the reader could not read back makes the whole transaction fail.
     void Set(const std::string& section, const std::string& key, const std::string& value);
-    // How many times the key stands in all sections of that name (a second one is damage: the
-    // reader would only ever see the first).
+    // How many times the key stands in the sections of that name, all of them counted as one
+    // (two [machine] sections each with Credits= count 2). Get and Set use the first.
     int Count(const std::string& section, const std::string& key) const;
-    // Removes every occurrence of the key in every section of that name.
+    // Removes every line of the key in every section of that name.
     void Remove(const std::string& section, const std::string& key);
     // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
     void KeepAside(std::string because);
@@ -52,10 +77,6 @@ public:
 private:
     File& m_file;
 };
-
-// At most `max` characters of a stored text, for a message: cut with "..." and control bytes shown
-// as \xNN.
-std::string Excerpt(std::string_view text, std::size_t max = 40);
 
 class SettingsStore {
 public:
@@ -78,12 +99,23 @@ public:
 
     // Reads the application's file, hands it to `edit` and writes the result, in one step under the
     // store's lock and one atomic file replacement: every value set together lands together.
-    // `edit` must not use the store. Returns false when nothing was written.
+    // `edit` must not use the store. Returns false when nothing was written; `edit` is then not
+    // called when the file could not be read (or its guard failed).
     bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit);
 
-    // From now on a Transact on `application` fails (nothing written; LastFailure says why) when
+    // From now on a Transact on `application` (and so Write and Update) fails, writing nothing
+    // and saying why in LastFailure ("the settings folder <path> is gone", "... was removed or
+    // replaced while the game ran", "the file was removed or replaced while the game ran"), when
     // the store's folder or the application's file is no longer the one this store object last
-    // read or wrote: removed, or replaced by a file it did not write. The file must exist.
+    // read or wrote. The folder and file are told apart by device and inode, as they are when
+    // Guard is called and after each write of this store object, so this object's own writes
+    // keep the guard, and a write of any other (another store object, another program, an
+    // editor saving a new file) breaks it. A guarded Transact never makes the folder again and
+    // never takes a missing file for a new one, nor a file grown past kMaxFileBytes for junk to
+    // set aside. Guard makes the folder when it is missing, as the first write would; a file
+    // missing when Guard is called may be made by this store object only (the first guarded
+    // write makes it; one made by anybody else first is "made by another program"). Read is
+    // not guarded.
     void Guard(const std::string& application);
 
     std::filesystem::path FileFor(const std::string& application) const;
@@ -98,20 +130,17 @@ public:
     std::vector<std::string> TakeSetAside() { return std::exchange(m_setAside, {}); }
 
 private:
+    // What this store object last read or wrote of one application's file.
+    struct KnownFile {
+        std::optional<FileIdentity> folder;
+        std::optional<FileIdentity> file; // nothing: there was no file
+        bool guarded = false;
+    };
+
     std::filesystem::path m_folder;
     std::string m_lastFailure;
     std::vector<std::string> m_setAside;
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const Identity&) const = default;
-    };
-    struct Guarded {
-        std::string application;
-        Identity folder;
-        Identity file;
-    };
-    std::vector<Guarded> m_guarded;
+    std::map<std::string, KnownFile> m_known;
 };
 
 } // namespace velmora

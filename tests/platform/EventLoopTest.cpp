@@ -409,6 +409,81 @@ TEST_F(EventLoopTest, AToolkitMessageBoxBreaksLinesTooWideForTheScreenAndLosesNo
     EXPECT_NE(shown.find("/|"), std::string::npos) << "a path breaks after a slash: " << shown;
 }
 
+TEST_F(EventLoopTest, AMessageBoxOfAnyLengthKeepsItsButtonsOnTheScreen)
+{
+    std::string words;
+    while (words.size() < 300'000)
+        words += "junk" + std::to_string(words.size() % 977) + " ";
+    std::string shortLines;
+    while (shortLines.size() < 300'000)
+        shortLines += "line\n";
+    const std::string texts[] = { words, std::string(300'000, '9'), shortLines };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        MessageBox box(m_loop, { "Velmora", "The value is \"" + text + "\"", MessageBoxButtons::YesNo });
+        EXPECT_GE(box.Top(), 0);
+        EXPECT_LE(box.Top() + box.Height(), 600);
+        int buttons = 0;
+        std::string lastLine;
+        for (Control* child : box.Children()) {
+            if (const auto* label = dynamic_cast<Label*>(child))
+                lastLine = label->Caption();
+            if (dynamic_cast<CommandButton*>(child) == nullptr)
+                continue;
+            ++buttons;
+            const Rect rect = child->ScreenRect();
+            EXPECT_GE(rect.x, 0);
+            EXPECT_GE(rect.y, 0);
+            EXPECT_LE(rect.x + rect.w, 800);
+            EXPECT_LE(rect.y + rect.h, 600);
+        }
+        EXPECT_EQ(buttons, 2);
+        EXPECT_TRUE(lastLine.ends_with("...")) << "what does not fit is cut, and says so: " << lastLine;
+    }
+}
+
+TEST_F(EventLoopTest, AMessageBoxDrawsTheUnderscoresOfItsText)
+{
+    const Font* font = m_loop.Fonts().Get(FontStyle {});
+    ASSERT_NE(font, nullptr);
+    // The rows an underscore inks, from the top of a line.
+    Surface alone(40, 40);
+    alone.FillRect({ 0, 0, 40, 40 }, Rgb(0, 0, 0));
+    font->Draw(alone, 0, 0, "_", Rgb(255, 255, 255));
+    std::vector<int> underscoreRows;
+    for (int y = 0; y < alone.Height(); ++y) {
+        for (int x = 0; x < alone.Width(); ++x) {
+            if (RedOf(alone.At(x, y)) > 127) {
+                underscoreRows.push_back(y);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(underscoreRows.empty());
+
+    MessageBox box(m_loop, { "Velmora", "cannot load card_back", MessageBoxButtons::Ok });
+    box.Show();
+    m_loop.RunUntil([] { return false; }, m_host.Now() + EventLoop::kPresentInterval);
+    const Surface& frame = m_host.LastFrame();
+    const Label* line = nullptr;
+    for (Control* child : box.Children()) {
+        if (const auto* label = dynamic_cast<Label*>(child); label && label->Caption() == "cannot load card_back")
+            line = label;
+    }
+    ASSERT_NE(line, nullptr);
+    const Rect rect = line->ScreenRect();
+    // Under the underscore alone: after "cannot load card", before the "b" of "back".
+    const int from = rect.x + font->Measure("cannot load card").width;
+    const int to = rect.x + font->Measure("cannot load card_").width;
+    int inked = 0;
+    for (int y : underscoreRows) {
+        EXPECT_LT(rect.y + y, rect.y + rect.h) << "the underscore's row " << y << " is outside the line's label";
+        for (int x = from; x < to; ++x)
+            inked += frame.At(x, rect.y + y) != line->BackColor();
+    }
+    EXPECT_GT(inked, 0) << "the underscore is drawn";
+}
+
 TEST_F(EventLoopTest, ToolkitMessageBoxIsCentredModalAndTimersRunUnderIt)
 {
     MessageBox box(m_loop, { "Velmora", "Insert coins\nto play", MessageBoxButtons::YesNo });

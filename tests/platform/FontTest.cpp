@@ -3,9 +3,13 @@
 
 #include "platform/Font.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -288,6 +292,38 @@ TEST(Font, LoadFailuresNameTheFile)
     EXPECT_NE(garbage.ErrorMessage().find(notAFont.string()), std::string::npos) << garbage.ErrorMessage();
 
     EXPECT_FALSE(Font::Load(FontDir() / "DejaVuSans.ttf", 0.0));
+}
+
+TEST(Font, AFontFileCutShortIsRefusedUnlessItStillDraws)
+{
+    // Cut short, some font files still open but draw nothing: every glyph's outline lies past the
+    // end. Such a font is refused when loaded, as a missing one is, so the start can say so.
+    test::TempFolder scratch;
+    int refusedThatOpen = 0;
+    for (const char* name :
+        { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf" }) {
+        std::ifstream in(FontDir() / name, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(whole.size(), 1000u) << name;
+        for (int percent : { 10, 30, 50, 70, 85, 95, 99 }) {
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(percent) + "%");
+            const fs::path cut = scratch.Path() / (std::to_string(percent) + name);
+            std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * std::size_t(percent) / 100);
+            auto font = Font::Load(cut, 12);
+            if (!font) {
+                EXPECT_NE(font.ErrorMessage().find(cut.string()), std::string::npos) << font.ErrorMessage();
+                refusedThatOpen += font.ErrorMessage().find("draws nothing") != std::string::npos;
+                continue;
+            }
+            for (const char* text : { "A", "g", "_", "0", "$" }) {
+                Surface surface(40, 40);
+                surface.FillRect({ 0, 0, 40, 40 }, kPaper);
+                font.Value().Draw(surface, 2, 2, text, kInk);
+                EXPECT_GT(InkHeight(surface), 0) << "a font that loads draws " << text;
+            }
+        }
+    }
+    EXPECT_GT(refusedThatOpen, 0) << "no cut opened but drew nothing: the test proves nothing";
 }
 
 TEST(FontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)

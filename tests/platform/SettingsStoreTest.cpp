@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +116,9 @@ TEST_F(SettingsStoreTest, ReadsFilesAsOtherEditorsSaveThem)
         { "CRLF line ends", "[meters]\r\nCredIn=5000\r\nCredOut=20\r\n", "meters", "CredIn", "5000" },
         { "CRLF, second key", "[meters]\r\nCredIn=5000\r\nCredOut=20\r\n", "meters", "CredOut", "20" },
         { "CRLF, last line without its end", "[meters]\r\nCredIn=5000", "meters", "CredIn", "5000" },
+        { "CR line ends", "[meters]\rCredIn=5000\rCredOut=20\r", "meters", "CredOut", "20" },
+        { "CR line ends, first key", "[meters]\rCredIn=5000\rCredOut=20", "meters", "CredIn", "5000" },
+        { "CR line ends after a mark", bom + "[meters]\rCredIn=5000\r", "meters", "CredIn", "5000" },
         { "byte-order mark", bom + "[meters]\nCredIn=5000\n", "meters", "CredIn", "5000" },
         { "byte-order mark and CRLF", bom + "[meters]\r\nCredIn=5000\r\n", "meters", "CredIn", "5000" },
         { "indented section", "  [meters]  \nCredIn=5000\n", "meters", "CredIn", "5000" },
@@ -125,6 +130,7 @@ TEST_F(SettingsStoreTest, ReadsFilesAsOtherEditorsSaveThem)
         { "value keeps its blanks", "[Quorrel]\r\nGamesPlayed= 1 \r\n", "Quorrel", "GamesPlayed", " 1 " },
         { "carriage return inside a value", "[a]\nk=x\ry\n", "a", "k", "x\ry" },
         { "only the line's own CR goes", "[a]\r\nk=x\r\r\n", "a", "k", "x\r" },
+        { "a lone CR is a value byte where lines end in LF", "[a]\nk=x\ry\nz=1\n", "a", "z", "1" },
         { "the first of two same sections", "[meters]\nCredIn=1\n[METERS]\nCredIn=2\n", "meters", "CredIn", "1" },
         { "key in a later same section", "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n", "meters", "CredIn", "2" },
         { "a mark later in the file is not skipped", "[a]\n" + bom + "k=1\n", "a", "k", "<default>" },
@@ -159,6 +165,284 @@ TEST_F(SettingsStoreTest, RewritingAnotherEditorsFileKeepsOneSectionAndItsForm)
     Spit(store.FileFor("Velmora"), "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n");
     ASSERT_TRUE(store.Write("Velmora", "METERS", "credin", "3"));
     EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[meters]\nCredOut=1\n[Meters]\nCredIn=3\n");
+}
+
+TEST_F(SettingsStoreTest, CarriageReturnLineEndsAreReadAndKept)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    // A file saved with CR alone at each line end, as old editors on another desktop save them.
+    Spit(store.FileFor("Velmora"), "[machine]\rCredits=991\rPendingWin=10\r\r[meters]\rCredIn=1000\r");
+    EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "991");
+    EXPECT_EQ(store.Read("Velmora", "machine", "PendingWin", ""), "10");
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", ""), "1000");
+
+    ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "992"));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[machine]\rCredits=992\rPendingWin=10\r\r[meters]\rCredIn=1000\r")
+        << "a rewrite keeps the file's line ends";
+    EXPECT_TRUE(FilesIn(folder, ".damaged-").empty());
+
+    // A value with a carriage return inside cannot be written between CR line ends: the file
+    // changes to LF line ends, and every value reads back as it was.
+    ASSERT_TRUE(store.Write("Velmora", "machine", "Note", "x\ry"));
+    EXPECT_EQ(
+        Slurp(store.FileFor("Velmora")), "[machine]\nCredits=992\nPendingWin=10\nNote=x\ry\n\n[meters]\nCredIn=1000\n");
+    EXPECT_EQ(store.Read("Velmora", "machine", "Note", ""), "x\ry");
+    EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "992");
+    ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "993"));
+    EXPECT_EQ(store.Read("Velmora", "machine", "Note", ""), "x\ry") << "the LF file stays an LF file";
+}
+
+TEST_F(SettingsStoreTest, CountAndRemoveSeeEveryCopyOfAKey)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    Spit(store.FileFor("Velmora"),
+        "[machine]\nCredits=5\nGameInProgress=first\n[other]\nGameInProgress=elsewhere\n[Machine]\n"
+        "gameinprogress=second\nCredits=6\n");
+    ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& edit) {
+        EXPECT_EQ(edit.Count("machine", "GameInProgress"), 2) << "two sections of one name are one section";
+        EXPECT_EQ(edit.Count("MACHINE", "credits"), 2);
+        EXPECT_EQ(edit.Count("machine", "PendingWin"), 0);
+        EXPECT_EQ(edit.Count("other", "GameInProgress"), 1);
+        EXPECT_EQ(edit.Count("nowhere", "Credits"), 0);
+        EXPECT_EQ(edit.Get("machine", "GameInProgress", ""), "first") << "reading takes the first";
+        edit.Remove("machine", "GameInProgress");
+        EXPECT_EQ(edit.Count("machine", "GameInProgress"), 0);
+        EXPECT_EQ(edit.Get("machine", "GameInProgress", "gone"), "gone") << "no second copy comes to light";
+    }));
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")),
+        "[machine]\nCredits=5\n[other]\nGameInProgress=elsewhere\n[Machine]\nCredits=6\n");
+}
+
+TEST(SettingsExcerpt, QuotesAShortPieceWithControlBytesShown)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t max;
+        std::string excerpt;
+    };
+    const Case cases[] = {
+        { "short text as it is", "1000", 40, "1000" },
+        { "empty", "", 40, "" },
+        { "exactly the limit", std::string(40, 'a'), 40, std::string(40, 'a') },
+        { "cut with dots", std::string(300'000, '0'), 40, std::string(40, '0') + "..." },
+        { "control bytes escaped", "1\r\n2\t3\x01\x7F", 40, "1\\r\\n2\\t3\\x01\\x7F" },
+        { "escapes count against the limit", std::string(10, '\x02'), 12, "\\x02\\x02\\x02..." },
+        { "a character is not cut in half", "ab\xC3\xA9", 3, "ab..." },
+        { "a whole character fits", "ab\xC3\xA9", 4, "ab\xC3\xA9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Excerpt(c.text, c.max), c.excerpt);
+    }
+}
+
+// Runs `work` in a child process, killed when it takes more than `seconds`: what it returned, or
+// a line saying it did not finish. For what might hang or read for ever.
+std::string InChildWithin(unsigned seconds, const std::function<std::string()>& work)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::alarm(seconds);
+        const std::string said = work();
+        (void)!::write(out[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return "did not finish within " + std::to_string(seconds) + " s";
+    return said;
+}
+
+TEST_F(SettingsStoreTest, WhatIsNotAPlainFileIsRefusedAtOnce)
+{
+    const fs::path victim = root / "victim";
+    Spit(victim, "[machine]\nCredits=5000\n");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "a named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "not a regular file" },
+        { "a link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+            "symbolic link" },
+        { "a link to a file", [&](const fs::path& at) { fs::create_symlink(victim, at); }, "symbolic link" },
+        { "a folder", [](const fs::path& at) { fs::create_directories(at); }, "not a regular file" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        fs::create_directories(scratch.folder);
+        SettingsStore store(scratch.folder);
+        c.plant(store.FileFor("Velmora"));
+        const std::string outcome = InChildWithin(10, [&] {
+            const std::string read = store.Read("Velmora", "machine", "Credits", "<default>");
+            const bool written = store.Write("Velmora", "machine", "Credits", "1");
+            return "read " + read + "; written " + std::to_string(written) + "; " + store.LastFailure();
+        });
+        EXPECT_NE(outcome.find("read <default>; written 0; settings file " + store.FileFor("Velmora").string()),
+            std::string::npos)
+            << outcome;
+        EXPECT_NE(outcome.find(c.said), std::string::npos) << outcome;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(store.FileFor("Velmora")))) << "left where it is, as it is";
+        EXPECT_EQ(FilesIn(scratch.folder, ".damaged-").size(), 0u);
+    }
+    EXPECT_EQ(Slurp(victim), "[machine]\nCredits=5000\n") << "the target of a link is never written";
+}
+
+TEST_F(SettingsStoreTest, AFileOverAMebibyteIsSetAsideUnread)
+{
+    SettingsStore store(folder);
+    fs::create_directories(folder);
+    constexpr std::size_t kLimit = 1 << 20;
+    std::string huge = "[machine]\nCredits=" + std::string(kLimit, '9') + "\n[meters]\nCredIn=5\n";
+    Spit(store.FileFor("Velmora"), huge);
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", "<default>"), "<default>") << "none of it is read";
+
+    ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& edit) {
+        EXPECT_EQ(edit.Get("meters", "CredIn", "<default>"), "<default>");
+        edit.Set("meters", "CredPlayed", "1");
+    }));
+    const auto copies = FilesIn(folder, "Velmora.ini.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(Slurp(copies[0]) == huge) << "the whole file is kept aside";
+    EXPECT_EQ(Slurp(store.FileFor("Velmora")), "[meters]\nCredPlayed=1\n") << "its junk is not written again";
+    const auto said = store.TakeSetAside();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("1 MiB"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(copies[0].string()), std::string::npos) << said[0];
+    EXPECT_LT(said[0].size(), 500u) << "the message quotes none of the file";
+
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredPlayed", "2"));
+    EXPECT_EQ(FilesIn(folder, ".damaged-").size(), 1u) << "set aside once";
+
+    // A file of the limit itself is still read.
+    const std::string value(kLimit - std::string("[a]\nk=\n").size(), 'v');
+    Spit(store.FileFor("Velmora"), "[a]\nk=" + value + "\n");
+    EXPECT_TRUE(store.Read("Velmora", "a", "k", "") == value);
+}
+
+// How a guarded file is taken away or changed under the running game, and what the guard says.
+struct Interference {
+    const char* what;
+    std::function<void(const Scratch&, SettingsStore& store)> act;
+    const char* said;
+};
+
+TEST_F(SettingsStoreTest, AGuardedFileThatVanishesOrIsReplacedIsNotWrittenAgain)
+{
+    const std::string written = "[machine]\nCredits=973\n";
+    const Interference cases[] = {
+        { "the file removed", [](const Scratch&, SettingsStore& store) { fs::remove(store.FileFor("Velmora")); },
+            "the file was removed or replaced" },
+        { "the file replaced by a copy of itself",
+            [](const Scratch&, SettingsStore& store) {
+                const fs::path file = store.FileFor("Velmora");
+                const std::string bytes = Slurp(file);
+                Spit(file.string() + ".new", bytes);
+                fs::rename(file.string() + ".new", file);
+            },
+            "the file was removed or replaced" },
+        { "the file replaced through another store",
+            [](const Scratch& scratch, SettingsStore&) {
+                SettingsStore other(scratch.folder);
+                ASSERT_TRUE(other.Write("Velmora", "machine", "Credits", "973"));
+            },
+            "the file was removed or replaced" },
+        { "the folder removed", [](const Scratch& scratch, SettingsStore&) { fs::remove_all(scratch.folder); },
+            "is gone" },
+        { "the folder made anew with the same file",
+            [](const Scratch& scratch, SettingsStore& store) {
+                const std::string bytes = Slurp(store.FileFor("Velmora"));
+                fs::remove_all(scratch.folder);
+                fs::create_directories(scratch.folder);
+                Spit(store.FileFor("Velmora"), bytes);
+            },
+            "settings folder" },
+        { "the folder moved away and another put in its place",
+            [](const Scratch& scratch, SettingsStore&) {
+                fs::rename(scratch.folder, scratch.root / "moved");
+                fs::create_directories(scratch.folder);
+            },
+            "settings folder" },
+        { "the file grown past the limit in place",
+            [](const Scratch&, SettingsStore& store) {
+                std::ofstream(store.FileFor("Velmora"), std::ios::app) << std::string((1 << 20) + 1, ';');
+            },
+            "1 MiB" },
+    };
+    for (const Interference& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        SettingsStore store(scratch.folder);
+        ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "973"));
+        store.Guard("Velmora");
+        // Writes through the store itself keep the guard.
+        ASSERT_TRUE(store.Write("Velmora", "meters", "CredIn", "1000"));
+        ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& edit) { edit.Set("meters", "CredPlayed", "27"); }));
+        ASSERT_TRUE(store.Write("Games", "Quorrel", "GamesPlayed", " 1")) << "another application is not guarded";
+
+        c.act(scratch, store);
+        const bool folderWas = fs::exists(scratch.folder);
+        const std::string fileWas = fs::exists(store.FileFor("Velmora")) ? Slurp(store.FileFor("Velmora")) : "<none>";
+        bool edited = false;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.Transact("Velmora", [&](SettingsEdit& edit) {
+            edited = true;
+            edit.Set("meters", "CredPlayed", "36");
+        }));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(edited) << "nothing is read from what stands there now";
+        EXPECT_NE(store.LastFailure().find(c.said), std::string::npos) << store.LastFailure();
+        EXPECT_EQ(fs::exists(scratch.folder), folderWas) << "the folder is not made again";
+        EXPECT_TRUE((fs::exists(store.FileFor("Velmora")) ? Slurp(store.FileFor("Velmora")) : "<none>") == fileWas)
+            << "the file is left as it stands";
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.Write("Velmora", "machine", "Credits", "1")) << "the guard holds for every later write";
+        ::testing::internal::GetCapturedStderr();
+
+        // The unguarded application is written as before, its folder made again if need be.
+        if (fs::is_directory(scratch.folder) || !fs::exists(scratch.folder)) {
+            EXPECT_TRUE(store.Write("Games", "Quorrel", "GamesPlayed", " 2"));
+            EXPECT_EQ(store.Read("Games", "Quorrel", "GamesPlayed", ""), " 2");
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, AGuardOnAMissingFileLetsOnlyThisStoreMakeIt)
+{
+    {
+        SettingsStore store(folder);
+        store.Guard("Velmora");
+        EXPECT_TRUE(fs::is_directory(folder)) << "the guard takes the folder as the first write would";
+        ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "0")) << "a new machine makes its file";
+        ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "10"));
+        EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "10");
+    }
+    Scratch other;
+    SettingsStore store(other.folder);
+    store.Guard("Velmora");
+    SettingsStore second(other.folder);
+    ASSERT_TRUE(second.Write("Velmora", "machine", "Credits", "500")) << "a second writer makes it first";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Write("Velmora", "machine", "Credits", "10"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(store.LastFailure().find("made by another"), std::string::npos) << store.LastFailure();
+    EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "500");
 }
 
 TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
@@ -431,6 +715,39 @@ TEST_F(InstanceLockTest, SecondInstanceIsRefusedWhileTheFirstHoldsTheLock)
     EXPECT_FALSE(OtherProcessAcquires(runtime)) << "a moved lock is still held";
     moved.reset();
     EXPECT_TRUE(OtherProcessAcquires(runtime));
+}
+
+TEST_F(InstanceLockTest, ALinkOrPipePlantedAtTheLockIsReplacedNeverFollowed)
+{
+    const fs::path victim = root / "victim";
+    const fs::path nowhere = root / "nowhere";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        { "a link to a file", [&](const fs::path& at) { fs::create_symlink(victim, at); } },
+        { "a link to nothing", [&](const fs::path& at) { fs::create_symlink(nowhere, at); } },
+        { "a named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        Spit(victim, "keep me\n");
+        fs::create_directories(scratch.folder);
+        const fs::path lockFile = scratch.folder / "velmora.lock";
+        c.plant(lockFile);
+        const std::string outcome = InChildWithin(10, [&] {
+            auto lock = InstanceLock::Acquire(scratch.folder);
+            return std::string(lock ? "held" : "refused")
+                + (OtherProcessAcquires(scratch.folder) ? ", and another copy got it too" : "");
+        });
+        EXPECT_EQ(outcome, "held");
+        EXPECT_EQ(Slurp(victim), "keep me\n") << "the target is not truncated nor written";
+        EXPECT_FALSE(fs::exists(nowhere)) << "no file is made where a link points";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile))) << "a lock file of its own stands there";
+        EXPECT_TRUE(OtherProcessAcquires(scratch.folder)) << "released with its holder";
+    }
 }
 
 // Sets an environment variable (or unsets it, given nothing) until the end of the scope.
