@@ -138,6 +138,7 @@ std::string ParSheetJson::Render(const ParSheet& sheet)
     return Object({
                { "command", Quote("par") },
                { "game", Quote(sheet.game) },
+               { "version", Quote(VELMORA_VERSION) },
                { "payTablesSha256", Quote(sheet.fingerprint) },
                { "outcomes", Number(sheet.outcomes) },
                { "rowOrders", Number(sheet.rowOrders) },

@@ -325,7 +325,7 @@ std::string DoubleUpLimits(const ParSheet& sheet)
 std::string ParSheetText::Render(const ParSheet& sheet)
 {
     std::string out;
-    out += "PAR sheet of " + sheet.game + "\n";
+    out += "PAR sheet of " + sheet.game + ", by velmora-math " + VELMORA_VERSION + "\n";
     out += "Pay tables SHA-256: " + sheet.fingerprint + "\n";
     out += "  of the canonical text of the reel strips, pay lines, row orders, line pays, wild, scatters and\n"
            "  scatter pays analysed (velmora-math par --tables prints it); velmora --version prints the same\n"
