@@ -1,5 +1,7 @@
 #include "app/GameOptions.h"
 
+#include "scoring/PayMathTables.h"
+
 namespace velmora {
 
 std::variant<GameOptions, std::string> GameOptions::Parse(const std::vector<std::string>& arguments)
@@ -52,6 +54,10 @@ See velmora(6).
 )";
 }
 
-std::string GameOptions::Version() { return std::string("velmora ") + VELMORA_VERSION; }
+std::string GameOptions::Version()
+{
+    return std::string("velmora ") + VELMORA_VERSION + ", pay tables SHA-256 "
+        + PayMathTables::OfTheGame().Fingerprint();
+}
 
 } // namespace velmora

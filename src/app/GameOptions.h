@@ -17,7 +17,8 @@ struct GameOptions {
     // the version is answered even beside options that are wrong.
     static std::variant<GameOptions, std::string> Parse(const std::vector<std::string>& arguments);
     static std::string Help();
-    // "velmora <version>".
+    // One line, "velmora <version>, pay tables SHA-256 <64 hex digits>": the fingerprint of the
+    // strips and pay tables this build plays, as velmora-math par prints it.
     static std::string Version();
 };
 

@@ -3,6 +3,8 @@
 
 #include "app/GameOptions.h"
 
+#include "scoring/PayMathTables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,7 +70,8 @@ TEST(GameOptions, HelpAndVersionSayWhatTheGameIs)
     const std::string help = GameOptions::Help();
     for (const char* word : { "--windowed", "--help", "--version", "VELMORA_ASSETS", "XDG_DATA_DIRS", "velmora(6)" })
         EXPECT_NE(help.find(word), std::string::npos) << word;
-    EXPECT_EQ(GameOptions::Version(), std::string("velmora ") + VELMORA_VERSION);
+    EXPECT_EQ(GameOptions::Version(),
+        std::string("velmora ") + VELMORA_VERSION + ", pay tables SHA-256 " + PayMathTables::OfTheGame().Fingerprint());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
 #include "TinyGame.h"
+#include "VelmoraEnumeration.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ void ExpectSameCounts(const Enumeration& fast, const Enumeration& baseline)
 {
     EXPECT_EQ(fast.outcomes, baseline.outcomes);
     EXPECT_EQ(fast.triggers, baseline.triggers);
+    EXPECT_EQ(fast.scatterGames, baseline.scatterGames);
     ASSERT_EQ(fast.byLines.size(), baseline.byLines.size());
     for (std::size_t i = 0; i < fast.byLines.size(); ++i) {
         SCOPED_TRACE(fast.byLines[i].lines);
@@ -82,16 +84,9 @@ TEST(Velmora, FastEnumerationMatchesScoreWindowOnASample)
     ExpectSameCounts(RunFast(model, 2, sample), BaselineEnumeration::Run(model, sample));
 }
 
-// The whole game, enumerated once for the tests that read it.
-const Enumeration& FullEnumeration()
-{
-    static const Enumeration kEnumeration = RunFast(GameModel::Velmora(), 2);
-    return kEnumeration;
-}
-
 class VelmoraEnumeration : public ::testing::Test {
 protected:
-    const Enumeration& m_enumeration = FullEnumeration();
+    const Enumeration& m_enumeration = test::FullVelmoraEnumeration();
 };
 
 TEST_F(VelmoraEnumeration, CountsEveryOutcomeOnce)

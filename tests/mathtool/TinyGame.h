@@ -24,11 +24,12 @@ inline GameModel TinyGame()
     model.rowOrderCount = 2;
     model.spinSteps = { 1, 2, 3, 4, 5 };
     model.mapRow = MapRow;
-    model.describeLine = [](const LineSymbols& s) {
+    model.linePay = [](int symbol, int run) { return symbol == 0 && run >= 3 ? 10 * (run - 2) : 0; };
+    model.describeLine = [pay = model.linePay](const LineSymbols& s) {
         const int run = RunLength(s[0], s[1], s[2], s[3], s[4]);
-        if (s[0] != 0 || run < 3)
+        if (pay(s[0], run) == 0)
             return LineWinDetail {};
-        return LineWinDetail { 10 * (run - 2), 0, run };
+        return LineWinDetail { pay(s[0], run), s[0], run };
     };
     model.isScatter = [](Symbol symbol) { return symbol == 9; };
     model.scatterPay = [](int count) { return count >= 5 ? 4 : 0; };

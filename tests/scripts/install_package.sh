@@ -131,7 +131,7 @@ check_option() {
         grep -q -- "$want_out" "$work/opt.out" || fail "$program $arguments: '$want_out' not in: $(cat "$work/opt.out")"
     fi
 }
-check_option velmora "--version" 0 "^velmora $version\$"
+check_option velmora "--version" 0 "^velmora $version, pay tables SHA-256 [0-9a-f]\{64\}\$"
 check_option velmora "--help" 0 "--windowed"
 check_option velmora "-h" 0 "Usage:"
 check_option velmora "--bogus" 2 -

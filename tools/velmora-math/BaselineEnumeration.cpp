@@ -23,6 +23,7 @@ Enumeration BaselineEnumeration::Run(const GameModel& model, const std::vector<i
                             ++result.outcomes;
                             if (score.scatterCount >= model.triggerScatters)
                                 ++result.triggers;
+                            ++result.scatterGames[std::size_t(score.scatterCount)];
                             scatterWinsPerLine += std::uint64_t(score.scatterPay);
                             for (std::size_t i = 0; i < result.byLines.size(); ++i)
                                 result.CountWin(i, std::size_t(SpinCredits(score, result.byLines[i].lines, 1)), 1);

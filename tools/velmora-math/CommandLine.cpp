@@ -20,6 +20,23 @@ std::optional<std::uint64_t> ParseCount(const std::string& text)
     return value;
 }
 
+// ---- The PAR sheet's command: `par [--json | --tables] [--threads T]` ----
+
+bool IsParCommand(const std::string& word) { return word == "par"; }
+
+// Why the par options given do not go together with the command; empty when they do.
+std::string ParOptionsError(const std::vector<std::string>& given, const CommandOptions& options)
+{
+    for (const auto& option : given)
+        if (option == "--tables" && options.command != Command::Par)
+            return "option --tables belongs to the par command";
+    if (options.tablesText && options.json)
+        return "options --tables and --json do not go together";
+    return {};
+}
+
+// ---- end of the PAR sheet's command ----
+
 } // namespace
 
 std::variant<CommandOptions, std::string> CommandLine::Parse(
@@ -56,6 +73,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
                 options.command = Command::Analyze;
             else if (argument == "simulate")
                 options.command = Command::Simulate;
+            else if (IsParCommand(argument))
+                options.command = Command::Par;
             else
                 return "unknown command '" + argument + "'";
             commandSeen = true;
@@ -79,6 +98,10 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
             if (inlineValue)
                 return "option --json takes no value";
             options.json = true;
+        } else if (argument == "--tables") { // par
+            if (inlineValue)
+                return "option --tables takes no value";
+            options.tablesText = true;
         } else if (argument == "--svg") {
             const auto path = value();
             if (!path || path->empty())
@@ -120,6 +143,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
         if (option == "--svg" && options.command != Command::Analyze)
             return "option --svg belongs to the analyze command";
     }
+    if (auto error = ParOptionsError(given, options); !error.empty())
+        return error;
     return options;
 }
 
@@ -130,6 +155,7 @@ std::string CommandLine::Help()
 Usage:
   velmora-math [analyze] [--json] [--svg FILE] [--threads T]
   velmora-math simulate [--games N] [--lines L] [--seed S] [--threads T] [--json]
+  velmora-math par [--json | --tables] [--threads T]
   velmora-math --help | --version
 
 Commands:
@@ -146,6 +172,12 @@ Commands:
             return, and the hit frequency. Games run in blocks of 1,048,576, each block drawing
             from its own stream derived from the seed, so a seed gives the same figures with any
             number of threads. A progress bar shows on a terminal when a run takes over a second.
+  par       The PAR sheet, from the same exact count: per line count the return, hit frequency,
+            standard deviation and volatility index; every paying combination with its count,
+            probability and share of the return; each reel's symbol counts; the top award at each
+            bet; the most one game can pay with five won suit gambles; the 95% limits of the
+            realised return after 10^3 to 10^8 games, and how the double-up widens them; and the
+            SHA-256 of the pay tables analysed, which velmora --version prints for the game's own.
 
 Options:
   --json        Write the report as JSON instead of tables.
@@ -154,6 +186,8 @@ Options:
   --games N     (simulate) Games to play, at least 1 (default 10000000).
   --lines L     (simulate) Lines played: 1, 3, 5, 7 or 9 (default 9).
   --seed S      (simulate) Seed of the random generator, 0 to 2^64-1 (default 1).
+  --tables      (par) Print the canonical text of the pay tables that the SHA-256 is taken of
+                (velmora-math par --tables | sha256sum gives the same digest).
   -h, --help    Show this help.
   --version     Show the version.
 

@@ -11,6 +11,7 @@ namespace velmora::math {
 enum class Command {
     Analyze,
     Simulate,
+    Par,
     Help,
     Version,
 };
@@ -23,6 +24,7 @@ struct CommandOptions {
     std::uint64_t games = 10'000'000;
     int lines = 9;
     std::uint64_t seed = 1;
+    bool tablesText = false; // par --tables: the canonical text of the pay tables instead of the sheet
 };
 
 class CommandLine {

@@ -28,6 +28,8 @@ void Enumeration::Add(const Enumeration& other)
         throw std::logic_error("adding enumerations of different line counts");
     outcomes += other.outcomes;
     triggers += other.triggers;
+    for (std::size_t count = 0; count < scatterGames.size(); ++count)
+        scatterGames[count] += other.scatterGames[count];
     for (std::size_t i = 0; i < byLines.size(); ++i) {
         auto& mine = byLines[i];
         const auto& theirs = other.byLines[i];
@@ -36,8 +38,10 @@ void Enumeration::Add(const Enumeration& other)
         for (std::size_t win = 0; win < theirs.histogram.size(); ++win)
             mine.histogram[win] += theirs.histogram[win];
         for (std::size_t symbol = 0; symbol < mine.runWins.size(); ++symbol)
-            for (std::size_t run = 0; run < 4; ++run)
+            for (std::size_t run = 0; run < 4; ++run) {
                 mine.runWins[symbol][run] += theirs.runWins[symbol][run];
+                mine.runHits[symbol][run] += theirs.runHits[symbol][run];
+            }
         mine.scatterWins += theirs.scatterWins;
     }
 }

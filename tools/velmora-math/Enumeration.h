@@ -16,6 +16,8 @@ struct LineCountTotals {
     std::vector<std::uint64_t> histogram;
     // Line wins summed over every game on lines 1..lines, by the symbol and run that paid them.
     std::array<std::array<std::uint64_t, 4>, kSymbolIds> runWins {};
+    // How often each symbol's run of 2..5 pays a line, over every game on lines 1..lines.
+    std::array<std::array<std::uint64_t, 4>, kSymbolIds> runHits {};
     // Scatter pays summed over every game, times the lines played.
     std::uint64_t scatterWins = 0;
 
@@ -29,6 +31,8 @@ struct Enumeration {
 
     std::uint64_t outcomes = 0;
     std::uint64_t triggers = 0; // games with enough scatters to arm the free-games trigger
+    // scatterGames[n]: games that show n scatters in the window.
+    std::array<std::uint64_t, kReelCount * kRowCount + 1> scatterGames {};
     std::vector<LineCountTotals> byLines;
 
     void Add(const Enumeration& other);

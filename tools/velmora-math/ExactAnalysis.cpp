@@ -36,8 +36,10 @@ public:
         for (auto& totals : m_result.byLines) {
             for (int line = 0; line < totals.lines; ++line)
                 for (std::size_t symbol = 0; symbol < std::size_t(kSymbolIds); ++symbol)
-                    for (std::size_t run = 0; run < 4; ++run)
+                    for (std::size_t run = 0; run < 4; ++run) {
                         totals.runWins[symbol][run] += m_lineRunWins[std::size_t(line)][symbol][run];
+                        totals.runHits[symbol][run] += m_lineRunHits[std::size_t(line)][symbol][run];
+                    }
             totals.scatterWins += std::uint64_t(totals.lines) * m_scatterWinsPerLine;
         }
     }
@@ -71,9 +73,12 @@ private:
         for (int line = 0; line < m_lineCount; ++line) {
             const LineWinDetail& detail = m_tables.PrefixAt(depth, codes[std::size_t(line)]).detail;
             own[std::size_t(line)] = detail.win;
-            if (detail.win > 0)
-                m_lineRunWins[std::size_t(line)][std::size_t(detail.symbol)][std::size_t(detail.run - 2)]
-                    += positions * std::uint64_t(detail.win);
+            if (detail.win > 0) {
+                const auto symbol = std::size_t(detail.symbol);
+                const auto run = std::size_t(detail.run - 2);
+                m_lineRunWins[std::size_t(line)][symbol][run] += positions * std::uint64_t(detail.win);
+                m_lineRunHits[std::size_t(line)][symbol][run] += positions;
+            }
         }
         std::array<int, 8> base {};
         const std::size_t countsPlayed = m_result.byLines.size();
@@ -92,6 +97,7 @@ private:
             const int pay = m_tables.ScatterPayOf(total);
             if (total >= m_analysis.TriggerScatters())
                 m_result.triggers += games;
+            m_result.scatterGames[std::size_t(total)] += games;
             m_scatterWinsPerLine += games * std::uint64_t(pay);
             for (std::size_t i = 0; i < countsPlayed; ++i) {
                 auto& histogram = m_result.byLines[i].histogram;
@@ -105,6 +111,7 @@ private:
     Enumeration& m_result;
     int m_lineCount;
     std::array<std::array<std::array<std::uint64_t, 4>, kSymbolIds>, LineTables::kLineSlots> m_lineRunWins {};
+    std::array<std::array<std::array<std::uint64_t, 4>, kSymbolIds>, LineTables::kLineSlots> m_lineRunHits {};
     std::uint64_t m_scatterWinsPerLine = 0;
 };
 

@@ -18,10 +18,13 @@ GameModel GameModel::Velmora()
     for (int line = 1; line <= kLineCount; ++line)
         model.lines.push_back(LinePattern(line));
     model.lineCounts.assign(kLineChoices.begin(), kLineChoices.end());
+    model.betsPerLine.assign(kBetsPerLine.begin(), kBetsPerLine.end());
     model.rowOrderCount = kRowOrderCount;
     model.spinSteps = kSymbolsToAnimate;
     model.mapRow = MapRow;
     model.describeLine = DescribeLineWin;
+    model.linePay = PayTable;
+    model.wild = kWild;
     model.isScatter = IsScatterSymbol;
     model.scatterPay = ScatterPay;
     model.windowFromStops = WindowFromStops;
@@ -56,6 +59,19 @@ int GameModel::MaxScatterPay() const
     for (int count = 0; count <= kReelCount * kRowCount; ++count)
         best = std::max(best, scatterPay(count));
     return best;
+}
+
+PayMathTables GameModel::Tables() const
+{
+    PayMathTables tables;
+    tables.strips = strips;
+    tables.lines = lines;
+    tables.wild = wild;
+    PayMathTables::Rules rules { rowOrderCount, mapRow, linePay, isScatter, scatterPay };
+    if (!rules.linePay)
+        rules.linePay = [](int, int) { return 0; };
+    tables.ReadRules(rules);
+    return tables;
 }
 
 WindowCells GameModel::WindowOf(const ReelStops& stops, int order) const

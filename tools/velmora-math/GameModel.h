@@ -5,6 +5,7 @@
 // enumeration against results worked out by hand.
 
 #include "scoring/PayMath.h"
+#include "scoring/PayMathTables.h"
 
 #include <array>
 #include <cstdint>
@@ -22,11 +23,15 @@ struct GameModel {
     std::array<std::vector<Symbol>, kReelCount> strips;
     std::vector<std::array<int, kReelCount>> lines; // visual row 1..3 per reel, at most kLineCount lines
     std::vector<int> lineCounts;                    // the line counts a player can play
+    std::vector<int> betsPerLine { 1 };             // the bets per line a player can choose
     int rowOrderCount = 1;
     ReelStops spinSteps {}; // symbols each reel runs past its start stop
 
     std::function<int(int row, int order)> mapRow;
     std::function<LineWinDetail(const LineSymbols&)> describeLine;
+    // The pay table that describeLine pays from: multiplier of a run of 2..5 of a symbol.
+    std::function<int(int symbol, int run)> linePay;
+    Symbol wild = -1; // the symbol that stands in on a line; -1 for none
     std::function<bool(Symbol)> isScatter;
     std::function<int(int scatterCount)> scatterPay;
     int triggerScatters = 3; // scatters that arm the free-games trigger
@@ -44,6 +49,8 @@ struct GameModel {
     std::uint64_t OutcomeCount() const { return PositionCount() * std::uint64_t(rowOrderCount); }
     int MaxLineCount() const;
     int MaxScatterPay() const;
+    // The tables as the game's fingerprint reads them (symbols 0..kSymbolIds - 1).
+    PayMathTables Tables() const;
 
     // Window and score built from the parts above, for models that have no game code behind them.
     WindowCells WindowOf(const ReelStops& stops, int order) const;

@@ -3,6 +3,9 @@
 #include "AnalysisReport.h"
 #include "CommandLine.h"
 #include "ExactAnalysis.h"
+#include "ParSheet.h"
+#include "ParSheetJson.h"
+#include "ParSheetText.h"
 #include "ProgressBar.h"
 #include "ReportJson.h"
 #include "ReportText.h"
@@ -84,6 +87,22 @@ int Simulate(const CommandOptions& options)
     return 0;
 }
 
+// The PAR sheet, or with --tables the canonical text of the tables it fingerprints.
+int Par(const CommandOptions& options)
+{
+    const GameModel model = GameModel::Velmora();
+    if (options.tablesText) {
+        std::cout << model.Tables().CanonicalText();
+        return 0;
+    }
+    EnumerationOptions enumerationOptions;
+    enumerationOptions.threads = options.threads;
+    const Enumeration enumeration = ExactAnalysis(model).Run(enumerationOptions);
+    const ParSheet sheet = ParSheet::Build(model, enumeration);
+    std::cout << (options.json ? ParSheetJson::Render(sheet) : ParSheetText::Render(sheet));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +126,8 @@ int main(int argc, char** argv)
             return Simulate(options);
         case Command::Analyze:
             return Analyze(options);
+        case Command::Par:
+            return Par(options);
         }
     } catch (const std::exception& error) {
         std::cerr << "velmora-math: " << error.what() << "\n";
