@@ -44,7 +44,7 @@ Options:
   -h, --help   Show this help.
   --version    Show the version.
 
-Keys (each works where its button could be clicked):
+Keys (each does what its button does):
   Space, Enter  play at the lit bet
   A             Auto-Play, or stop it
   G             Double Up the win
