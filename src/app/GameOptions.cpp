@@ -46,8 +46,23 @@ Options:
   -h, --help   Show this help.
   --version    Show the version.
 
-The pictures, fonts and sounds are looked for in $VELMORA_ASSETS, else beside the program
-(<prefix>/share/velmora), else in velmora under $XDG_DATA_HOME and $XDG_DATA_DIRS. Settings and
+Keys (each does what its button does):
+  Space, Enter  play at the lit bet
+  A             Auto-Play, or stop it
+  G             Double Up the win
+  M             the operator menu (M or Escape closes it)
+  P             the score card (P or Escape closes it)
+  V             sound on or off
+  R, B          in the double-up: red, black
+  H, D, S, C    in the double-up: hearts, diamonds, spades, clubs
+  T, Enter      in the double-up: take the win
+  Left, Right   in Last Games: the newer, the older game
+  Escape        close the window in front; in a question, No (Enter is Yes)
+  Alt+F4        quit
+
+The pictures and sounds are looked for in $VELMORA_ASSETS, else beside the program
+(<prefix>/share/velmora), else in velmora under $XDG_DATA_HOME and $XDG_DATA_DIRS; the fonts
+(DejaVu Sans, Liberation Sans) in its fonts/ folder, else the system's. Settings and
 credit meters are kept in $XDG_CONFIG_HOME/velmora (~/.config/velmora).
 Exit status: 0 ended by the player, 1 the game could not start, 2 bad options.
 See velmora(6).

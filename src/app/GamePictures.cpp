@@ -2,6 +2,7 @@
 
 #include "assets/AssetNames.h"
 #include "platform/Font.h"
+#include "platform/FontFileSearch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,10 @@
 namespace velmora {
 
 namespace {
+
+// Where an installed game's fonts come from; its Debian package depends on these.
+constexpr const char* kFontPackages
+    = "on Debian the packages fonts-dejavu-core and fonts-liberation2 install the fonts";
 
 // Loads one picture into `into`; false with `error` set when it cannot be read or has the wrong size.
 bool LoadOne(const std::filesystem::path& folder, const assets::PictureAsset& asset, Picture& into, std::string& error)
@@ -131,8 +136,14 @@ Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder, s
         if (auto problem = CheckSound(assetFolder / sound))
             soundProblems.push_back(*problem + "; the game plays on without this sound");
     }
+    // An installed game has no fonts of its own: it takes the system's copies.
     for (const char* font : assets::kAllFonts) {
-        auto loaded = Font::Load(assetFolder / font, 12);
+        const std::filesystem::path listed(font);
+        const std::string fileName = listed.filename().string();
+        const FontFileSearch search = FontFileSearch::Find(assetFolder / listed.parent_path(), fileName);
+        if (search.file.empty())
+            return Error { search.NotFoundMessage(fileName) + " (" + kFontPackages + ")" };
+        auto loaded = Font::Load(search.file, 12);
         if (!loaded)
             return Error { loaded.ErrorMessage() };
     }

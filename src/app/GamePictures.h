@@ -31,7 +31,8 @@ struct GamePictures {
     static Result<GamePictures> Load(const std::filesystem::path& assetFolder);
 };
 
-// Checks that every asset file the game uses (pictures, sounds, fonts) is there and readable,
+// Checks that every asset file the game uses (pictures, sounds, fonts) is there and readable
+// (a font in the asset folder's fonts/ or else the system's copy: FontFileSearch),
 // before anything else is touched, and hands back the main window's pictures so they are
 // decoded only once. A missing or unreadable picture or font is an error naming the first such
 // file: the game cannot show itself without it. A bad sound is not: `soundProblems` gets one

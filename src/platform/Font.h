@@ -1,6 +1,7 @@
 #pragma once
 // TrueType text. Sizes are in points at 96 dots per inch, so 13.5 pt is 18 px.
 
+#include "platform/FontFileSearch.h"
 #include "platform/Result.h"
 #include "platform/Surface.h"
 
@@ -52,10 +53,12 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Loads each font once, from the game's font folder.
+// Loads each font once, from the game's font folder or else the system's copy of the same file
+// (FontFileSearch).
 class FontCache {
 public:
-    explicit FontCache(std::filesystem::path fontDir);
+    explicit FontCache(std::filesystem::path fontDir,
+        std::vector<std::filesystem::path> systemFontFolders = FontFileSearch::SystemFolders());
     ~FontCache();
     // Never fails: a font that cannot be loaded is reported once on stderr and text drawn with
     // it is skipped, so a missing font never stops a game in progress.
@@ -64,6 +67,7 @@ public:
 private:
     struct Entry;
     std::filesystem::path m_dir;
+    std::vector<std::filesystem::path> m_systemFolders;
     std::vector<std::unique_ptr<Entry>> m_entries;
 };
 

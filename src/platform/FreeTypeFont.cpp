@@ -439,7 +439,11 @@ struct FontCache::Entry {
     std::optional<Font> font; // empty when the file could not be loaded (reported once)
 };
 
-FontCache::FontCache(std::filesystem::path fontDir) : m_dir(std::move(fontDir)) { }
+FontCache::FontCache(std::filesystem::path fontDir, std::vector<std::filesystem::path> systemFontFolders)
+    : m_dir(std::move(fontDir))
+    , m_systemFolders(std::move(systemFontFolders))
+{
+}
 FontCache::~FontCache() = default;
 
 const Font* FontCache::Get(const FontStyle& fontStyle)
@@ -461,7 +465,9 @@ const Font* FontCache::Get(const FontStyle& fontStyle)
     auto entry = std::make_unique<Entry>();
     entry->fontStyle = fontStyle;
     if (file) {
-        auto loaded = Font::Load(m_dir / file, fontStyle.pointSize);
+        const FontFileSearch search = FontFileSearch::Find(m_dir, file, m_systemFolders);
+        auto loaded = search.file.empty() ? Result<Font>(Error { search.NotFoundMessage(file) })
+                                          : Font::Load(search.file, fontStyle.pointSize);
         if (loaded)
             entry->font.emplace(std::move(loaded.Value()));
         else

@@ -74,5 +74,16 @@ TEST(GameOptions, HelpAndVersionSayWhatTheGameIs)
         std::string("velmora ") + VELMORA_VERSION + ", pay tables SHA-256 " + PayMathTables::OfTheGame().Fingerprint());
 }
 
+// Every key the game answers to has its line in the help, in the keys' table.
+TEST(GameOptions, HelpListsTheKeys)
+{
+    const std::string help = GameOptions::Help();
+    const auto table = help.find("\nKeys");
+    ASSERT_NE(table, std::string::npos) << help;
+    for (const char* keys : { "Space, Enter", "A ", "G ", "M ", "P ", "V ", "R, B", "H, D, S, C", "T, Enter",
+             "Left, Right", "Escape", "Alt+F4" })
+        EXPECT_NE(help.find(std::string("\n  ") + keys, table), std::string::npos) << keys << " not in\n" << help;
+}
+
 } // namespace
 } // namespace velmora

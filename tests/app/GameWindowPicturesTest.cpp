@@ -5,6 +5,7 @@
 #include "app/GamePictures.h"
 #include "app/GameWindowRig.h"
 #include "assets/AssetNames.h"
+#include "platform/FontFileSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,23 @@ TEST(CheckEveryAsset, EveryBadSoundHasItsOwnLine)
     ASSERT_EQ(soundProblems.size(), 2u);
     EXPECT_NE(soundProblems[0].find("QL-Win.wav"), std::string::npos) << soundProblems[0];
     EXPECT_NE(soundProblems[1].find("DU-Ding.wav"), std::string::npos) << soundProblems[1];
+}
+
+// An installed game has no fonts of its own: the check takes the system's copies, which its
+// package depends on.
+TEST(CheckEveryAsset, FontsMissingFromTheAssetFolderAreTheSystems)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path folder = DamagedCopy(scratch, {});
+    std::filesystem::remove_all(folder / "fonts");
+    for (const char* font : assets::kAllFonts) {
+        const std::string fileName = FileName(font);
+        if (FontFileSearch::Find(folder / "fonts", fileName).file.empty())
+            GTEST_SKIP() << "the system has no " << fileName << " (Debian: fonts-dejavu-core, fonts-liberation2)";
+    }
+    std::vector<std::string> soundProblems;
+    auto checked = CheckEveryAsset(folder, soundProblems);
+    EXPECT_TRUE(checked) << checked.ErrorMessage();
 }
 
 TEST(CheckEveryAsset, APictureOfTheWrongSizeIsNamed)

@@ -1,16 +1,16 @@
 #include "CommandLine.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace velmora::math {
 namespace {
@@ -43,6 +43,16 @@ TEST(CommandLine, SimulateOptionsInBothForms)
     EXPECT_EQ(options.seed, 18446744073709551615u);
     EXPECT_EQ(options.threads, 1);
     EXPECT_TRUE(options.json);
+}
+
+TEST(CommandLine, ChartToAFileOrToStdout)
+{
+    for (const auto& [path, toStdout] : { std::pair { "chart.svg", false }, std::pair { "-", true } }) {
+        const auto parsed = Parse({ "analyze", "--svg", path });
+        ASSERT_TRUE(std::holds_alternative<CommandOptions>(parsed)) << std::get<std::string>(parsed);
+        EXPECT_EQ(std::get<CommandOptions>(parsed).svgPath, path);
+        EXPECT_EQ(std::get<CommandOptions>(parsed).ChartToStdout(), toStdout) << path;
+    }
 }
 
 TEST(CommandLine, HelpWinsOverEverythingElse)
@@ -89,6 +99,7 @@ TEST(CommandLine, BadOptionsAreOneLineErrors)
         { "--games", "100" }, // belongs to simulate
         { "simulate", "--svg", "out.svg" },
         { "--svg" },
+        { "--svg", "-", "--json" }, // the chart and the report cannot both go to stdout
         { "--json=yes" },
     };
     for (const auto& arguments : bad) {
@@ -108,34 +119,106 @@ TEST(CommandLine, HelpNamesEveryOption)
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
-// The built tool itself: exit status 2 and a one-line message on bad options.
-TEST(CommandLine, ToolExitsWithTwoOnBadOptions)
+// The built tool itself, run by the shell with its output caught in files.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& path)
 {
-    const std::filesystem::path tool = std::filesystem::path(VELMORA_BINARY_DIR) / "velmora-math";
-    if (!std::filesystem::exists(tool))
-        GTEST_SKIP() << "velmora-math is not built in " << VELMORA_BINARY_DIR;
-    std::string name = "velmora-math-errors-";
-    name += std::to_string(getpid());
-    const std::filesystem::path errors = std::filesystem::temp_directory_path() / name;
-    for (const char* arguments : { "--bogus", "simulate --lines 4", "--threads" }) {
-        std::string command = "'";
-        command.append(tool.string())
-            .append("' ")
-            .append(arguments)
-            .append(" >/dev/null 2>'")
-            .append(errors.string())
-            .append("'");
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << arguments;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;
-        std::ifstream file(errors);
-        std::stringstream text;
-        text << file.rdbuf();
-        const std::string message = text.str();
-        EXPECT_EQ(message.rfind("velmora-math: ", 0), 0u) << message;
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(m_tool))
+            GTEST_SKIP() << "velmora-math is not built in " << VELMORA_BINARY_DIR;
     }
-    std::filesystem::remove(errors);
+
+    // The arguments are given to the shell as they are.
+    ToolRun Run(const std::string& arguments) const
+    {
+        const std::filesystem::path out = m_scratch.Path() / "out";
+        const std::filesystem::path err = m_scratch.Path() / "err";
+        const std::string command
+            = "'" + m_tool.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ToolRun run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+
+    const std::filesystem::path& Scratch() const { return m_scratch.Path(); }
+
+private:
+    std::filesystem::path m_tool = std::filesystem::path(VELMORA_BINARY_DIR) / "velmora-math";
+    test::TempFolder m_scratch;
+};
+
+void ExpectOneLineError(const ToolRun& run, int status, const std::string& arguments)
+{
+    EXPECT_EQ(run.status, status) << arguments;
+    EXPECT_TRUE(run.out.empty()) << arguments << ": " << run.out;
+    EXPECT_EQ(run.err.rfind("velmora-math: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// Exit status 2 and a one-line message on bad options.
+TEST_F(Tool, ExitsWithTwoOnBadOptions)
+{
+    for (const char* arguments : { "--bogus", "simulate --lines 4", "--threads", "--svg - --json" })
+        ExpectOneLineError(Run(arguments), 2, arguments);
+}
+
+// A chart that cannot be written is refused before the analysis: no report, one line, status 1,
+// and quickly (the analysis takes seconds).
+TEST_F(Tool, RefusesAChartItCannotWriteBeforeTheReport)
+{
+    const std::string missingFolder = "'" + (Scratch() / "no such folder" / "chart.svg").string() + "'";
+    const std::string isAFolder = "'" + Scratch().string() + "'";
+    for (const std::string& path : { missingFolder, isAFolder }) {
+        const ToolRun run = Run("analyze --threads 1 --svg " + path);
+        ExpectOneLineError(run, 1, path);
+        EXPECT_NE(run.err.find("cannot write the chart"), std::string::npos) << run.err;
+    }
+}
+
+// "--svg -" writes the chart alone to stdout, where a pipe can take it; a file gets the same chart
+// beside the report.
+TEST_F(Tool, WritesTheChartToStdoutForADash)
+{
+    const ToolRun piped = Run("analyze --svg -");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.err.empty()) << piped.err;
+    EXPECT_EQ(piped.out.rfind("<svg ", 0), 0u) << piped.out.substr(0, 200);
+    EXPECT_TRUE(piped.out.ends_with("</svg>\n"))
+        << piped.out.substr(piped.out.size() - std::min<std::size_t>(piped.out.size(), 200));
+
+    const std::filesystem::path chart = Scratch() / "chart.svg";
+    const ToolRun toFile = Run("analyze --svg '" + chart.string() + "'");
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_NE(toFile.out.find("Exact return of"), std::string::npos) << "the report on stdout";
+    EXPECT_TRUE(Slurp(chart) == piped.out) << "the chart in the file is not the one written to stdout";
+}
+
+// A single game has no spread of its own; its interval is as wide as the game's exact spread says.
+TEST_F(Tool, ASingleGameGetsAnIntervalOfItsTrueWidth)
+{
+    const ToolRun run = Run("simulate --games 1 --threads 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto line = run.out.find("95% confidence interval");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    const std::string interval = run.out.substr(line, run.out.find('\n', line) - line);
+    EXPECT_EQ(interval.find("0.0000% .. 0.0000%"), std::string::npos) << interval;
 }
 
 } // namespace

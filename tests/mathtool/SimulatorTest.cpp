@@ -2,6 +2,9 @@
 
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
+#include "ReportJson.h"
+#include "ReportText.h"
+#include "TextTable.h"
 #include "TinyGame.h"
 #include "platform/Random.h"
 #include "scoring/PayMath.h"
@@ -61,8 +64,9 @@ TEST(Simulator, MeasuredReturnFallsWithinItsIntervalOfTheExactOne)
         const SimulationResult result = simulator.Run(options);
         const LineCountSummary summary = MathSummary::Summarise(exact, *exact.ForLines(lines));
         ASSERT_EQ(result.games, options.games);
-        // 99.9% two-sided: 3.29 standard errors; the error comes from the games' own spread.
-        EXPECT_NEAR(result.Return(), summary.rtp.ToDouble(), 3.29 * result.ReturnStandardError()) << lines << " lines";
+        // 99.9% two-sided: 3.29 standard errors, from the exact spread of one game.
+        const double standardError = summary.sdPerStake / std::sqrt(double(options.games));
+        EXPECT_NEAR(result.Return(), summary.rtp.ToDouble(), 3.29 * standardError) << lines << " lines";
         const double hitError = std::sqrt(summary.hitFrequency * (1 - summary.hitFrequency) / double(options.games));
         EXPECT_NEAR(result.HitFrequency(), summary.hitFrequency, 3.29 * hitError) << lines << " lines";
     }
@@ -95,7 +99,8 @@ TEST(Simulator, BlocksDrawUnrelatedStreams)
 
 TEST(Simulator, ReportsProgressForEveryGame)
 {
-    const Simulator simulator(test::TinyGame());
+    const GameModel model = test::TinyGame();
+    const Simulator simulator(model);
     SimulationOptions options;
     options.games = Simulator::kBlockGames + 10;
     options.lines = 2;
@@ -105,7 +110,49 @@ TEST(Simulator, ReportsProgressForEveryGame)
     EXPECT_EQ(done.load(), options.games);
     EXPECT_EQ(result.games, options.games);
     // The tiny game returns 803/256 of the stake.
-    EXPECT_NEAR(result.Return(), 803.0 / 256, 3.29 * result.ReturnStandardError());
+    EnumerationOptions exactOptions;
+    const Enumeration exact = ExactAnalysis(model).Run(exactOptions);
+    const LineCountSummary summary = MathSummary::Summarise(exact, *exact.ForLines(2));
+    EXPECT_NEAR(result.Return(), 803.0 / 256, 3.29 * summary.sdPerStake / std::sqrt(double(result.games)));
+}
+
+// The interval comes from the exact spread of one game, so a short run gets its true width
+// (a single game's own spread is nothing); a return is never below 0.
+TEST(SimulationReport, IntervalComesFromTheExactSpread)
+{
+    struct Case {
+        std::uint64_t games;
+        std::uint64_t totalWin; // per credit bet per line, on 9 lines
+        double low;             // of the return
+        double high;
+    };
+    constexpr double kSd = 4.5;
+    for (const Case& c : { Case { 1, 0, 0.0, kZ95 * kSd }, Case { 1, 9, 0.0, 1 + kZ95 * kSd },
+             Case { 100, 900, 1 - kZ95 * kSd / 10, 1 + kZ95 * kSd / 10 },
+             Case { 10'000, 9'000, 0.1 - kZ95 * kSd / 100, 0.1 + kZ95 * kSd / 100 } }) {
+        SimulationReport report;
+        report.game = "Velmora";
+        report.result.games = c.games;
+        report.result.lines = 9;
+        report.result.totalWin = c.totalWin;
+        report.exactRtp = Fraction(95, 100);
+        report.exactSdPerStake = kSd;
+        EXPECT_DOUBLE_EQ(report.ReturnStandardError(), kSd / std::sqrt(double(c.games))) << c.games;
+        EXPECT_NEAR(report.ReturnLow95(), c.low, 1e-12) << c.games;
+        EXPECT_NEAR(report.ReturnHigh95(), c.high, 1e-12) << c.games;
+
+        const std::string text = ReportText::Simulation(report);
+        const std::string interval
+            = TextTable::Percent(report.ReturnLow95(), 4) + " .. " + TextTable::Percent(report.ReturnHigh95(), 4);
+        EXPECT_NE(text.find(interval), std::string::npos) << interval << " not in\n" << text;
+        const std::string json = ReportJson::Simulation(report);
+        for (const auto& [key, value] : { std::pair { "rtpLow95", c.low }, std::pair { "rtpHigh95", c.high } }) {
+            const std::string field = "\"" + std::string(key) + "\": ";
+            const auto at = json.find(field);
+            ASSERT_NE(at, std::string::npos) << field << " not in\n" << json;
+            EXPECT_NEAR(std::stod(json.substr(at + field.size())), value, 1e-9) << key << ", " << c.games << " games";
+        }
+    }
 }
 
 } // namespace

@@ -352,7 +352,8 @@ TEST(FontCache, EachFamilyAndWeightIsItsOwnFontLoadedOnce)
 
 TEST(FontCache, AMissingFontIsReportedOnceAndGivesNothing)
 {
-    FontCache cache(FontDir() / "no-such-folder");
+    const std::filesystem::path system = FontDir() / "no-system-fonts-either";
+    FontCache cache(FontDir() / "no-such-folder", { system });
     ::testing::internal::CaptureStderr();
     const Font* first = cache.Get({ FontFamily::Arial, 9, FontWeight::Bold });
     const Font* second = cache.Get({ FontFamily::Arial, 9, FontWeight::Bold });
@@ -361,6 +362,16 @@ TEST(FontCache, AMissingFontIsReportedOnceAndGivesNothing)
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("LiberationSans-Bold.ttf"), std::string::npos) << said;
+    EXPECT_NE(said.find(system.string()), std::string::npos) << "names where it looked: " << said;
+}
+
+// A game installed without fonts of its own draws with the system's copy of the same file.
+TEST(FontCache, AFontMissingFromTheGamesFolderIsTheSystems)
+{
+    FontCache cache(FontDir() / "no-such-folder", { FontDir() });
+    const Font* font = cache.Get({ FontFamily::Sans, 9, FontWeight::Normal });
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font->Measure("Credits").width, 0);
 }
 
 } // namespace

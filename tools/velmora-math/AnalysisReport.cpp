@@ -1,5 +1,8 @@
 #include "AnalysisReport.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora::math {
 
 AnalysisReport AnalysisReport::Build(
@@ -22,6 +25,15 @@ AnalysisReport AnalysisReport::Build(
         report.freeGames = MathSummary::FreeGames(report.lineCounts.back().rtp, report.triggerChance);
     return report;
 }
+
+double SimulationReport::ReturnStandardError() const
+{
+    return result.games == 0 ? 0.0 : exactSdPerStake / std::sqrt(double(result.games));
+}
+
+double SimulationReport::ReturnLow95() const { return std::max(0.0, result.Return() - kZ95 * ReturnStandardError()); }
+
+double SimulationReport::ReturnHigh95() const { return result.Return() + kZ95 * ReturnStandardError(); }
 
 std::string AnalysisReport::SymbolName(int symbol) const
 {

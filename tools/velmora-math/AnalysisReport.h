@@ -35,9 +35,17 @@ struct SimulationReport {
     SimulationOptions options;
     SimulationResult result;
     double seconds = 0.0;
-    Fraction exactRtp; // for the same line count
+    Fraction exactRtp;            // for the same line count
+    double exactSdPerStake = 0.0; // standard deviation of one game's win per unit staked
     double exactHitFrequency = 0.0;
     Fraction exactTriggerChance;
+
+    // Of the measured return: the exact spread of one game over the square root of the games, so
+    // that a short run (a single game, whose own spread is nothing) gets its true width.
+    double ReturnStandardError() const;
+    // The 95% confidence interval of the return; a return is never below 0.
+    double ReturnLow95() const;
+    double ReturnHigh95() const;
 };
 
 } // namespace velmora::math

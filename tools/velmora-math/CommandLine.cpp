@@ -145,6 +145,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
     }
     if (auto error = ParOptionsError(given, options); !error.empty())
         return error;
+    if (options.ChartToStdout() && options.json)
+        return "--svg - writes the chart where the report would go, so --json cannot be given with it";
     return options;
 }
 
@@ -181,7 +183,9 @@ Commands:
 
 Options:
   --json        Write the report as JSON instead of tables.
-  --svg FILE    (analyze) Also write the win distribution as an SVG chart to FILE.
+  --svg FILE    (analyze) Also write the win distribution as an SVG chart to FILE; with FILE
+                -, write the chart alone to standard output instead of the report. A FILE
+                that cannot be written is refused before the analysis starts.
   --threads T   Threads to work on (1 to 64; default: the machine's cores).
   --games N     (simulate) Games to play, at least 1 (default 10000000).
   --lines L     (simulate) Lines played: 1, 3, 5, 7 or 9 (default 9).

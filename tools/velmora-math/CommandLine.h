@@ -19,12 +19,14 @@ enum class Command {
 struct CommandOptions {
     Command command = Command::Analyze;
     bool json = false;
-    std::string svgPath;
+    std::string svgPath; // "-": the chart goes to stdout, in place of the report
     int threads = 1;
     std::uint64_t games = 10'000'000;
     int lines = 9;
     std::uint64_t seed = 1;
     bool tablesText = false; // par --tables: the canonical text of the pay tables instead of the sheet
+
+    bool ChartToStdout() const { return svgPath == "-"; }
 };
 
 class CommandLine {

@@ -102,7 +102,6 @@ std::string ReportJson::Analysis(const AnalysisReport& report)
 std::string ReportJson::Simulation(const SimulationReport& report)
 {
     const auto& result = report.result;
-    const double margin = kZ95 * result.ReturnStandardError();
     return Object({
                { "command", Quote("simulate") },
                { "game", Quote(report.game) },
@@ -113,9 +112,9 @@ std::string ReportJson::Simulation(const SimulationReport& report)
                { "seconds", Number(report.seconds) },
                { "totalWin", Number(result.totalWin) },
                { "rtp", Number(result.Return()) },
-               { "rtpStandardError", Number(result.ReturnStandardError()) },
-               { "rtpLow95", Number(result.Return() - margin) },
-               { "rtpHigh95", Number(result.Return() + margin) },
+               { "rtpStandardError", Number(report.ReturnStandardError()) },
+               { "rtpLow95", Number(report.ReturnLow95()) },
+               { "rtpHigh95", Number(report.ReturnHigh95()) },
                { "exactRtp", Exact(report.exactRtp) },
                { "hitFrequency", Number(result.HitFrequency()) },
                { "exactHitFrequency", Number(report.exactHitFrequency) },

@@ -187,13 +187,13 @@ std::string ReportText::Simulation(const SimulationReport& report)
 {
     const auto& result = report.result;
     const double measured = result.Return();
-    const double margin = kZ95 * result.ReturnStandardError();
+    const double standardError = report.ReturnStandardError();
     const double exact = report.exactRtp.ToDouble();
     std::string out;
-    out += "Simulation of " + report.game + ": " + TextTable::Grouped(result.games) + " games, "
-        + LinesLabel(result.lines) + ", seed " + std::to_string(report.options.seed) + ", "
-        + std::to_string(report.options.threads) + (report.options.threads == 1 ? " thread" : " threads") + ", "
-        + TextTable::Fixed(report.seconds, 3) + " s ("
+    out += "Simulation of " + report.game + ": " + TextTable::Grouped(result.games)
+        + (result.games == 1 ? " game, " : " games, ") + LinesLabel(result.lines) + ", seed "
+        + std::to_string(report.options.seed) + ", " + std::to_string(report.options.threads)
+        + (report.options.threads == 1 ? " thread" : " threads") + ", " + TextTable::Fixed(report.seconds, 3) + " s ("
         + TextTable::Fixed(report.seconds > 0 ? double(result.games) / report.seconds / 1e6 : 0.0, 1)
         + " million games/s)\n\n";
     TextTable table;
@@ -201,10 +201,9 @@ std::string ReportText::Simulation(const SimulationReport& report)
     table.AddRule();
     table.AddRow({ "Return to player", TextTable::Percent(measured, 4), TextTable::Percent(exact, 6) });
     table.AddRow({ "  95% confidence interval",
-        TextTable::Percent(measured - margin, 4) + " .. " + TextTable::Percent(measured + margin, 4), "" });
+        TextTable::Percent(report.ReturnLow95(), 4) + " .. " + TextTable::Percent(report.ReturnHigh95(), 4), "" });
     table.AddRow({ "  difference in standard errors",
-        TextTable::Fixed(result.ReturnStandardError() > 0 ? (measured - exact) / result.ReturnStandardError() : 0.0, 2),
-        "" });
+        TextTable::Fixed(standardError > 0 ? (measured - exact) / standardError : 0.0, 2), "" });
     table.AddRow({ "Hit frequency", TextTable::Percent(result.HitFrequency(), 4),
         TextTable::Percent(report.exactHitFrequency, 4) });
     table.AddRow({ "Three or more scatters", TextTable::Percent(double(result.triggers) / double(result.games), 4),

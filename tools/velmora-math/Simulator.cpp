@@ -3,7 +3,6 @@
 #include "platform/Random.h"
 
 #include <algorithm>
-#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -13,22 +12,11 @@ void SimulationResult::Add(const SimulationResult& other)
 {
     games += other.games;
     totalWin += other.totalWin;
-    sumOfSquares += other.sumOfSquares;
     hits += other.hits;
     triggers += other.triggers;
 }
 
 double SimulationResult::Return() const { return games == 0 ? 0.0 : double(totalWin) / (double(games) * lines); }
-
-double SimulationResult::ReturnStandardError() const
-{
-    if (games < 2)
-        return 0.0;
-    const double n = double(games);
-    const double mean = double(totalWin) / n;
-    const double variance = std::max(0.0, (double(sumOfSquares) / n - mean * mean) * n / (n - 1));
-    return std::sqrt(variance / n) / lines;
-}
 
 double SimulationResult::HitFrequency() const { return games == 0 ? 0.0 : double(hits) / double(games); }
 
@@ -81,7 +69,6 @@ SimulationResult Simulator::PlayBlock(std::uint64_t block, std::uint64_t games, 
     SimulationResult result;
     result.games = games;
     result.lines = options.lines;
-    std::uint64_t sumOfSquares = 0; // a block's squares stay far below 2^64
     std::array<int, kReelCount> index {};
     for (std::uint64_t game = 0; game < games; ++game) {
         for (int reel = 0; reel < kReelCount; ++reel)
@@ -90,11 +77,9 @@ SimulationResult Simulator::PlayBlock(std::uint64_t block, std::uint64_t games, 
         const int order = random.Choose(m_rowOrderCount) - 1;
         const auto tally = m_tables.Spin(index, order, options.lines);
         result.totalWin += std::uint64_t(tally.win);
-        sumOfSquares += std::uint64_t(tally.win) * std::uint64_t(tally.win);
         result.hits += tally.win > 0 ? 1 : 0;
         result.triggers += tally.scatters >= m_triggerScatters ? 1 : 0;
     }
-    result.sumOfSquares = sumOfSquares;
     return result;
 }
 

@@ -31,13 +31,11 @@ struct SimulationResult {
     std::uint64_t games = 0;
     int lines = 0;
     std::uint64_t totalWin = 0; // bets per line
-    UInt128 sumOfSquares = 0;
     std::uint64_t hits = 0;
     std::uint64_t triggers = 0;
 
     void Add(const SimulationResult& other);
-    double Return() const;              // share of the stake paid back
-    double ReturnStandardError() const; // of Return(), from the games' own spread
+    double Return() const; // share of the stake paid back
     double HitFrequency() const;
     friend bool operator==(const SimulationResult&, const SimulationResult&) = default;
 };

@@ -28,8 +28,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+int CannotWriteChart(const std::string& path)
+{
+    std::cerr << "velmora-math: cannot write the chart to '" << path << "'\n";
+    return 1;
+}
+
 int Analyze(const CommandOptions& options)
 {
+    // A chart file that cannot be written is refused before the analysis and its report.
+    std::ofstream chartFile;
+    if (!options.svgPath.empty() && !options.ChartToStdout()) {
+        chartFile.open(options.svgPath, std::ios::binary | std::ios::trunc);
+        if (!chartFile)
+            return CannotWriteChart(options.svgPath);
+    }
+
     const GameModel model = GameModel::Velmora();
     const auto start = std::chrono::steady_clock::now();
     const ExactAnalysis analysis(model);
@@ -38,16 +52,17 @@ int Analyze(const CommandOptions& options)
     const Enumeration enumeration = analysis.Run(enumerationOptions);
     const AnalysisReport report = AnalysisReport::Build(model, enumeration, options.threads, SecondsSince(start));
 
-    // The report first, so that a chart that cannot be written loses nothing else.
+    if (options.ChartToStdout()) {
+        std::cout << WinChart::Svg(report) << std::flush;
+        return std::cout ? 0 : CannotWriteChart("-");
+    }
+    // The report first, so that a chart that fails on the way (a full disk) loses nothing else.
     std::cout << (options.json ? ReportJson::Analysis(report) : ReportText::Analysis(report)) << std::flush;
-    if (!options.svgPath.empty()) {
-        std::ofstream file(options.svgPath, std::ios::binary | std::ios::trunc);
-        file << WinChart::Svg(report);
-        file.close();
-        if (!file) {
-            std::cerr << "velmora-math: cannot write the chart to '" << options.svgPath << "'\n";
-            return 1;
-        }
+    if (chartFile.is_open()) {
+        chartFile << WinChart::Svg(report);
+        chartFile.close();
+        if (!chartFile)
+            return CannotWriteChart(options.svgPath);
     }
     return 0;
 }
@@ -81,6 +96,7 @@ int Simulate(const CommandOptions& options)
     report.result = result;
     report.seconds = SecondsSince(start);
     report.exactRtp = exact.rtp;
+    report.exactSdPerStake = exact.sdPerStake;
     report.exactHitFrequency = exact.hitFrequency;
     report.exactTriggerChance = exact.triggerChance;
     std::cout << (options.json ? ReportJson::Simulation(report) : ReportText::Simulation(report));
