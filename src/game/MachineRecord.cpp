@@ -40,14 +40,10 @@ std::optional<std::int64_t> ReadAmount(const std::string& text)
 // won, nothing from the first card lost.
 std::int64_t AmountAfterCards(const RecalledGame& game)
 {
-    std::int64_t amount = game.win;
-    for (const GambleCard& card : game.cards) {
-        std::int64_t after = 0;
-        for (int times = 0; card.Won() && times < card.Factor(); ++times)
-            after = SaturatingAdd(after, amount);
-        amount = after;
-    }
-    return amount;
+    Gamble gamble(game.win);
+    for (const GambleCard& card : game.cards)
+        gamble.Settle(card);
+    return gamble.Amount();
 }
 
 } // namespace

@@ -47,6 +47,7 @@ public:
     {
         m_baseline = m_s.ReadMeters();
         m_gamesCounted = ReadGamesPlayed(m_s.store);
+        m_percentType = m_s.State().percentType;
     }
 
     // Runs until both targets are reached; false if the virtual time limit came first.
@@ -89,6 +90,10 @@ private:
     {
         GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
+        if (state.percentType != m_percentType) {
+            m_percentType = state.percentType;
+            m_account.TypeSwitched();
+        }
         for (; m_soundsSeen < m_s.host.Sounds().size(); ++m_soundsSeen) {
             if (m_s.host.Sounds()[m_soundsSeen].fileName == "QL-QuietClonk.wav")
                 ++m_stopSounds;
@@ -185,30 +190,31 @@ private:
     test::GameType TypeNow() { return m_s.State().percentType ? test::GameType::Percent : test::GameType::Credits; }
 
     // Every card drawn is entered in the account with the choice that drew it: each choice
-    // button's click is wrapped, and a click that drew a card (the gambles-in-a-row count grew)
-    // reads the card from the face shown.
+    // button's click is wrapped, and a click that drew a card (the machine's gamble settled one
+    // more) reads the card from the face shown.
     void WatchCardChoices(DoubleUpWindow& gamble)
     {
         m_choicesWatched = true;
         using Kind = test::CardChoice::Kind;
         const std::pair<CommandButton*, test::CardChoice> choices[] = {
-            { &gamble.blackButton, { Kind::Colour, DoubleUpWindow::kBlack } },
-            { &gamble.redButton, { Kind::Colour, DoubleUpWindow::kRed } },
-            { &gamble.spadeButton, { Kind::Suit, DoubleUpWindow::kSpades } },
-            { &gamble.clubButton, { Kind::Suit, DoubleUpWindow::kClubs } },
-            { &gamble.heartButton, { Kind::Suit, DoubleUpWindow::kHearts } },
-            { &gamble.diamondButton, { Kind::Suit, DoubleUpWindow::kDiamonds } },
+            { &gamble.blackButton, { Kind::Colour, kBlack } },
+            { &gamble.redButton, { Kind::Colour, kRed } },
+            { &gamble.spadeButton, { Kind::Suit, kSpades } },
+            { &gamble.clubButton, { Kind::Suit, kClubs } },
+            { &gamble.heartButton, { Kind::Suit, kHearts } },
+            { &gamble.diamondButton, { Kind::Suit, kDiamonds } },
         };
         for (const auto& [button, choice] : choices) {
             button->onClick = [this, &gamble, choice = choice, original = button->onClick] {
-                const std::int32_t cardsBefore = gamble.gamblesInARow;
-                const std::int64_t amount = gamble.GambleAmount();
+                const Machine& machine = m_s.window->GetMachine();
+                const std::optional<Gamble> before = machine.OpenGamble();
                 const test::GameType type = TypeNow();
                 original();
-                if (gamble.gamblesInARow != cardsBefore + 1)
+                const std::optional<Gamble> after = machine.OpenGamble();
+                if (!before || !after || after->CardsSettled() != before->CardsSettled() + 1)
                     return;
                 int shownSuit = -1;
-                for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit) {
+                for (int suit = kSpades; suit <= kDiamonds; ++suit) {
                     if (gamble.CardFace(suit).Visible())
                         shownSuit = suit;
                 }
@@ -216,10 +222,12 @@ private:
                     Fail("a card was drawn but no card face is shown");
                     return;
                 }
-                const std::int64_t expected = m_account.CardDrawn(type, amount, choice, shownSuit);
-                if (gamble.GambleAmount() != expected)
-                    Fail("a gamble of " + std::to_string(amount) + " became " + std::to_string(gamble.GambleAmount())
-                        + " where the card makes it " + std::to_string(expected));
+                const std::int64_t expected = m_account.CardDrawn(type, before->Amount(), choice, shownSuit);
+                const std::string shown = gamble.gambleAmountLabel.Caption();
+                if (after->Amount() != expected || shown != std::to_string(expected))
+                    Fail("a gamble of " + std::to_string(before->Amount()) + " became "
+                        + std::to_string(after->Amount()) + " (shown " + shown + ") where the card makes it "
+                        + std::to_string(expected));
             };
         }
     }
@@ -237,8 +245,9 @@ private:
         test::MoneyShown shown;
         if (!state.percentType) {
             shown.credits = state.credits;
+            const std::optional<Gamble> open = game.GetMachine().OpenGamble();
             if (gambling)
-                shown.gambled = gamble->GambleAmount();
+                shown.gambled = open ? open->Amount() : 0;
             else
                 shown.pending = state.lastWin;
         }
@@ -318,6 +327,7 @@ private:
     Watcher m_watch;
     Watcher m_hands;
     bool m_choicesWatched = false;
+    bool m_percentType = false;
     std::int64_t m_accountChecks = 0;
     Meters m_baseline;
     std::int64_t m_creditsAtBaseline = 0;
