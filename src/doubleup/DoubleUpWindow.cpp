@@ -15,6 +15,7 @@ namespace {
 constexpr Pixel kBlackColour = Rgb(0, 0, 0);
 constexpr Pixel kWhite = Rgb(255, 255, 255);
 constexpr Pixel kLightOrange = Rgb(255, 192, 128);
+constexpr Pixel kWinShadow = Rgb(90, 45, 0);
 constexpr Pixel kLostRed = Rgb(255, 64, 64);
 constexpr FontStyle kArialLarge { FontFamily::Arial, 15.75 };
 constexpr FontStyle kSansAmount { FontFamily::Sans, 24 };
@@ -82,6 +83,7 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
     , clubCard(this)
     , heartCard(this)
     , diamondCard(this)
+    , youWinShadow(this, "YOU WIN!!!")
     , youWinCaption(this, "YOU WIN!!!")
     , gambleLostCaption(this, "GAMBLE LOST")
     , redButton(this, {}, ButtonStyle::Graphical)
@@ -135,11 +137,15 @@ DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient&
         face.SetPicture(m_pictures.cardFaces[std::size_t(suit)]);
         face.SetVisible(false);
     }
+    // Over the card face: the text alone, no strip of background across the card.
     StyleLabel(youWinCaption, 320, 275, 185, 41, kArialWin, Alignment::Center);
     youWinCaption.SetForeColor(kLightOrange);
-    // Over the card face: the text alone, no strip of background across the card.
     youWinCaption.SetTransparent(true);
     youWinCaption.SetVisible(false);
+    StyleLabel(youWinShadow, 322, 277, 185, 41, kArialWin, Alignment::Center);
+    youWinShadow.SetForeColor(kWinShadow);
+    youWinShadow.SetTransparent(true);
+    youWinShadow.SetVisible(false);
     // Under the card, above the choices.
     StyleLabel(gambleLostCaption, 250, 404, 330, 41, kArialWin, Alignment::Center);
     gambleLostCaption.SetForeColor(kLostRed);
@@ -326,6 +332,7 @@ void DoubleUpWindow::OnSuitColourFlash()
 void DoubleUpWindow::OnYouWinFlashTimer()
 {
     youWinCaption.SetVisible(!youWinCaption.Visible());
+    youWinShadow.SetVisible(youWinCaption.Visible());
     if (m_winToggles >= kWinToggles - 1) {
         youWinFlashTimer.SetEnabled(false);
         m_winToggles = 0;

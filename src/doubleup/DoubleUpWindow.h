@@ -70,6 +70,7 @@ public:
     ImageControl clubCard;
     ImageControl heartCard;
     ImageControl diamondCard;
+    Label youWinShadow; // a dark copy of "YOU WIN!!!" just behind it, so the text reads over the white card
     Label youWinCaption;
     Label gambleLostCaption; // shown from a lost gamble until the window closes
     CommandButton redButton;

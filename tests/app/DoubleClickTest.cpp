@@ -42,7 +42,7 @@ TEST(DoubleClick, OnDoubleUpOpensTheGambleWithoutGamblingOnHearts)
     });
     GameWindowRig rig(seed);
     GameWindow& f = *rig.window;
-    rig.AddCredits(100);
+    testing::AddHundredCredits(rig);
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_TRUE(f.doubleUpButton.Visible());
     const std::int64_t win = rig.S().lastWin;
@@ -69,7 +69,7 @@ TEST(DoubleClick, OnTakeOutCreditsAsksWithoutAnsweringYes)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    rig.AddCredits(100);
+    testing::AddHundredCredits(rig);
     f.menuButton.PerformClick();
     OperatorMenu* menu = f.Menu();
     ASSERT_TRUE(menu && menu->Visible());
