@@ -190,8 +190,9 @@ private:
     test::GameType TypeNow() { return m_s.State().percentType ? test::GameType::Percent : test::GameType::Credits; }
 
     // Every card drawn is entered in the account with the choice that drew it: each choice
-    // button's click is wrapped, and a click that drew a card (the machine's gamble settled one
-    // more) reads the card from the face shown.
+    // button's click is wrapped, and a click after which a card face shows drew that card (a
+    // click the machine refuses leaves the card back showing). The amount the machine then holds
+    // and the amount shown must be what the account makes of the card.
     void WatchCardChoices(DoubleUpWindow& gamble)
     {
         m_choicesWatched = true;
@@ -209,36 +210,41 @@ private:
                 const Machine& machine = m_s.window->GetMachine();
                 const std::optional<Gamble> before = machine.OpenGamble();
                 const test::GameType type = TypeNow();
+                // The machine settles the card as it draws it; the account takes it when the
+                // click returns, after the card has shown for its wait.
+                m_cardBeingDrawn = true;
                 original();
-                const std::optional<Gamble> after = machine.OpenGamble();
-                if (!before || !after || after->CardsSettled() != before->CardsSettled() + 1)
-                    return;
+                m_cardBeingDrawn = false;
                 int shownSuit = -1;
                 for (int suit = kSpades; suit <= kDiamonds; ++suit) {
                     if (gamble.CardFace(suit).Visible())
                         shownSuit = suit;
                 }
-                if (shownSuit < 0) {
-                    Fail("a card was drawn but no card face is shown");
+                if (shownSuit < 0 || gamble.backCard.Visible())
+                    return;
+                if (!before) {
+                    Fail("a card was drawn with no gamble open");
                     return;
                 }
+                const std::optional<Gamble> after = machine.OpenGamble();
+                const std::int64_t held = after ? after->Amount() : -1;
                 const std::int64_t expected = m_account.CardDrawn(type, before->Amount(), choice, shownSuit);
                 const std::string shown = gamble.gambleAmountLabel.Caption();
-                if (after->Amount() != expected || shown != std::to_string(expected))
-                    Fail("a gamble of " + std::to_string(before->Amount()) + " became "
-                        + std::to_string(after->Amount()) + " (shown " + shown + ") where the card makes it "
-                        + std::to_string(expected));
+                if (held != expected || shown != std::to_string(expected))
+                    Fail("a gamble of " + std::to_string(before->Amount()) + " became " + std::to_string(held)
+                        + " (shown " + shown + ") where the card makes it " + std::to_string(expected));
             };
         }
     }
 
     // The meters and the money shown against the account, whenever no game is between its start
-    // and its end-of-game step (its win is then neither the account's nor shown yet).
+    // and its end-of-game step (its win is then neither the account's nor shown yet) and no card
+    // is being drawn (the account has not taken it yet).
     void CheckAccount()
     {
         GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
-        if (m_wasSpinning || game.Spinning() || !state.GameIdle() || game.endOfGameTimer.Enabled())
+        if (m_wasSpinning || game.Spinning() || !state.GameIdle() || game.endOfGameTimer.Enabled() || m_cardBeingDrawn)
             return;
         DoubleUpWindow* gamble = game.DoubleUp();
         const bool gambling = gamble && gamble->Visible();
@@ -327,6 +333,7 @@ private:
     Watcher m_watch;
     Watcher m_hands;
     bool m_choicesWatched = false;
+    bool m_cardBeingDrawn = false;
     bool m_percentType = false;
     std::int64_t m_accountChecks = 0;
     Meters m_baseline;
