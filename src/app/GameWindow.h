@@ -94,8 +94,9 @@ public:
     void MoneyNotSaved(const std::string& why) override;
 
     // ---- What the double-up window asks ------------------------------------------------------
-    void CardDrawn(const GambleCard& card, std::int64_t amountAfter) override;
-    void GambleEnded(std::int64_t credits) override;
+    std::optional<Gamble> OpenGamble() const override;
+    std::optional<CardOutcome> GambleOn(GambleChoice choice) override;
+    void TakeWin() override;
     void ActivateMainWindow() override;
 
     // ---- Access for the other windows and for tests -------------------------------------------

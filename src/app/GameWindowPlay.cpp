@@ -61,7 +61,7 @@ void GameWindow::OnScoreCardClicked()
 void GameWindow::OnDoubleUpClicked()
 {
     if (!m_doubleUp) {
-        auto made = DoubleUpWindow::Create(m_loop, *this, m_random, m_assetFolder);
+        auto made = DoubleUpWindow::Create(m_loop, *this, m_assetFolder);
         if (!made) {
             // The win stays where it is: nothing has been taken from it yet.
             ReportProblem(made.ErrorMessage());
@@ -69,11 +69,9 @@ void GameWindow::OnDoubleUpClicked()
         }
         m_doubleUp = std::move(made.Value());
     }
-    const std::optional<std::int64_t> amount = m_machine.StartGamble();
-    if (!amount)
+    if (!m_machine.StartGamble())
         return;
-    m_doubleUp->SetGambleAmount(*amount);
-    m_doubleUp->Show();
+    m_doubleUp->Open();
 }
 
 bool GameWindow::OnKeyPressed(Key key)
@@ -241,9 +239,11 @@ void GameWindow::FreeGamesInfoChanged()
 
 // ---- What the double-up window asks ------------------------------------------------------------
 
-void GameWindow::CardDrawn(const GambleCard& card, std::int64_t amountAfter) { m_machine.CardDrawn(card, amountAfter); }
+std::optional<Gamble> GameWindow::OpenGamble() const { return m_machine.OpenGamble(); }
 
-void GameWindow::GambleEnded(std::int64_t credits) { m_machine.GambleEnded(credits); }
+std::optional<CardOutcome> GameWindow::GambleOn(GambleChoice choice) { return m_machine.GambleOn(choice); }
+
+void GameWindow::TakeWin() { m_machine.TakeWin(); }
 
 void GameWindow::MoneyNotSaved(const std::string& why)
 {

@@ -1,10 +1,10 @@
 #include "doubleup/DoubleUpWindow.h"
 
 #include "assets/AssetNames.h"
+#include "game/GameState.h"
 #include "reels/Stopwatch.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <utility>
 
@@ -15,6 +15,7 @@ namespace {
 constexpr Pixel kBlackColour = Rgb(0, 0, 0);
 constexpr Pixel kWhite = Rgb(255, 255, 255);
 constexpr Pixel kLightOrange = Rgb(255, 192, 128);
+constexpr Pixel kWinShadow = Rgb(90, 45, 0);
 constexpr Pixel kLostRed = Rgb(255, 64, 64);
 constexpr FontStyle kArialLarge { FontFamily::Arial, 15.75 };
 constexpr FontStyle kSansAmount { FontFamily::Sans, 24 };
@@ -57,16 +58,15 @@ void StyleChoice(CommandButton& button, int left, int top, int width, int height
 } // namespace
 
 Result<std::unique_ptr<DoubleUpWindow>> DoubleUpWindow::Create(
-    EventLoop& loop, DoubleUpClient& client, Random& random, const std::filesystem::path& assetFolder)
+    EventLoop& loop, DoubleUpClient& client, const std::filesystem::path& assetFolder)
 {
     Result<DoubleUpPictures> pictures = DoubleUpPictures::Load(assetFolder);
     if (!pictures)
         return Error { "The double-up window cannot be shown: " + pictures.ErrorMessage() };
-    return std::make_unique<DoubleUpWindow>(ConstructionKey {}, loop, client, random, std::move(pictures.Value()));
+    return std::make_unique<DoubleUpWindow>(ConstructionKey {}, loop, client, std::move(pictures.Value()));
 }
 
-DoubleUpWindow::DoubleUpWindow(
-    ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures)
+DoubleUpWindow::DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient& client, DoubleUpPictures pictures)
     : Window(loop, "Double Up", WindowFrame::None)
     , previousCardsBar(this)
     , instructionsCaption(this, "Choose a SUIT, RED/BLACK or TAKE WIN")
@@ -83,6 +83,7 @@ DoubleUpWindow::DoubleUpWindow(
     , clubCard(this)
     , heartCard(this)
     , diamondCard(this)
+    , youWinShadow(this, "YOU WIN!!!")
     , youWinCaption(this, "YOU WIN!!!")
     , gambleLostCaption(this, "GAMBLE LOST")
     , redButton(this, {}, ButtonStyle::Graphical)
@@ -97,7 +98,6 @@ DoubleUpWindow::DoubleUpWindow(
     , youWinFlashTimer(*this, 300, [this] { OnYouWinFlashTimer(); })
     , cardTimer(*this, 500, [this] { OnCardTimer(); })
     , m_client(client)
-    , m_random(random)
     , m_counter(loop.GetHost())
     , m_pictures(std::move(pictures))
 {
@@ -137,9 +137,15 @@ DoubleUpWindow::DoubleUpWindow(
         face.SetPicture(m_pictures.cardFaces[std::size_t(suit)]);
         face.SetVisible(false);
     }
+    // Over the card face: the text alone, no strip of background across the card.
     StyleLabel(youWinCaption, 320, 275, 185, 41, kArialWin, Alignment::Center);
     youWinCaption.SetForeColor(kLightOrange);
+    youWinCaption.SetTransparent(true);
     youWinCaption.SetVisible(false);
+    StyleLabel(youWinShadow, 322, 277, 185, 41, kArialWin, Alignment::Center);
+    youWinShadow.SetForeColor(kWinShadow);
+    youWinShadow.SetTransparent(true);
+    youWinShadow.SetVisible(false);
     // Under the card, above the choices.
     StyleLabel(gambleLostCaption, 250, 404, 330, 41, kArialWin, Alignment::Center);
     gambleLostCaption.SetForeColor(kLostRed);
@@ -153,35 +159,37 @@ DoubleUpWindow::DoubleUpWindow(
     StyleChoice(clubButton, 677, 520, 63, 33, m_pictures.suitIcons[kClubs]);
     StyleChoice(takeWinButton, 324, 515, 185, 41, m_pictures.takeWinButton);
 
-    spadeButton.onClick = [this] { GambleOnSuit(kSpades); };
-    clubButton.onClick = [this] { GambleOnSuit(kClubs); };
-    heartButton.onClick = [this] { GambleOnSuit(kHearts); };
-    diamondButton.onClick = [this] { GambleOnSuit(kDiamonds); };
-    redButton.onClick = [this] { GambleOnColour(kRed); };
-    blackButton.onClick = [this] { GambleOnColour(kBlack); };
+    spadeButton.onClick = [this] { GambleOn(GambleChoice::Suit(kSpades)); };
+    clubButton.onClick = [this] { GambleOn(GambleChoice::Suit(kClubs)); };
+    heartButton.onClick = [this] { GambleOn(GambleChoice::Suit(kHearts)); };
+    diamondButton.onClick = [this] { GambleOn(GambleChoice::Suit(kDiamonds)); };
+    redButton.onClick = [this] { GambleOn(GambleChoice::Colour(kRed)); };
+    blackButton.onClick = [this] { GambleOn(GambleChoice::Colour(kBlack)); };
     takeWinButton.onClick = [this] { TakeWin(); };
     onKey = [this](Key key) { return OnKeyPressed(key); };
 }
 
 DoubleUpWindow::~DoubleUpWindow() = default;
 
-void DoubleUpWindow::SetGambleAmount(std::int64_t credits)
+void DoubleUpWindow::Open()
 {
-    WriteAmount(credits);
-    // The figure to win belongs to this stake from the moment the window shows, not only from
-    // the display's next tick: four times it while the "Suit" half shows alone, else twice it.
-    const bool suitHalf = suitCaption.Visible() && !redBlackCaption.Visible();
-    gambleToWinLabel.SetCaption(std::to_string(credits * (suitHalf ? 4 : 2)));
+    if (const std::optional<Gamble> gamble = m_client.OpenGamble())
+        ShowFigures(*gamble);
+    Show();
 }
 
-void DoubleUpWindow::WriteAmount(std::int64_t credits) { gambleAmountLabel.SetCaption(std::to_string(credits)); }
-
-std::int64_t DoubleUpWindow::GambleAmount() const
+void DoubleUpWindow::ShowFigures(const Gamble& gamble)
 {
-    const std::string& text = gambleAmountLabel.Caption();
-    std::int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    gambleAmountLabel.SetCaption(FormatFigure(gamble.Amount()));
+    ShowGambleToWin(gamble);
+}
+
+void DoubleUpWindow::ShowGambleToWin(const Gamble& gamble)
+{
+    // What a right suit brings while the "Suit" half shows alone, else what a right colour does
+    // (both halves show until the display's first tick).
+    const bool suitHalf = suitCaption.Visible() && !redBlackCaption.Visible();
+    gambleToWinLabel.SetCaption(FormatFigure(gamble.AmountIfWon(suitHalf)));
 }
 
 ImageControl& DoubleUpWindow::CardFace(int suitCode)
@@ -214,46 +222,25 @@ CommandButton& DoubleUpWindow::SuitButton(int suitCode)
 
 void DoubleUpWindow::TakeWin()
 {
-    const std::int64_t amount = GambleAmount();
-    gamblesInARow = 0;
     gambleLostCaption.SetVisible(false);
     Hide();
-    m_client.GambleEnded(amount);
+    m_client.TakeWin();
     // Last, so that the main window is shown and repainted with the returned amount.
     m_client.ActivateMainWindow();
 }
 
-void DoubleUpWindow::GambleOnSuit(int suitCode)
+void DoubleUpWindow::GambleOn(GambleChoice choice)
 {
     if (Gambling())
         return;
-    const std::optional<GambleCard> card = DrawAndShowCard(true, suitCode);
-    if (!card)
-        return;
-    SettleGamble(card->Won(), card->Factor());
-}
-
-void DoubleUpWindow::GambleOnColour(int colourCode)
-{
-    if (Gambling())
-        return;
-    const std::optional<GambleCard> card = DrawAndShowCard(false, colourCode);
-    if (!card)
-        return;
-    SettleGamble(card->Won(), card->Factor());
-}
-
-std::optional<GambleCard> DoubleUpWindow::DrawAndShowCard(bool onSuit, int choice)
-{
     DisableChoices();
-    lastGambleLost = false;
-    // The game's one generator, seeded once at start-up: drawing from it afresh for every card
-    // keeps two gambles in quick succession independent.
-    const int suit = std::min(int(4.0 * m_random.Next()), kDiamonds);
-    const GambleCard card { onSuit, choice, suit };
-    // Recorded before it is shown: a program ending from here on settles the gamble by it.
-    m_client.CardDrawn(card, card.Won() ? GambleAmount() * card.Factor() : 0);
-    ShowCardFace(suit);
+    // Drawn, settled and recorded by the client before it is shown.
+    const std::optional<CardOutcome> outcome = m_client.GambleOn(choice);
+    if (!outcome) {
+        EnableChoices();
+        return;
+    }
+    ShowCardFace(outcome->card.suit);
 
     m_drawing = true;
     EventLoop& loop = GetLoop();
@@ -266,25 +253,22 @@ std::optional<GambleCard> DoubleUpWindow::DrawAndShowCard(bool onSuit, int choic
     }
     m_drawing = false;
     if (loop.Quitting() || !Loaded())
-        return std::nullopt; // the program is ending: nothing more to settle
+        return; // the program is ending: the card is recorded, the next start settles by it
 
-    AddPreviousCard(suit);
+    AddPreviousCard(outcome->card.suit);
     cardTicksSinceGamble = 0;
-    ++gamblesInARow;
-    return card;
+    ShowOutcome(*outcome);
 }
 
-void DoubleUpWindow::SettleGamble(bool won, int factor)
+void DoubleUpWindow::ShowOutcome(const CardOutcome& outcome)
 {
+    ShowFigures(outcome.gamble);
     const char* sound = nullptr;
-    if (won) {
+    if (outcome.won) {
         youWinFlashTimer.SetEnabled(true);
-        WriteAmount(GambleAmount() * factor);
         sound = assets::kGambleWonSound;
     } else {
-        lastGambleLost = true;
         gambleLostCaption.SetVisible(true);
-        WriteAmount(0);
         sound = assets::kGambleLostSound;
     }
     GetLoop().PlaySound(std::string(assets::SoundName(sound)), MissingSound::PlayDefault);
@@ -334,22 +318,21 @@ void DoubleUpWindow::EnableChoices()
 
 void DoubleUpWindow::OnSuitColourFlash()
 {
-    if (!suitHalfShowing) {
-        redBlackCaption.SetVisible(false);
-        suitCaption.SetVisible(true);
-        gambleToWinLabel.SetCaption(std::to_string(GambleAmount() * 4));
-        suitHalfShowing = true;
-    } else {
-        suitCaption.SetVisible(false);
-        redBlackCaption.SetVisible(true);
-        gambleToWinLabel.SetCaption(std::to_string(GambleAmount() * 2));
-        suitHalfShowing = false;
-    }
+    suitCaption.SetVisible(!suitHalfShowing);
+    redBlackCaption.SetVisible(suitHalfShowing);
+    suitHalfShowing = !suitHalfShowing;
+    // While a card is drawn the amount it left shows only after the wait: the figure to win
+    // keeps following the amount shown until then.
+    if (m_drawing)
+        return;
+    if (const std::optional<Gamble> gamble = m_client.OpenGamble())
+        ShowGambleToWin(*gamble);
 }
 
 void DoubleUpWindow::OnYouWinFlashTimer()
 {
     youWinCaption.SetVisible(!youWinCaption.Visible());
+    youWinShadow.SetVisible(youWinCaption.Visible());
     if (m_winToggles >= kWinToggles - 1) {
         youWinFlashTimer.SetEnabled(false);
         m_winToggles = 0;
@@ -382,6 +365,7 @@ bool DoubleUpWindow::OnKeyPressed(Key key)
         break;
     case Key::T:
     case Key::Enter:
+    case Key::Escape:
         button = &takeWinButton;
         break;
     default:
@@ -400,7 +384,9 @@ void DoubleUpWindow::OnCardTimer()
     cardTimer.SetEnabled(false);
     ShowCardBack();
     EnableChoices();
-    if (gamblesInARow >= kMaxGamblesInARow || lastGambleLost)
+    // A lost card or the last card of the row ends the double-up with what the gamble holds.
+    const std::optional<Gamble> gamble = m_client.OpenGamble();
+    if (!gamble || gamble->Over())
         TakeWin();
 }
 

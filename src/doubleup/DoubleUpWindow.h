@@ -1,15 +1,15 @@
 #pragma once
-// The double-up window: a full-screen card gamble on the colour or the suit of a random card,
-// up to five times in a row, handing the final amount back to the main window.
+// The double-up window: a full-screen card gamble on the colour or the suit of a random card.
 //
-// The gamble amount lives as the text of `gambleAmountLabel`, as plain digits. A right colour doubles
-// it, a right suit multiplies it by four, a wrong guess loses it all and ends the gamble; the
-// fifth gamble in a row ends it too. Whatever the amount then is goes back through the client.
-// The window is loaded once and hidden between gambles; the previous-cards strip keeps its
-// cards for as long as the window lives. After a lost gamble it says so while the card shows.
+// The gamble is the machine's (game/Gamble.h): the window asks the client to draw each card and
+// shows what comes back, the card, won or lost, the amount and whether the gamble is over, and
+// ends the gamble through the client when it is over or the win is taken. It holds no amount,
+// draws nothing and applies no rule of its own. The window is loaded once and hidden between
+// gambles; the previous-cards strip keeps its cards for as long as the window lives. After a lost
+// gamble it says so while the card shows.
 //
-// Keys: R red, B black, H hearts, D diamonds, S spades, C clubs, T or Enter takes the win; each
-// is refused whenever its button would be (while a card is drawn and shown).
+// Keys: R red, B black, H hearts, D diamonds, S spades, C clubs, T, Enter or Escape takes the
+// win; each is refused whenever its button would be (while a card is drawn and shown).
 
 #include "doubleup/DoubleUpClient.h"
 #include "doubleup/DoubleUpPictures.h"
@@ -18,7 +18,6 @@
 #include "platform/ImageControl.h"
 #include "platform/Label.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/Random.h"
 #include "platform/Result.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -27,7 +26,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 namespace velmora {
 
@@ -37,34 +35,21 @@ class DoubleUpWindow : public Window {
     };
 
 public:
-    // Suit codes of a drawn card; 0 and 1 are black, 2 and 3 red.
-    static constexpr int kSpades = 0;
-    static constexpr int kClubs = 1;
-    static constexpr int kHearts = 2;
-    static constexpr int kDiamonds = 3;
-    static constexpr int kBlack = 0;
-    static constexpr int kRed = 1;
-    static constexpr int kMaxGamblesInARow = 5;
     static constexpr int kStripLength = 10;
-
-    static constexpr int ColourOf(int suitCode) { return suitCode >= kHearts ? kRed : kBlack; }
 
     // Loads the window's pictures from the asset folder; the error names a missing file.
     static Result<std::unique_ptr<DoubleUpWindow>> Create(
-        EventLoop& loop, DoubleUpClient& client, Random& random, const std::filesystem::path& assetFolder);
-    DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient& client, Random& random, DoubleUpPictures pictures);
+        EventLoop& loop, DoubleUpClient& client, const std::filesystem::path& assetFolder);
+    DoubleUpWindow(ConstructionKey, EventLoop& loop, DoubleUpClient& client, DoubleUpPictures pictures);
     ~DoubleUpWindow() override;
 
-    // The gamble amount, written by the main window before it shows the window;
-    // the gamble-to-win figure follows it at once.
-    void SetGambleAmount(std::int64_t credits);
-    std::int64_t GambleAmount() const;
+    // Shows the window with the client's open gamble, its amount and what a right guess would
+    // bring shown at once.
+    void Open();
 
     // Window variables.
     std::int32_t cardTicksSinceGamble = 0; // card-timer ticks since the last gamble
-    std::int32_t gamblesInARow = 0;        // gambles since the last return to the main window
     bool suitHalfShowing = false;          // false: the "Suit" half of the gamble-to-win display is due
-    bool lastGambleLost = false;
 
     // True from a choice until the card back shows again.
     bool Gambling() const { return m_drawing || cardTimer.Enabled(); }
@@ -75,7 +60,7 @@ public:
     Label previousCardsCaption;
     std::array<ImageControl, kStripLength> previousCards;
     Label gambleAmountCaption;
-    Label gambleAmountLabel; // the amount being gambled
+    Label gambleAmountLabel; // the amount the gamble holds
     Label gambleToWinCaption;
     Label suitCaption;
     Label redBlackCaption;
@@ -85,6 +70,7 @@ public:
     ImageControl clubCard;
     ImageControl heartCard;
     ImageControl diamondCard;
+    Label youWinShadow; // a dark copy of "YOU WIN!!!" just behind it, so the text reads over the white card
     Label youWinCaption;
     Label gambleLostCaption; // shown from a lost gamble until the window closes
     CommandButton redButton;
@@ -106,27 +92,26 @@ public:
     CommandButton& SuitButton(int suitCode);
 
 private:
-    void WriteAmount(std::int64_t credits);
     void TakeWin();
-    void GambleOnSuit(int suitCode);
-    void GambleOnColour(int colourCode);
+    // A click on a choice: the card is drawn by the client, shown, and after a short wait added
+    // to the strip with its result.
+    void GambleOn(GambleChoice choice);
+    void ShowOutcome(const CardOutcome& outcome);
+    // The amount and what a right guess on the half of the display showing would bring.
+    void ShowFigures(const Gamble& gamble);
+    void ShowGambleToWin(const Gamble& gamble);
     void AddPreviousCard(int suitCode);
     void ShowCardFace(int suitCode);
     void ShowCardBack();
     void DisableChoices();
     void EnableChoices();
 
-    // Steps shared by both kinds of gamble: draw the card, hand it to the client, show it, wait,
-    // add it to the strip. Nothing when the program ended during the wait.
-    std::optional<GambleCard> DrawAndShowCard(bool onSuit, int choice);
-    void SettleGamble(bool won, int factor);
     void OnSuitColourFlash();
     void OnYouWinFlashTimer();
     void OnCardTimer();
     bool OnKeyPressed(Key key);
 
     DoubleUpClient& m_client;
-    Random& m_random;
     HostCounter m_counter;
     DoubleUpPictures m_pictures;
     std::int32_t m_winToggles = 0; // win-text toggles so far, less one

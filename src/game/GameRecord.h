@@ -5,6 +5,7 @@
 // one-line text form in the settings file, beside the meters, written in the same atomic step as
 // the money it goes with.
 
+#include "game/Gamble.h"
 #include "scoring/PayMath.h"
 
 #include <array>
@@ -30,17 +31,6 @@ inline constexpr const char* kLastGamesSection = "last games";
 inline constexpr int kGamesRecalled = 10;
 // The key of the `n`th game back (1 the newest).
 std::string LastGameKey(int n);
-
-// A card of the double-up: what the player chose and the suit drawn.
-struct GambleCard {
-    bool onSuit = false; // a suit was chosen, else a colour
-    int choice = 0;      // colour 0 black, 1 red; or the suit code 0..3 (spades, clubs, hearts, diamonds)
-    int suit = 0;        // the suit drawn
-
-    bool Won() const { return onSuit ? suit == choice : (suit >= 2 ? 1 : 0) == choice; }
-    int Factor() const { return onSuit ? 4 : 2; }
-    bool operator==(const GambleCard&) const = default;
-};
 
 // What every record of a game holds: when it was played, its type and wager, the stake taken and
 // the row order drawn. The reels' positions are each record's own (where they start, or where

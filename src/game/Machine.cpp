@@ -339,7 +339,7 @@ void Machine::WithdrawDoubleUpOffer()
     m_view.ShowDoubleUpOffer(false);
 }
 
-std::optional<std::int64_t> Machine::StartGamble()
+std::optional<Gamble> Machine::StartGamble()
 {
     if (m_saveFailed || m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != -1 || !m_state.GameIdle()
         || WinBeingGambled())
@@ -349,39 +349,51 @@ std::optional<std::int64_t> Machine::StartGamble()
     m_state.lastWin = stake;
     m_state.doubleUpOffer = 0;
     m_state.phase = GamePhase::Gambling;
-    m_gambled = m_state.percentType ? 0 : stake;
+    m_gamble = Gamble(stake);
     Save(MoneyStep());
     m_view.ShowDoubleUpOffer(false);
     m_view.FiguresChanged();
-    return stake;
+    if (m_saveFailed)
+        return std::nullopt;
+    return m_gamble;
 }
 
-void Machine::CardDrawn(const GambleCard& card, std::int64_t amountAfter)
+std::optional<CardOutcome> Machine::GambleOn(GambleChoice choice)
 {
-    if (!WinBeingGambled())
-        return;
-    if (!m_state.percentType)
-        m_gambled = amountAfter;
+    if (!WinBeingGambled() || !m_gamble || m_gamble->Over() || !choice.Valid() || m_saveFailed)
+        return std::nullopt;
+    const GambleCard card { choice.onSuit, choice.value, DrawCardSuit(m_random) };
+    const Gamble before = *m_gamble;
+    const bool won = m_gamble->Settle(card);
     m_newestGame.cards.push_back(card);
-    MoneyStep journal;
-    journal.newestUpdated = m_newestGame;
-    Save(journal);
+    MoneyStep step;
+    step.newestUpdated = m_newestGame;
+    Save(step);
+    if (m_saveFailed) {
+        // The card is not on disk, so it is not shown either: the gamble stands as it was.
+        *m_gamble = before;
+        m_newestGame.cards.pop_back();
+        return std::nullopt;
+    }
+    return CardOutcome { card, won, *m_gamble };
 }
 
-void Machine::GambleEnded(std::int64_t amount)
+std::optional<std::int64_t> Machine::TakeWin()
 {
-    if (!WinBeingGambled())
-        return;
+    if (!WinBeingGambled() || !m_gamble)
+        return std::nullopt;
+    const std::int64_t amount = m_gamble->Amount();
     m_state.phase = GamePhase::Idle;
+    m_gamble.reset();
     CountUpWins(amount);
     if (!m_state.percentType)
         m_state.lastWin = amount;
-    m_gambled = 0;
     m_newestGame.gambleResult = amount;
     MoneyStep journal;
     journal.newestUpdated = m_newestGame;
     Save(journal);
     m_view.FiguresChanged();
+    return amount;
 }
 
 void Machine::AddCredits(std::int64_t amount)
@@ -407,10 +419,23 @@ std::int64_t Machine::PayOut()
     return paid;
 }
 
-void Machine::SetGameType(bool percentType)
+bool Machine::SetGameType(bool percentType)
 {
-    // A win of one type is never gambled in the other: a Percent win would become credits.
+    // A game's or a gamble's money belongs to the type it began in: they end first.
+    if (!CreditsSettled())
+        return false;
+    // What belongs to the type being left is settled or ended before the figures restart: the
+    // rest of a count-up would run on into the new type's returned total, a series won in one
+    // type would play free in the other, and a win of one type is never gambled in the other.
+    FinishCountUpAtOnce();
+    EndFreeGames();
     WithdrawDoubleUpOffer();
+    if (m_state.credits != 0 || m_state.lastWin != 0) {
+        if (!m_state.percentType)
+            PayOut();
+        if (m_saveFailed)
+            return false;
+    }
     m_state.currentStake = 0;
     m_state.lastWin = 0;
     m_state.credits = 0;
@@ -420,6 +445,20 @@ void Machine::SetGameType(bool percentType)
     m_view.FiguresChanged();
     m_state.percentType = percentType;
     m_view.GameTypeChanged(percentType);
+    return true;
+}
+
+void Machine::EndFreeGames()
+{
+    if (m_state.freeGamesToGo == -1 && m_state.freeGamesToGoBefore <= 0)
+        return;
+    m_state.freeGamesToGo = -1;
+    m_state.freeGamesToGoBefore = 0;
+    m_state.freeGamesReleased = false;
+    m_state.freeGamesWon = 0;
+    m_view.SetTimer(MachineTimer::FreeGames, false);
+    m_view.ShowFreeGames(FreeGamesScreen::Wager);
+    m_view.FreeGamesInfoChanged();
 }
 
 void Machine::Save(MoneyStep step)
@@ -428,7 +467,7 @@ void Machine::Save(MoneyStep step)
     if (!m_state.percentType) {
         step.money.credits = m_state.credits;
         step.money.pendingWin = WinBeingGambled() ? 0 : m_state.lastWin;
-        step.money.gambled = WinBeingGambled() ? m_gambled : 0;
+        step.money.gambled = WinBeingGambled() && m_gamble ? m_gamble->Amount() : 0;
     }
     if (m_saveFailed)
         return;

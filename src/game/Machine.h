@@ -1,7 +1,7 @@
 #pragma once
 // The slot machine without its windows: the credits and the pending win, the wager and its stake,
 // the play cycle from the bet to the counted-up win, the free games, autoplay, the double-up offer
-// and the gamble's result, the credit meters and the games counter, and each game's random draws.
+// and the gamble itself, the credit meters and the games counter, and each game's random draws.
 //
 // It shows nothing itself. It tells a MachineView what changed and what to show (the reels to
 // spin from the stops it drew, a sound, the menu); the view calls it back when the reels have
@@ -9,6 +9,7 @@
 // and a settings store in a scratch folder, and plays whole games in microseconds.
 
 #include "game/CreditMeters.h"
+#include "game/Gamble.h"
 #include "game/GameState.h"
 #include "game/MachineRecord.h"
 #include "game/MachineView.h"
@@ -50,14 +51,22 @@ public:
     void ToggleAutoplay();
     // The player asks for the free games of a triggered series to be played.
     void ReleaseFreeGames();
-    // The double-up button: the offered win goes into the gamble and is no longer pending.
-    // Returns the amount to gamble, or nothing when no offer stands.
-    std::optional<std::int64_t> StartGamble();
-    // A card of the gamble was drawn; `amountAfter` is what the gamble holds now (0 after a loss).
-    // Recorded before the card is shown.
-    void CardDrawn(const GambleCard& card, std::int64_t amountAfter);
-    // The gamble ended with `amount` (0 after a loss): it is counted up and becomes the pending win.
-    void GambleEnded(std::int64_t amount);
+
+    // ---- The double-up ------------------------------------------------------------------------
+    // The double-up button: the offered win becomes the stake of a new gamble and is no longer
+    // pending. Returns the gamble as it starts, or nothing when no offer stands.
+    std::optional<Gamble> StartGamble();
+    // A guess in the open gamble: the machine draws the card from its outcome generator, settles
+    // it and records it with the amount it leaves, in one step, before anything is shown. Returns
+    // what to show; nothing (and no card drawn) when no gamble takes a card (none open, or over),
+    // the choice is not a colour or suit, or the card could not be recorded.
+    std::optional<CardOutcome> GambleOn(GambleChoice choice);
+    // Ends the open gamble with what it holds (the stake, what the cards won, or 0 after a loss):
+    // it is counted up and, in the Credits type, becomes the pending win. Returns that amount, or
+    // nothing when no gamble was open.
+    std::optional<std::int64_t> TakeWin();
+    // The gamble in the double-up, while one is open.
+    const std::optional<Gamble>& OpenGamble() const { return m_gamble; }
 
     // ---- Start-up ------------------------------------------------------------------------
     // Takes back the money the last run left and completes what it left open (a game in progress
@@ -90,9 +99,12 @@ public:
     void AddCredits(std::int64_t amount);
     // Pays out the credits and the pending win (refused during a gamble); returns what was paid.
     std::int64_t PayOut();
-    // Switches the game type: the figures restart at 0 and the double-up offer ends. The player's
-    // credits must have been paid out first (the menu does).
-    void SetGameType(bool percentType);
+    // Switches the game type, after settling or ending what belongs to the type it leaves: a
+    // count-up still running is added at once, a free-games series ends, the double-up offer
+    // ends, and the player's credits and pending win are paid out through the meters (the menu
+    // asks first). The figures then restart at 0. Refused (false, nothing changed) while a game
+    // is in progress or a win is gambled.
+    bool SetGameType(bool percentType);
 
     // ---- The view's call-backs ------------------------------------------------------------
     void ReelsStopped();
@@ -124,6 +136,8 @@ private:
     void CountUpTick();
     void UpdateDoubleUpOffer();
     void StopAutoplay();
+    // Ends a free-games series, triggered or running, and shows the wager again.
+    void EndFreeGames();
     // A player who asks for the next game while a win is counted up does not wait for it: the
     // rest of the count-up is added at once, as a second count-up does. Nothing during a game or a
     // gamble.
@@ -141,7 +155,7 @@ private:
     MachineView& m_view;
     CreditMeters m_meters;
     MachineRecord m_record;
-    std::int64_t m_gambled = 0; // what the open gamble holds now (Credits type)
+    std::optional<Gamble> m_gamble; // while a win is gambled
     GameInProgress m_gameInProgress;
     RecalledGame m_newestGame; // the journal entry of the last game, for its gamble
     GameState m_state;

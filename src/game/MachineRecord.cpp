@@ -38,14 +38,10 @@ void PushGame(SettingsEdit& edit, const RecalledGame& game)
 // won, nothing from the first card lost.
 std::int64_t AmountAfterCards(const RecalledGame& game)
 {
-    std::int64_t amount = game.win;
-    for (const GambleCard& card : game.cards) {
-        std::int64_t after = 0;
-        for (int times = 0; card.Won() && times < card.Factor(); ++times)
-            after = SaturatingAdd(after, amount);
-        amount = after;
-    }
-    return amount;
+    Gamble gamble(game.win);
+    for (const GambleCard& card : game.cards)
+        gamble.Settle(card);
+    return gamble.Amount();
 }
 
 // One figure of the money as the file holds it, and whether it can be taken as evidence: it stands

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace velmora {
@@ -389,9 +390,22 @@ void EventLoop::Dispatch(const InputEvent& event)
         if (m_pressed && IsLive(m_pressed))
             m_pressed->OnPressedChanged(false);
         m_pressed = nullptr;
+        const Nanoseconds now = m_host.Now();
+        const bool sameGesture = m_presses > 0 && now - m_lastPressTime <= kGestureInterval
+            && std::abs(event.x - m_lastPressX) <= kGestureDistance
+            && std::abs(event.y - m_lastPressY) <= kGestureDistance;
+        ++m_presses;
+        if (!sameGesture)
+            m_gestureFirstPress = m_presses;
+        m_lastPressTime = now;
+        m_lastPressX = event.x;
+        m_lastPressY = event.y;
         Control* target = HitTest(event.x, event.y);
         // A press on a disabled control is swallowed: it does not go to the parent.
         if (!target || !target->EnabledOnScreen())
+            return;
+        // Nor does a press of the gesture that opened the window under it.
+        if (const Window* window = target->OwnerWindow(); window && window->OpenedAtPress() >= m_gestureFirstPress)
             return;
         m_pressed = target;
         target->OnPressedChanged(true);

@@ -27,7 +27,11 @@
 // does not fire, but every other timer does.
 //
 // Input: a press and release of the left button on the same enabled, visible control is its
-// click. A modal window takes all input while every window's timers keep running.
+// click. A modal window takes all input while every window's timers keep running. The presses of
+// one gesture (a double click: presses at most kGestureInterval apart and kGestureDistance pixels
+// from the one before) never reach a window that opened during that gesture: the second click of
+// a double click on a button that opens a window or box does not land on whatever control of it
+// lies under the pointer.
 //
 // Keys: a key goes to the active modal window only, if there is one; otherwise to the visible
 // windows from the front one back, until one has a use for it (Window::onKey). A key that stands
@@ -38,6 +42,7 @@
 #include "platform/Host.h"
 #include "platform/Surface.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,6 +63,10 @@ public:
     // frames alternated one and two steps, which looks no smoother and costs a quarter more
     // scaling and sending.
     static constexpr Nanoseconds kPresentInterval = 20 * kMillisecond;
+    // How far apart in time and place two presses may be to belong to one gesture: a desktop's
+    // double-click time (about 400 to 500 ms) and a hand's jitter between the clicks.
+    static constexpr Nanoseconds kGestureInterval = 500 * kMillisecond;
+    static constexpr int kGestureDistance = 8;
 
     // The loop must outlive its windows and timers.
     EventLoop(Host& host, std::filesystem::path fontDir);
@@ -116,6 +125,10 @@ public:
     // Dispatches one input event as if it came from the host (tests may call this directly).
     void Dispatch(const InputEvent& event);
 
+    // How many presses have been dispatched so far: a window notes it when it opens, to tell
+    // the presses of the gesture that opened it.
+    std::uint64_t PressesSoFar() const { return m_presses; }
+
     // The click a key stands for: clicks `control` when a mouse click at its centre would, that is
     // when it is shown and enabled and nothing covers that point. Returns whether it clicked.
     bool ClickFromKey(Control& control);
@@ -159,6 +172,11 @@ private:
     Nanoseconds m_wakeBy = kNever;
     bool m_presentedOnce = false;
     Control* m_pressed = nullptr;
+    std::uint64_t m_presses = 0;
+    std::uint64_t m_gestureFirstPress = 0; // the number of the first press of the latest gesture
+    Nanoseconds m_lastPressTime = 0;
+    int m_lastPressX = 0;
+    int m_lastPressY = 0;
     bool m_quitting = false;
     bool m_soundOn = true;
 };

@@ -51,7 +51,12 @@ std::optional<MessageBoxResult> HeadlessHost::AnswerMessageBox(const MessageBoxR
 {
     if (m_answers.empty())
         throw std::logic_error("unexpected message box \"" + request.title + "\": " + request.text);
-    const MessageBoxResult answer = m_answers.front();
+    if (!m_answers.front()) {
+        m_answers.pop_front();
+        m_boxes.push_back({ m_now, request, MessageBoxResult::Ok, true });
+        return std::nullopt;
+    }
+    const MessageBoxResult answer = *m_answers.front();
     const bool fits
         = request.buttons == MessageBoxButtons::YesNo ? answer != MessageBoxResult::Ok : answer == MessageBoxResult::Ok;
     if (!fits)
@@ -79,6 +84,8 @@ void HeadlessHost::Click(Nanoseconds at, int x, int y)
 void HeadlessHost::PressKey(Nanoseconds at, Key key) { PostEvent(at, { InputKind::KeyDown, 0, 0, key }); }
 
 void HeadlessHost::ScriptAnswer(MessageBoxResult answer) { m_answers.push_back(answer); }
+
+void HeadlessHost::ScriptToolkitBox() { m_answers.push_back(std::nullopt); }
 
 bool HeadlessHost::SaveFrame(const std::filesystem::path& path) const { return SavePng(m_lastFrame, path); }
 

@@ -21,6 +21,7 @@ struct ShownMessageBox {
     Nanoseconds time = 0;
     MessageBoxRequest request;
     MessageBoxResult answer = MessageBoxResult::Ok;
+    bool shownByToolkit = false; // shown as a window of the toolkit and answered by input (no answer here)
 };
 
 class HeadlessHost : public Host {
@@ -35,7 +36,8 @@ public:
     int ScreenHeight() const override { return m_height; }
     void PlaySound(const std::string& fileName, MissingSound missing) override;
     // Takes the next scripted answer; a box with no scripted answer throws std::logic_error,
-    // so a test that did not expect a message box fails loudly.
+    // so a test that did not expect a message box fails loudly. A box scripted to be shown by the
+    // toolkit gets no answer here.
     std::optional<MessageBoxResult> AnswerMessageBox(const MessageBoxRequest&) override;
 
     // Scripting.
@@ -43,6 +45,7 @@ public:
     void Click(Nanoseconds at, int x, int y);          // MouseDown and MouseUp at `at`
     void PressKey(Nanoseconds at, Key key);            // KeyDown at `at`
     void ScriptAnswer(MessageBoxResult answer);        // answers the next message box
+    void ScriptToolkitBox();                           // the next one shows, to be answered by input
     void AdvanceClock(Nanoseconds by) { m_now += by; } // as if time passed outside the loop
 
     // Records.
@@ -62,8 +65,8 @@ private:
     int m_width;
     int m_height;
     Nanoseconds m_now = 0;
-    std::deque<Scheduled> m_events; // kept sorted by time
-    std::deque<MessageBoxResult> m_answers;
+    std::deque<Scheduled> m_events;                        // kept sorted by time
+    std::deque<std::optional<MessageBoxResult>> m_answers; // nothing: shown by the toolkit
     std::vector<PlayedSound> m_sounds;
     std::vector<ShownMessageBox> m_boxes;
     Surface m_lastFrame;

@@ -36,6 +36,8 @@ void Window::SetBackColor(Pixel colour)
 
 void Window::Show()
 {
+    if (!m_loaded || !Visible())
+        m_openedAtPress = m_loop.PressesSoFar();
     if (!m_loaded) {
         m_loaded = true;
         m_loop.AddWindow(*this);

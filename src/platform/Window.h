@@ -6,6 +6,7 @@
 #include "platform/Control.h"
 #include "platform/Host.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ public:
     // The object itself lives on until its owner destroys it.
     void Unload();
     bool Loaded() const { return m_loaded; }
+    // EventLoop::PressesSoFar() when the window last opened (was shown while hidden or unloaded).
+    std::uint64_t OpenedAtPress() const { return m_openedAtPress; }
 
     // Handlers the game attaches.
     std::function<void()> onPaint;      // the host exposed the window
@@ -73,6 +76,7 @@ private:
     bool m_modal = false;
     bool m_loaded = true;
     bool m_unloading = false;
+    std::uint64_t m_openedAtPress = 0;
     // Lets a nested loop tell whether the window was destroyed while it ran.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

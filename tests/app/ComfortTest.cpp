@@ -124,9 +124,8 @@ TEST(LostGamble, TheDoubleUpSaysSoWhileTheCardShowsAndThenCloses)
 
     // The next draw of the one generator is the card: bet on the other colour.
     Random peek = rig.random;
-    const int suit = std::min(int(4.0 * peek.Next()), DoubleUpWindow::kDiamonds);
-    CommandButton& wrong
-        = DoubleUpWindow::ColourOf(suit) == DoubleUpWindow::kRed ? window->blackButton : window->redButton;
+    const int suit = DrawCardSuit(peek);
+    CommandButton& wrong = ColourOf(suit) == kRed ? window->blackButton : window->redButton;
     const Rect r = wrong.ScreenRect();
     const Nanoseconds t0 = rig.Now();
     rig.host.Click(t0, r.x + r.w / 2, r.y + r.h / 2);

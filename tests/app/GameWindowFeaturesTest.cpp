@@ -319,7 +319,7 @@ TEST(GameWindowAutoplay, NothingStartsWhileTheDoubleUpWindowIsOpen)
     Click(rig, f.doubleUpButton);
     DoubleUpWindow* gamble = f.DoubleUp();
     ASSERT_TRUE(gamble && gamble->Visible());
-    EXPECT_EQ(gamble->GambleAmount(), win);
+    EXPECT_EQ(gamble->gambleAmountLabel.Caption(), std::to_string(win));
     EXPECT_FALSE(f.doubleUpButton.Visible());
 
     const std::int64_t credits = rig.S().credits;
@@ -348,11 +348,11 @@ TEST(GameWindowAutoplay, NothingStartsWhileTheDoubleUpWindowIsOpen)
 
 // ---- The double-up --------------------------------------------------------------------------
 
-// The suit of the next card the double-up will draw, from a copy of the game's generator.
+// The suit of the next card the machine will draw, from a copy of the game's generator.
 int NextSuit(const Random& random)
 {
     Random copy = random;
-    return int(4.0 * copy.Next());
+    return DrawCardSuit(copy);
 }
 
 enum class Outcome { Take, Lose, WinColour };
@@ -383,17 +383,17 @@ TEST_P(GameWindowDoubleUp, TheButtonOpensTheGambleAndItsAmountComesBackAsThePend
     DoubleUpWindow* gamble = f.DoubleUp();
     ASSERT_NE(gamble, nullptr);
     EXPECT_TRUE(gamble->Visible());
-    EXPECT_EQ(gamble->GambleAmount(), win);
+    EXPECT_EQ(gamble->gambleAmountLabel.Caption(), std::to_string(win));
     EXPECT_FALSE(f.doubleUpButton.Visible());
 
     const std::int64_t back = win * c.timesTheWin;
     if (c.outcome == Outcome::Take) {
         Click(rig, gamble->takeWinButton);
     } else {
-        const int colour = DoubleUpWindow::ColourOf(NextSuit(rig.random));
+        const int colour = ColourOf(NextSuit(rig.random));
         const bool right = c.outcome == Outcome::WinColour;
-        Click(rig, right == (colour == DoubleUpWindow::kRed) ? gamble->redButton : gamble->blackButton);
-        EXPECT_EQ(gamble->GambleAmount(), back);
+        Click(rig, right == (colour == kRed) ? gamble->redButton : gamble->blackButton);
+        EXPECT_EQ(gamble->gambleAmountLabel.Caption(), std::to_string(back));
         if (right) {
             rig.RunFor(2100);
             Click(rig, gamble->takeWinButton);

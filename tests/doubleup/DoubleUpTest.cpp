@@ -24,24 +24,45 @@ namespace {
 const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 constexpr Nanoseconds kMs = kMillisecond;
 
+// The machine's side of the double-up as the window sees it: a gamble of its own, settled by the
+// game's rules, its cards drawn from the test's seeded generator.
 class FakeClient : public DoubleUpClient {
 public:
-    void CardDrawn(const GambleCard& card, std::int64_t amountAfter) override
+    explicit FakeClient(Random& random) : m_random(random) { }
+
+    void Start(std::int64_t stake)
     {
-        cards.push_back(card);
-        amountsAfterCards.push_back(amountAfter);
+        gamble = Gamble(stake);
+        cards.clear();
+        calls.clear();
     }
-    void GambleEnded(std::int64_t credits) override
+
+    std::optional<Gamble> OpenGamble() const override { return gamble; }
+    std::optional<CardOutcome> GambleOn(GambleChoice choice) override
     {
-        calls.push_back("GambleEnded " + std::to_string(credits));
-        countUps.push_back(credits);
+        if (!gamble || gamble->Over())
+            return std::nullopt;
+        const GambleCard card { choice.onSuit, choice.value, DrawCardSuit(m_random) };
+        const bool won = gamble->Settle(card);
+        cards.push_back(card);
+        return CardOutcome { card, won, *gamble };
+    }
+    void TakeWin() override
+    {
+        const std::int64_t amount = gamble ? gamble->Amount() : -1;
+        calls.push_back("TakeWin " + std::to_string(amount));
+        countUps.push_back(amount);
+        gamble.reset();
     }
     void ActivateMainWindow() override { calls.push_back("ActivateMainWindow"); }
 
+    std::optional<Gamble> gamble;
     std::vector<std::int64_t> countUps;
     std::vector<GambleCard> cards;
-    std::vector<std::int64_t> amountsAfterCards;
     std::vector<std::string> calls;
+
+private:
+    Random& m_random;
 };
 
 // Samples a few facts about the window every 10 ms of virtual time, from a window of its own,
@@ -62,7 +83,7 @@ public:
               m_window, 10,
               [this, &loop, &window] {
                   bool enabled = window.redButton.Enabled() && window.blackButton.Enabled();
-                  for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit)
+                  for (int suit = kSpades; suit <= kDiamonds; ++suit)
                       enabled = enabled && window.SuitButton(suit).Enabled();
                   samples.push_back({ loop.Now(), enabled, window.takeWinButton.Visible(),
                       window.youWinCaption.Visible(), window.backCard.Visible() });
@@ -87,7 +108,7 @@ protected:
         // Away from counter value 0: the stopwatch counts a change of sign of the counter's low
         // half as time up, which would cut a wait that starts at 0 short.
         host.AdvanceClock(1000 * kMs);
-        auto made = DoubleUpWindow::Create(loop, client, random, kAssets);
+        auto made = DoubleUpWindow::Create(loop, client, kAssets);
         ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
         window = std::move(made.Value());
         loaded = host.Now();
@@ -96,15 +117,15 @@ protected:
     // What the main window does when its double-up button is clicked.
     void Open(std::int64_t stake)
     {
-        window->SetGambleAmount(stake);
-        window->Show();
+        client.Start(stake);
+        window->Open();
     }
 
     // The suit of the next card, read from a copy of the generator.
     int NextSuit() const
     {
         Random copy = random;
-        return int(4.0 * copy.Next());
+        return DrawCardSuit(copy);
     }
 
     void RunFor(Nanoseconds duration)
@@ -121,10 +142,7 @@ protected:
     }
 
     void GambleOnSuit(int suit) { ClickOn(window->SuitButton(suit)); }
-    void GambleOnColour(int colour)
-    {
-        ClickOn(colour == DoubleUpWindow::kRed ? window->redButton : window->blackButton);
-    }
+    void GambleOnColour(int colour) { ClickOn(colour == kRed ? window->redButton : window->blackButton); }
 
     // A suit gamble that wins or loses as asked; returns the card drawn.
     int GambleSuitTo(bool win)
@@ -136,7 +154,7 @@ protected:
     int GambleColourTo(bool win)
     {
         const int drawn = NextSuit();
-        const int colour = DoubleUpWindow::ColourOf(drawn);
+        const int colour = ColourOf(drawn);
         GambleOnColour(win ? colour : 1 - colour);
         return drawn;
     }
@@ -152,7 +170,7 @@ protected:
     HeadlessHost host;
     EventLoop loop { host, kAssets / "fonts" };
     Random random;
-    FakeClient client;
+    FakeClient client { random };
     std::unique_ptr<DoubleUpWindow> window;
     Nanoseconds loaded = 0;
 };
@@ -292,7 +310,7 @@ TEST_F(DoubleUpTest, TakingTheWinBeforeAnyGambleReturnsTheStake)
 {
     Open(40);
     ClickOn(window->takeWinButton);
-    EXPECT_EQ(client.calls, (std::vector<std::string> { "GambleEnded 40", "ActivateMainWindow" }));
+    EXPECT_EQ(client.calls, (std::vector<std::string> { "TakeWin 40", "ActivateMainWindow" }));
     EXPECT_FALSE(window->Visible());
     EXPECT_TRUE(window->Loaded()); // hidden, never unloaded
     EXPECT_TRUE(host.Sounds().empty());
@@ -308,7 +326,6 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
     const LossCase cases[] = { { "suit", true }, { "colour", false } };
     for (const LossCase& c : cases) {
         SCOPED_TRACE(c.name);
-        client = FakeClient {};
         const std::size_t soundsBefore = host.Sounds().size();
         Open(25);
         const Nanoseconds clicked = host.Now();
@@ -319,7 +336,8 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
         EXPECT_GT(result - clicked, 500 * kMs);
         EXPECT_LT(result - clicked, 502 * kMs);
         EXPECT_EQ(window->gambleAmountLabel.Caption(), "0");
-        EXPECT_TRUE(window->lastGambleLost);
+        EXPECT_EQ(window->gambleToWinLabel.Caption(), "0") << "nothing left to win, shown at once";
+        EXPECT_TRUE(window->gambleLostCaption.Visible());
         EXPECT_TRUE(window->CardFace(drawn).Visible());
         EXPECT_FALSE(window->backCard.Visible());
         ASSERT_EQ(host.Sounds().size(), soundsBefore + 1);
@@ -333,11 +351,11 @@ TEST_F(DoubleUpTest, LostGambleShowsZeroClonksAndClosesTwoSecondsLaterWithNothin
         EXPECT_FALSE(window->Visible());
         EXPECT_TRUE(window->backCard.Visible());
         EXPECT_FALSE(window->CardFace(drawn).Visible());
-        EXPECT_EQ(client.calls, (std::vector<std::string> { "GambleEnded 0", "ActivateMainWindow" }));
+        EXPECT_EQ(client.calls, (std::vector<std::string> { "TakeWin 0", "ActivateMainWindow" }));
         // Ready for the next double-up: choices back, the take-win button shown.
         EXPECT_TRUE(window->takeWinButton.Visible());
         EXPECT_TRUE(window->spadeButton.Enabled());
-        EXPECT_EQ(window->gamblesInARow, 0);
+        EXPECT_FALSE(window->gambleLostCaption.Visible());
     }
 }
 
@@ -352,7 +370,6 @@ TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
     const StreakCase cases[] = { { "suits", true, 1024 }, { "colours", false, 32 } };
     for (const StreakCase& c : cases) {
         SCOPED_TRACE(c.name);
-        client = FakeClient {};
         Open(7);
         std::int64_t expected = 7;
         for (int gamble = 1; gamble <= 5; ++gamble) {
@@ -360,15 +377,15 @@ TEST_F(DoubleUpTest, FiveRightGuessesInARowCloseTheWindowWithTheAmount)
             ASSERT_TRUE(window->Visible());
             c.onSuit ? GambleSuitTo(true) : GambleColourTo(true);
             expected *= c.onSuit ? 4 : 2;
-            EXPECT_EQ(window->GambleAmount(), expected);
+            EXPECT_EQ(window->gambleAmountLabel.Caption(), std::to_string(expected));
             EXPECT_EQ(host.Sounds().back().fileName, "DU-Ding.wav");
-            EXPECT_EQ(window->gamblesInARow, gamble);
+            EXPECT_EQ(client.cards.size(), std::size_t(gamble));
             RunFor(2010 * kMs);
         }
         EXPECT_EQ(expected, 7 * c.factor);
         EXPECT_FALSE(window->Visible());
         const std::string amount = std::to_string(7 * c.factor);
-        EXPECT_EQ(client.calls, (std::vector<std::string> { "GambleEnded " + amount, "ActivateMainWindow" }));
+        EXPECT_EQ(client.calls, (std::vector<std::string> { "TakeWin " + amount, "ActivateMainWindow" }));
     }
 }
 
@@ -436,14 +453,10 @@ TEST_F(DoubleUpTest, ChoicesAreDisabledAndTakeWinHiddenForTheWholeGamble)
             host.Click(at, r.x + r.w / 2, r.y + r.h / 2);
         }
     }
-    const Random before = random;
     GambleColourTo(true);
     RunFor(2600 * kMs);
 
-    EXPECT_EQ(window->gamblesInARow, 1) << "a click during the gamble started another";
-    Random afterOneCard = before;
-    afterOneCard.Next();
-    EXPECT_EQ(random.NextBits(), afterOneCard.NextBits()) << "more than one card was drawn";
+    EXPECT_EQ(client.cards.size(), 1u) << "a click during the gamble drew another card";
     EXPECT_TRUE(client.calls.empty()) << "a take-win click went through during the gamble";
     EXPECT_TRUE(window->Visible());
 
@@ -522,18 +535,33 @@ TEST_F(DoubleUpTest, GambleToWinDisplayAlternatesEverySecond)
     EXPECT_EQ(window->gambleToWinLabel.Caption(), "0");
 }
 
-TEST_F(DoubleUpTest, CardsComeFromTheGamesGeneratorOnePerGamble)
+TEST_F(DoubleUpTest, TEnterAndEscapeTakeTheWin)
 {
-    // Two gambles in quick succession draw consecutive values of the one generator: no card is
-    // drawn twice because of a reseed.
-    Random expected = random;
-    Open(50);
-    const int first = GambleColourTo(true);
-    RunFor(2010 * kMs);
-    const int second = GambleColourTo(true);
-    EXPECT_EQ(first, int(4.0 * expected.Next()));
-    EXPECT_EQ(second, int(4.0 * expected.Next()));
-    EXPECT_EQ(random.NextBits(), expected.NextBits());
+    for (const Key key : { Key::T, Key::Enter, Key::Escape }) {
+        SCOPED_TRACE(int(key));
+        Open(30);
+        host.PressKey(host.Now(), key);
+        loop.DoEvents();
+        EXPECT_FALSE(window->Visible());
+        EXPECT_EQ(client.calls, (std::vector<std::string> { "TakeWin 30", "ActivateMainWindow" }));
+    }
+}
+
+TEST_F(DoubleUpTest, YouWinIsDrawnOverTheCardWithoutAStripAcrossIt)
+{
+    // Where the text's box lies over the card, beside the letters, the card face shows through.
+    Open(5);
+    GambleSuitTo(true);
+    ASSERT_TRUE(loop.RunUntil([&] { return window->youWinCaption.Visible(); }, host.Now() + 400 * kMs));
+    const Surface frame = loop.ComposeFrame();
+    const Rect text = window->youWinCaption.ScreenRect();
+    const Rect card = window->heartCard.ScreenRect();
+    ASSERT_GT(card.x, text.x) << "the text runs across the card";
+    for (const auto& [x, y] : { std::pair { card.x + 2, text.y + 1 }, std::pair { card.x + card.w - 3, text.y + 1 },
+             std::pair { card.x + 2, text.y + text.h - 2 } }) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_NE(frame.At(x, y), Rgb(0, 0, 0));
+    }
 }
 
 TEST(DoubleUpAssets, MissingPictureIsNamed)
@@ -546,8 +574,8 @@ TEST(DoubleUpAssets, MissingPictureIsNamed)
     HeadlessHost host;
     EventLoop loop(host, folder / "fonts");
     Random random(1);
-    FakeClient client;
-    auto made = DoubleUpWindow::Create(loop, client, random, folder);
+    FakeClient client(random);
+    auto made = DoubleUpWindow::Create(loop, client, folder);
     std::filesystem::remove_all(folder);
     ASSERT_FALSE(made.Ok());
     EXPECT_NE(made.ErrorMessage().find("ace_diamonds.png"), std::string::npos) << made.ErrorMessage();

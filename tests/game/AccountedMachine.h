@@ -53,7 +53,8 @@ public:
             return;
         if (percent && (S().credits != 0 || S().lastWin != 0))
             rig.machine.PayOut();
-        rig.machine.SetGameType(percent);
+        if (rig.machine.SetGameType(percent))
+            account.TypeSwitched();
     }
 
     // ---- The player -------------------------------------------------------------------------
@@ -137,22 +138,37 @@ public:
     // The double-up button: the offered win goes into the gamble.
     std::optional<std::int64_t> Gamble()
     {
-        const std::optional<std::int64_t> amount = rig.machine.StartGamble();
-        if (amount)
-            m_gambled = *amount;
-        return amount;
-    }
-    // A card of the open gamble: the amount gambled becomes what the account makes of it.
-    std::int64_t Card(CardChoice choice, int suit)
-    {
-        m_gambled = account.CardDrawn(Type(), m_gambled, choice, suit);
+        const std::optional<velmora::Gamble> gamble = rig.machine.StartGamble();
+        if (!gamble)
+            return std::nullopt;
+        m_gambled = gamble->Amount();
         return m_gambled;
     }
-    // The gamble ends with the amount it holds (taken, or 0 after a lost card).
-    void EndGamble()
+    // A guess in the open gamble: the machine draws the card; the account settles it apart, from
+    // the face drawn and the choice, and keeps what it makes of the amount (Gambled()).
+    std::optional<CardOutcome> Card(CardChoice choice)
     {
-        rig.machine.GambleEnded(m_gambled);
+        const bool onSuit = choice.kind == CardChoice::Kind::Suit;
+        const std::optional<CardOutcome> outcome
+            = rig.machine.GambleOn(onSuit ? GambleChoice::Suit(choice.value) : GambleChoice::Colour(choice.value));
+        if (outcome)
+            m_gambled = account.CardDrawn(Type(), m_gambled, choice, outcome->card.suit);
+        return outcome;
+    }
+    // A choice of `kind` that the next card makes right or wrong as asked; a wrong suit is of the
+    // right colour.
+    CardChoice ChoiceFor(CardChoice::Kind kind, bool right) const
+    {
+        const int suit = rig.NextCardSuit();
+        if (kind == CardChoice::Kind::Suit)
+            return { kind, right ? suit : suit ^ 1 };
+        return { kind, right ? ColourOf(suit) : 1 - ColourOf(suit) };
+    }
+    // The win is taken: the gamble ends with what it holds (0 after a lost card).
+    std::optional<std::int64_t> EndGamble()
+    {
         m_gambled = 0;
+        return rig.machine.TakeWin();
     }
 
     // What is wrong with the meters and the money held, held against the account; only between
@@ -165,7 +181,7 @@ public:
         if (Type() == GameType::Credits) {
             shown.credits = S().credits;
             if (rig.machine.WinBeingGambled())
-                shown.gambled = m_gambled;
+                shown.gambled = rig.machine.OpenGamble() ? rig.machine.OpenGamble()->Amount() : -1;
             else
                 shown.pending = S().lastWin;
         }

@@ -7,6 +7,7 @@
 // which settles each card itself from the face drawn and the choice made.
 
 #include "AccountedMachine.h"
+#include "game/MachineRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -163,26 +164,29 @@ INSTANTIATE_TEST_SUITE_P(Moments, MachineTakeOutDuringAGame, ::testing::Bool(), 
 
 // ---- The gamble's result -------------------------------------------------------------------------
 
-struct Card {
-    CardChoice choice;
-    int suit; // the face drawn: 0 and 1 black, 2 and 3 red
+// A guess on the next card, right or wrong; the machine draws the card, and the test reads it
+// ahead to choose. A wrong suit is one of the right colour.
+struct Guess {
+    CardChoice::Kind kind;
+    bool right;
 };
 
 struct GambleCase {
     const char* name;
     GameType type;
-    std::vector<Card> cards; // then the amount is taken, or lost with the last card
-    int timesTheWin;         // what comes back
+    std::vector<Guess> guesses; // then the amount is taken, or lost with the last card
+    int timesTheWin;            // what comes back
 
     friend void PrintTo(const GambleCase& c, std::ostream* os)
     {
-        *os << c.name << ": " << c.cards.size() << " cards, back " << c.timesTheWin << " x the win";
+        *os << c.name << ": " << c.guesses.size() << " cards, back " << c.timesTheWin << " x the win";
     }
 };
 
-constexpr CardChoice kBlack { CardChoice::Kind::Colour, 0 };
-constexpr CardChoice kRed { CardChoice::Kind::Colour, 1 };
-constexpr CardChoice Suit(int suit) { return { CardChoice::Kind::Suit, suit }; }
+constexpr Guess kColourRight { CardChoice::Kind::Colour, true };
+constexpr Guess kColourWrong { CardChoice::Kind::Colour, false };
+constexpr Guess kSuitRight { CardChoice::Kind::Suit, true };
+constexpr Guess kSuitWrong { CardChoice::Kind::Suit, false };
 
 class MachineGambleResult : public MachineDoubleUpOffer, public ::testing::WithParamInterface<GambleCase> { };
 
@@ -209,11 +213,16 @@ TEST_P(MachineGambleResult, ComesBackAsThePendingWinAndIsRecordedAtTheNextStart)
     EXPECT_EQ(m.S().returnedTotal, returnedTotal - win) << "the gambled win leaves the returned total";
     EXPECT_EQ(m.Check(), "") << "with the win in the double-up";
 
-    for (const Card& card : c.cards)
-        m.Card(card.choice, card.suit);
+    for (const Guess& guess : c.guesses) {
+        const std::optional<CardOutcome> outcome = m.Card(m.ChoiceFor(guess.kind, guess.right));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->won, guess.right);
+        EXPECT_EQ(outcome->gamble.Amount(), m.Gambled()) << "the amount shown is the account's";
+        EXPECT_EQ(m.Check(), "") << "with the card settled";
+    }
     const std::int64_t back = win * c.timesTheWin;
     ASSERT_EQ(m.Gambled(), back) << "the account settles the cards so";
-    m.EndGamble();
+    EXPECT_EQ(m.EndGamble(), back);
     EXPECT_FALSE(m.M().WinBeingGambled());
     EXPECT_EQ(m.S().lastWin, c.type == GameType::Percent ? win : back)
         << "in the Percent type the win figure keeps the amount gambled";
@@ -236,14 +245,18 @@ TEST_P(MachineGambleResult, ComesBackAsThePendingWinAndIsRecordedAtTheNextStart)
 
 INSTANTIATE_TEST_SUITE_P(Cards, MachineGambleResult,
     ::testing::Values(GambleCase { "TakenAtOnce", GameType::Credits, {}, 1 },
-        GambleCase { "LostOnAColour", GameType::Credits, { { kRed, 1 } }, 0 },
-        GambleCase { "WonOnAColour", GameType::Credits, { { kBlack, 0 } }, 2 },
-        GambleCase { "WonOnASuit", GameType::Credits, { { Suit(2), 2 } }, 4 },
-        GambleCase { "LostOnASuitOfTheRightColour", GameType::Credits, { { Suit(3), 2 } }, 0 },
-        GambleCase { "TwoColoursWon", GameType::Credits, { { kRed, 2 }, { kRed, 3 } }, 4 },
-        GambleCase { "WonThenLost", GameType::Credits, { { kBlack, 1 }, { Suit(0), 1 } }, 0 },
-        GambleCase { "PercentWonOnAColour", GameType::Percent, { { kRed, 3 } }, 2 },
-        GambleCase { "PercentLost", GameType::Percent, { { kBlack, 2 } }, 0 }),
+        GambleCase { "LostOnAColour", GameType::Credits, { kColourWrong }, 0 },
+        GambleCase { "WonOnAColour", GameType::Credits, { kColourRight }, 2 },
+        GambleCase { "WonOnASuit", GameType::Credits, { kSuitRight }, 4 },
+        GambleCase { "LostOnASuitOfTheRightColour", GameType::Credits, { kSuitWrong }, 0 },
+        GambleCase { "TwoColoursWon", GameType::Credits, { kColourRight, kColourRight }, 4 },
+        GambleCase { "AColourAndASuitWon", GameType::Credits, { kColourRight, kSuitRight }, 8 },
+        GambleCase { "WonThenLost", GameType::Credits, { kColourRight, kSuitWrong }, 0 },
+        GambleCase {
+            "FiveSuitsWon", GameType::Credits, { kSuitRight, kSuitRight, kSuitRight, kSuitRight, kSuitRight }, 1024 },
+        GambleCase { "PercentWonOnAColour", GameType::Percent, { kColourRight }, 2 },
+        GambleCase { "PercentWonOnASuit", GameType::Percent, { kSuitRight }, 4 },
+        GambleCase { "PercentLost", GameType::Percent, { kColourWrong }, 0 }),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MachineDoubleUpOffer, WhileAWinIsGambledNothingElseMovesIt)
@@ -263,15 +276,99 @@ TEST_F(MachineDoubleUpOffer, WhileAWinIsGambledNothingElseMovesIt)
     EXPECT_EQ(m.Meters(), meters);
     EXPECT_EQ(m.Check(), "");
 
-    m.Card(kBlack, 0);
-    m.EndGamble();
+    ASSERT_TRUE(m.Card(m.ChoiceFor(CardChoice::Kind::Colour, true)));
+    EXPECT_EQ(m.EndGamble(), 2 * Win());
     EXPECT_EQ(m.S().lastWin, 2 * Win());
-    m.M().GambleEnded(2 * Win()); // a second end of the same gamble is not paid again
+    EXPECT_FALSE(m.M().TakeWin()) << "a second end of the same gamble is not paid again";
+    EXPECT_FALSE(m.Card(m.ChoiceFor(CardChoice::Kind::Colour, true))) << "nor a card after it";
     EXPECT_EQ(m.S().lastWin, 2 * Win());
     EXPECT_EQ(m.S().countUpRemaining, 2 * Win());
     m.CountUp();
     EXPECT_EQ(m.S().returnedTotal, 2 * Win());
     EXPECT_EQ(m.Check(), "");
+}
+
+// A gamble that is over, after its fifth card or a lost one, draws no further card: the machine's
+// generator does not move, and the amount can only be taken.
+class MachineGambleOver : public MachineDoubleUpOffer, public ::testing::WithParamInterface<GambleCase> { };
+
+TEST_P(MachineGambleOver, DrawsNoFurtherCardAndEndsWithItsAmount)
+{
+    const GambleCase& c = GetParam();
+    m.AddCredits(100);
+    PlayWinningGame();
+    m.CountUp();
+    ASSERT_EQ(m.Gamble(), Win());
+    for (std::size_t card = 0; card < c.guesses.size(); ++card) {
+        SCOPED_TRACE(card);
+        ASSERT_FALSE(m.M().OpenGamble()->Over());
+        const std::optional<CardOutcome> outcome = m.Card(m.ChoiceFor(c.guesses[card].kind, c.guesses[card].right));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->gamble.Over(), card + 1 == c.guesses.size());
+    }
+    const Random before = m.rig.random;
+    for (const GambleChoice choice : { GambleChoice::Colour(kRed), GambleChoice::Suit(kSpades) })
+        EXPECT_FALSE(m.M().GambleOn(choice)) << "a card after the gamble is over";
+    Random after = m.rig.random;
+    EXPECT_EQ(after.NextBits(), Random(before).NextBits()) << "no card was drawn";
+    EXPECT_EQ(m.M().OpenGamble()->CardsSettled(), int(c.guesses.size()));
+    EXPECT_EQ(m.Check(), "");
+    EXPECT_EQ(m.EndGamble(), Win() * c.timesTheWin);
+    m.CountUp();
+    EXPECT_EQ(m.Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, MachineGambleOver,
+    ::testing::Values(GambleCase { "FiveColoursWon", GameType::Credits,
+                          { kColourRight, kColourRight, kColourRight, kColourRight, kColourRight }, 32 },
+        GambleCase { "FourWonAndTheFifthLost", GameType::Credits,
+            { kSuitRight, kColourRight, kColourRight, kSuitRight, kColourWrong }, 0 },
+        GambleCase { "LostOnTheSecond", GameType::Credits, { kColourRight, kSuitWrong }, 0 }),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(MachineDoubleUpOffer, EachCardIsOneDrawOfTheMachinesGeneratorRecordedBeforeItIsReturned)
+{
+    m.AddCredits(100);
+    PlayWinningGame();
+    m.CountUp();
+    ASSERT_EQ(m.Gamble(), Win());
+    for (int card = 1; card <= 3; ++card) {
+        SCOPED_TRACE(card);
+        Random expected = m.rig.random;
+        const int suit = DrawCardSuit(expected);
+        const std::optional<CardOutcome> outcome = m.Card({ CardChoice::Kind::Colour, ColourOf(suit) });
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->card, (GambleCard { false, ColourOf(suit), suit }));
+        EXPECT_TRUE(outcome->won);
+        EXPECT_EQ(m.rig.random.NextBits(), expected.NextBits()) << "one draw a card";
+        // Already on disk as the machine returns it: the amount the card left and the card.
+        EXPECT_EQ(m.rig.store.Read(kMeterApplication, kMachineSection, kGambledKey, ""),
+            std::to_string(outcome->gamble.Amount()));
+        const std::vector<RecalledGame> journal = m.M().LastGames();
+        ASSERT_FALSE(journal.empty());
+        ASSERT_EQ(journal[0].cards.size(), std::size_t(card));
+        EXPECT_EQ(journal[0].cards.back(), outcome->card);
+        EXPECT_EQ(m.Check(), "");
+    }
+    m.EndGamble();
+    EXPECT_EQ(m.M().LastGames()[0].gambleResult, Win() * 8);
+}
+
+TEST_F(MachineDoubleUpOffer, AChoiceThatIsNeitherAColourNorASuitDrawsNoCard)
+{
+    m.AddCredits(100);
+    PlayWinningGame();
+    ASSERT_EQ(m.Gamble(), Win());
+    const Random before = m.rig.random;
+    for (const GambleChoice choice : { GambleChoice { false, 2 }, GambleChoice { false, -1 }, GambleChoice { true, 4 },
+             GambleChoice { true, -1 } }) {
+        SCOPED_TRACE(std::to_string(choice.onSuit) + " " + std::to_string(choice.value));
+        EXPECT_FALSE(m.M().GambleOn(choice));
+    }
+    Random after = m.rig.random;
+    EXPECT_EQ(after.NextBits(), Random(before).NextBits());
+    EXPECT_EQ(m.M().OpenGamble()->CardsSettled(), 0);
+    EXPECT_EQ(m.EndGamble(), Win());
 }
 
 TEST_F(MachineDoubleUpOffer, TakingTheWinDuringTheCountUpAddsTheRestAtOnceThenCountsTheReturn)

@@ -61,6 +61,15 @@ const char* Name(EndsAt at)
     return "?";
 }
 
+// Where the reels of the rig's game in progress land: each start stop moved on by its reel's length.
+std::array<int, kReelCount> LandingStops(const MachineRig& rig)
+{
+    std::array<int, kReelCount> stops {};
+    for (std::size_t reel = 0; reel < stops.size(); ++reel)
+        stops[reel] = WrapStop(rig.view.startStops[reel] + kSymbolsToAnimate[reel]);
+    return stops;
+}
+
 struct Outcome {
     std::int64_t credits = 0;
     std::int64_t pending = 0;
@@ -69,10 +78,10 @@ struct Outcome {
     std::size_t journal = 0;
 };
 
-// 500 credits on, one game at 9 lines x 2 that wins, its win gambled on red once (the card is the
-// drawn suit `suit`) when `gamble`, ending the program at `endsAt`; the next run resumes. What the
-// next run (or the one run) holds at rest.
-Outcome Play(std::uint64_t seed, bool gamble, int suit, EndsAt endsAt, test::MoneyAccount& account)
+// 500 credits on, one game at 9 lines x 2 that wins, its win gambled once on the colour that the
+// card makes right (`cardWins`) or wrong when `gamble`, ending the program at `endsAt`; the next
+// run resumes. What the next run (or the one run) holds at rest.
+Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test::MoneyAccount& account)
 {
     MachineRig rig(seed);
     std::unique_ptr<NextRun> next;
@@ -88,23 +97,21 @@ Outcome Play(std::uint64_t seed, bool gamble, int suit, EndsAt endsAt, test::Mon
         EXPECT_TRUE(rig.machine.ChooseLines(9));
         rig.machine.PlayAtBet(2);
         account.GameStarted(test::GameType::Credits, 18);
-        std::array<int, kReelCount> stops {};
-        for (std::size_t reel = 0; reel < stops.size(); ++reel)
-            stops[reel] = WrapStop(rig.view.startStops[reel] + kSymbolsToAnimate[reel]);
-        account.GameStopped(stops, rig.view.rowOrder, 9, 2);
+        account.GameStopped(LandingStops(rig), rig.view.rowOrder, 9, 2);
         if (!endHere(EndsAt::AfterTheStake)) {
             rig.StopReels();
             if (!endHere(EndsAt::AfterTheReelsStopped)) {
                 rig.Fire(MachineTimer::EndOfGame);
                 if (!endHere(EndsAt::DuringTheCountUp) && gamble) {
-                    const std::int64_t amount = rig.machine.StartGamble().value_or(-1);
+                    const std::int64_t amount = rig.machine.StartGamble().value_or(Gamble(-1)).Amount();
                     if (!endHere(EndsAt::AfterTheGambleStarted)) {
-                        const GambleCard card { false, 1, suit };
-                        const std::int64_t after = account.CardDrawn(
-                            test::GameType::Credits, amount, { test::CardChoice::Kind::Colour, 1 }, suit);
-                        rig.machine.CardDrawn(card, after);
+                        const GambleChoice choice = rig.ColourGuess(cardWins);
+                        const std::optional<CardOutcome> outcome = rig.machine.GambleOn(choice);
+                        EXPECT_TRUE(outcome);
+                        account.CardDrawn(test::GameType::Credits, amount,
+                            { test::CardChoice::Kind::Colour, choice.value }, outcome ? outcome->card.suit : -1);
                         if (!endHere(EndsAt::AfterTheFirstCard)) {
-                            rig.machine.GambleEnded(after);
+                            rig.machine.TakeWin();
                             endHere(EndsAt::AfterTheGamble);
                         }
                     }
@@ -130,29 +137,30 @@ TEST(Recovery, WhereverTheProgramEndsTheNextStartHoldsWhatARunThatWentOnHolds)
     struct Case {
         EndsAt endsAt;
         bool gamble;
-        int suit; // the card drawn: 2 hearts (red, won), 0 spades (lost)
+        bool cardWins;
     };
     const Case cases[] = {
-        { EndsAt::AfterCreditsWentOn, false, 0 },
-        { EndsAt::AfterTheStake, false, 0 },
-        { EndsAt::AfterTheReelsStopped, false, 0 },
-        { EndsAt::DuringTheCountUp, false, 0 },
-        { EndsAt::AfterTheGambleStarted, true, 2 },
-        { EndsAt::AfterTheFirstCard, true, 2 },
-        { EndsAt::AfterTheFirstCard, true, 0 },
-        { EndsAt::AfterTheGamble, true, 2 },
-        { EndsAt::AfterTheGamble, true, 0 },
+        { EndsAt::AfterCreditsWentOn, false, false },
+        { EndsAt::AfterTheStake, false, false },
+        { EndsAt::AfterTheReelsStopped, false, false },
+        { EndsAt::DuringTheCountUp, false, false },
+        { EndsAt::AfterTheGambleStarted, true, true },
+        { EndsAt::AfterTheFirstCard, true, true },
+        { EndsAt::AfterTheFirstCard, true, false },
+        { EndsAt::AfterTheGamble, true, true },
+        { EndsAt::AfterTheGamble, true, false },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(Name(c.endsAt)) + (c.gamble ? ", gambled, suit " + std::to_string(c.suit) : ""));
+        SCOPED_TRACE(
+            std::string(Name(c.endsAt)) + (c.gamble ? (c.cardWins ? ", gambled, won" : ", gambled, lost") : ""));
         // The run that went on: the same draws, the gamble taken at the same point.
         test::MoneyAccount goesOnAccount({}, 0);
         const bool gambleGoesOn = c.gamble && c.endsAt != EndsAt::AfterTheGambleStarted;
         const Outcome goesOn = c.endsAt == EndsAt::AfterCreditsWentOn
             ? Outcome { 500, 0, { 500, 0, 0, 0 }, 0, 0 }
-            : Play(seed, gambleGoesOn, c.suit, EndsAt::Never, goesOnAccount);
+            : Play(seed, gambleGoesOn, c.cardWins, EndsAt::Never, goesOnAccount);
         test::MoneyAccount endedAccount({}, 0);
-        const Outcome ended = Play(seed, c.gamble, c.suit, c.endsAt, endedAccount);
+        const Outcome ended = Play(seed, c.gamble, c.cardWins, c.endsAt, endedAccount);
 
         EXPECT_EQ(ended.credits, goesOn.credits);
         EXPECT_EQ(ended.pending, goesOn.pending);
@@ -164,6 +172,69 @@ TEST(Recovery, WhereverTheProgramEndsTheNextStartHoldsWhatARunThatWentOnHolds)
         EXPECT_EQ(endedAccount.Check(ended.meters, test::GameType::Credits, shown), "");
         if (c.endsAt != EndsAt::AfterCreditsWentOn && !c.gamble) {
             EXPECT_EQ(ended.pending, win);
+        }
+    }
+}
+
+TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
+{
+    // Each card is recorded with the amount it leaves before the machine returns it to be shown:
+    // a program killed after any card of a row, won or lost, starts again with that amount as
+    // the pending win, as the account settles the cards apart, and a further start changes
+    // nothing.
+    struct Guess {
+        bool onSuit;
+        bool right;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Guess> guesses;
+    };
+    const Case cases[] = {
+        { "five right", { { false, true }, { true, true }, { false, true }, { false, true }, { true, true } } },
+        { "lost on the third", { { true, true }, { false, true }, { false, false } } },
+    };
+    const std::uint64_t seed = WinningSeed();
+    for (const Case& c : cases) {
+        for (std::size_t cards = 1; cards <= c.guesses.size(); ++cards) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after card " + std::to_string(cards));
+            MachineRig rig(seed);
+            test::MoneyAccount account({}, 0);
+            rig.AddCredits(500);
+            ASSERT_TRUE(rig.machine.ChooseLines(9));
+            rig.machine.PlayAtBet(2);
+            account.GameStarted(test::GameType::Credits, 18);
+            account.GameStopped(LandingStops(rig), rig.view.rowOrder, 9, 2);
+            rig.FinishGame();
+            std::int64_t amount = rig.machine.StartGamble().value_or(Gamble()).Amount();
+            ASSERT_GT(amount, 0);
+            for (std::size_t card = 0; card < cards; ++card) {
+                const Guess guess = c.guesses[card];
+                const int suit = rig.NextCardSuit();
+                const GambleChoice choice = guess.onSuit
+                    ? GambleChoice::Suit(guess.right ? suit : (suit + 1) % kSuitCount)
+                    : GambleChoice::Colour(guess.right ? ColourOf(suit) : 1 - ColourOf(suit));
+                const std::optional<CardOutcome> outcome = rig.machine.GambleOn(choice);
+                ASSERT_TRUE(outcome);
+                amount = account.CardDrawn(test::GameType::Credits, amount,
+                    { guess.onSuit ? test::CardChoice::Kind::Suit : test::CardChoice::Kind::Colour, choice.value },
+                    outcome->card.suit);
+                ASSERT_EQ(outcome->gamble.Amount(), amount);
+            }
+
+            NextRun next(rig);
+            EXPECT_EQ(next.machine.State().lastWin, amount);
+            EXPECT_FALSE(next.machine.WinBeingGambled());
+            const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
+            EXPECT_EQ(account.Check(Meters(next.machine), test::GameType::Credits, shown), "");
+            const std::vector<RecalledGame> games = next.machine.LastGames();
+            ASSERT_EQ(games.size(), 1u);
+            EXPECT_EQ(games[0].cards.size(), cards);
+            EXPECT_EQ(games[0].gambleResult, amount);
+
+            NextRun again(rig, 7);
+            EXPECT_EQ(again.machine.State().lastWin, amount) << "paid once";
+            EXPECT_EQ(Meters(again.machine), Meters(next.machine));
         }
     }
 }
@@ -203,22 +274,22 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
 
 TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
 {
-    // Cards of a red choice: hearts (2) wins, spades (0) loses. The program ends after the last one
-    // was recorded and before the double-up window ended the gamble (a lost card is shown for two
-    // seconds first, with nothing gambled any more).
+    // Guesses on a colour, right or wrong. The program ends after the last card was recorded and
+    // before the double-up window ended the gamble (a lost card is shown for two seconds first,
+    // with nothing gambled any more).
     struct Case {
         const char* name;
         bool percentType;
-        std::vector<int> suits;
+        std::vector<bool> rightGuesses;
         int times; // what the gamble comes to, in wins
     };
     const Case cases[] = {
         { "no card drawn yet", false, {}, 1 },
-        { "a card won", false, { 2 }, 2 },
-        { "a card lost", false, { 0 }, 0 },
-        { "a card won, then one lost", false, { 2, 0 }, 0 },
-        { "Percent type, a card won", true, { 2 }, 2 },
-        { "Percent type, a card lost", true, { 0 }, 0 },
+        { "a card won", false, { true }, 2 },
+        { "a card lost", false, { false }, 0 },
+        { "a card won, then one lost", false, { true, false }, 0 },
+        { "Percent type, a card won", true, { true }, 2 },
+        { "Percent type, a card lost", true, { false }, 0 },
     };
     const std::uint64_t seed = WinningSeed();
     for (const Case& c : cases) {
@@ -230,13 +301,12 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
             rig.AddCredits(300);
         ASSERT_TRUE(rig.machine.ChooseLines(9));
         ASSERT_TRUE(rig.PlayWholeGame(2));
-        const std::int64_t win = rig.machine.StartGamble().value_or(0);
+        const std::int64_t win = rig.machine.StartGamble().value_or(Gamble()).Amount();
         ASSERT_GT(win, 0);
         std::int64_t amount = win;
-        for (int suit : c.suits) {
-            const GambleCard card { false, 1, suit };
-            amount = card.Won() ? amount * 2 : 0;
-            rig.machine.CardDrawn(card, amount);
+        for (const bool right : c.rightGuesses) {
+            ASSERT_TRUE(rig.machine.GambleOn(rig.ColourGuess(right)));
+            amount = right ? amount * 2 : 0;
         }
         ASSERT_EQ(amount, win * c.times);
 
@@ -251,7 +321,7 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
         EXPECT_NE(notes.find("a gamble was open"), std::string::npos) << notes;
         const std::vector<RecalledGame> games = record.LastGames();
         ASSERT_EQ(games.size(), 1u);
-        EXPECT_EQ(games[0].cards.size(), c.suits.size());
+        EXPECT_EQ(games[0].cards.size(), c.rightGuesses.size());
         EXPECT_EQ(games[0].gambleResult, amount);
 
         // Settled once: the next start finds nothing open.
@@ -348,10 +418,11 @@ TEST(Recovery, TheJournalKeepsTheLastTenGamesNewestFirstWithTheirGambles)
     rig.AddCredits(1000);
     ASSERT_TRUE(rig.machine.ChooseLines(9));
     ASSERT_TRUE(rig.PlayWholeGame(2));
-    const std::int64_t amount = rig.machine.StartGamble().value_or(0);
+    const std::int64_t amount = rig.machine.StartGamble().value_or(Gamble()).Amount();
     ASSERT_GT(amount, 0);
-    rig.machine.CardDrawn({ true, 2, 2 }, amount * 4);
-    rig.machine.GambleEnded(amount * 4);
+    const int suit = rig.NextCardSuit();
+    ASSERT_TRUE(rig.machine.GambleOn(GambleChoice::Suit(suit)));
+    EXPECT_EQ(rig.machine.TakeWin(), amount * 4);
     rig.FinishGame();
     for (int game = 0; game < 11; ++game)
         ASSERT_TRUE(rig.PlayWholeGame(1));
@@ -368,15 +439,16 @@ TEST(Recovery, TheJournalKeepsTheLastTenGamesNewestFirstWithTheirGambles)
     fewer.AddCredits(1000);
     ASSERT_TRUE(fewer.machine.ChooseLines(9));
     ASSERT_TRUE(fewer.PlayWholeGame(2));
-    const std::int64_t stake = fewer.machine.StartGamble().value_or(0);
-    fewer.machine.CardDrawn({ true, 2, 2 }, stake * 4);
-    fewer.machine.GambleEnded(stake * 4);
+    const std::int64_t stake = fewer.machine.StartGamble().value_or(Gamble()).Amount();
+    ASSERT_EQ(fewer.NextCardSuit(), suit) << "the same seed draws the same card";
+    ASSERT_TRUE(fewer.machine.GambleOn(GambleChoice::Suit(suit)));
+    EXPECT_EQ(fewer.machine.TakeWin(), stake * 4);
     fewer.FinishGame();
     ASSERT_TRUE(fewer.PlayWholeGame(1));
     const std::vector<RecalledGame> two = fewer.machine.LastGames();
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1].betPerLine, 2);
-    EXPECT_EQ(two[1].cards, (std::vector<GambleCard> { { true, 2, 2 } }));
+    EXPECT_EQ(two[1].cards, (std::vector<GambleCard> { { true, suit, suit } }));
     EXPECT_EQ(two[1].gambleResult, stake * 4);
     EXPECT_FALSE(two[1].recovered);
 }

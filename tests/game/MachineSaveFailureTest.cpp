@@ -110,16 +110,24 @@ TEST(SaveFailure, AStepThatCannotBeWrittenStopsTheMachineAndTheNextStartHoldsThe
             if (step(FailsAt::TheEndOfGame, [&] { rig.Fire(MachineTimer::EndOfGame); }))
                 return true;
             std::int64_t amount = 0;
-            if (step(FailsAt::TheGambleStart, [&] { amount = machine.StartGamble().value_or(-1); }))
+            if (step(FailsAt::TheGambleStart, [&] { amount = machine.StartGamble().value_or(Gamble()).Amount(); }))
                 return true;
-            // Hearts on red: the card wins. It enters the account once it has landed.
-            test::MoneyAccount withTheCard = account;
-            const std::int64_t after
-                = withTheCard.CardDrawn(test::GameType::Credits, amount, { test::CardChoice::Kind::Colour, 1 }, 2);
-            if (step(FailsAt::TheCard, [&] { machine.CardDrawn(GambleCard { false, 1, 2 }, after); }))
+            // A right colour: the card wins. It enters the account once it has landed; one that
+            // could not be recorded is not returned to be shown.
+            const GambleChoice right = rig.ColourGuess(true);
+            std::optional<CardOutcome> outcome;
+            if (step(FailsAt::TheCard, [&] { outcome = machine.GambleOn(right); })) {
+                EXPECT_FALSE(outcome);
+                EXPECT_FALSE(machine.OpenGamble()->CardsSettled()) << "the gamble stands as it was";
                 return true;
-            account = withTheCard;
-            if (step(FailsAt::TheGambleEnd, [&] { machine.GambleEnded(after); }))
+            }
+            if (!outcome) {
+                ADD_FAILURE() << "no card was drawn";
+                return true;
+            }
+            account.CardDrawn(
+                test::GameType::Credits, amount, { test::CardChoice::Kind::Colour, right.value }, outcome->card.suit);
+            if (step(FailsAt::TheGambleEnd, [&] { machine.TakeWin(); }))
                 return true;
             for (int tick = 0; tick < 1000 && rig.Fire(MachineTimer::CountUp); ++tick) { }
             if (step(FailsAt::TheBanking, [&] { machine.PlayAtBet(2); }))

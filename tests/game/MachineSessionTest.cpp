@@ -85,11 +85,12 @@ private:
             return "double-up refused";
         std::string what = "double-up of " + std::to_string(*amount);
         for (int card = 0; card < 3 && m.Gambled() > 0 && Pick(2) == 0; ++card) {
-            const int suit = Pick(4);
             const CardChoice choice = Pick(2) ? CardChoice { CardChoice::Kind::Colour, Pick(2) }
                                               : CardChoice { CardChoice::Kind::Suit, Pick(4) };
-            m.Card(choice, suit);
-            what += ", card " + std::to_string(suit);
+            const std::optional<CardOutcome> outcome = m.Card(choice);
+            if (!outcome)
+                return what + ", a card refused";
+            what += ", card " + std::to_string(outcome->card.suit);
             EXPECT_EQ(m.Check(), "") << what << " (during the gamble)";
         }
         m.EndGamble();

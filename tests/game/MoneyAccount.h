@@ -105,6 +105,13 @@ public:
         }
     }
 
+    // The game type was switched: a series armed or running in the other type ends with it.
+    void TypeSwitched()
+    {
+        m_freeGamesLeft = 0;
+        m_seriesArmed = false;
+    }
+
     // A card was drawn in a gamble of `amount` credits; returns what the amount becomes.
     std::int64_t CardDrawn(GameType type, std::int64_t amount, CardChoice choice, int suit)
     {

@@ -47,6 +47,7 @@ public:
     {
         m_baseline = m_s.ReadMeters();
         m_gamesCounted = ReadGamesPlayed(m_s.store);
+        m_percentType = m_s.State().percentType;
     }
 
     // Runs until both targets are reached; false if the virtual time limit came first.
@@ -89,6 +90,10 @@ private:
     {
         GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
+        if (state.percentType != m_percentType) {
+            m_percentType = state.percentType;
+            m_account.TypeSwitched();
+        }
         for (; m_soundsSeen < m_s.host.Sounds().size(); ++m_soundsSeen) {
             if (m_s.host.Sounds()[m_soundsSeen].fileName == "QL-QuietClonk.wav")
                 ++m_stopSounds;
@@ -185,60 +190,70 @@ private:
     test::GameType TypeNow() { return m_s.State().percentType ? test::GameType::Percent : test::GameType::Credits; }
 
     // Every card drawn is entered in the account with the choice that drew it: each choice
-    // button's click is wrapped, and a click that drew a card (the gambles-in-a-row count grew)
-    // reads the card from the face shown.
+    // button's click is wrapped, and a click after which a card face shows drew that card (a
+    // click the machine refuses leaves the card back showing). The amount the machine then holds
+    // and the amount shown must be what the account makes of the card.
     void WatchCardChoices(DoubleUpWindow& gamble)
     {
         m_choicesWatched = true;
         using Kind = test::CardChoice::Kind;
         const std::pair<CommandButton*, test::CardChoice> choices[] = {
-            { &gamble.blackButton, { Kind::Colour, DoubleUpWindow::kBlack } },
-            { &gamble.redButton, { Kind::Colour, DoubleUpWindow::kRed } },
-            { &gamble.spadeButton, { Kind::Suit, DoubleUpWindow::kSpades } },
-            { &gamble.clubButton, { Kind::Suit, DoubleUpWindow::kClubs } },
-            { &gamble.heartButton, { Kind::Suit, DoubleUpWindow::kHearts } },
-            { &gamble.diamondButton, { Kind::Suit, DoubleUpWindow::kDiamonds } },
+            { &gamble.blackButton, { Kind::Colour, kBlack } },
+            { &gamble.redButton, { Kind::Colour, kRed } },
+            { &gamble.spadeButton, { Kind::Suit, kSpades } },
+            { &gamble.clubButton, { Kind::Suit, kClubs } },
+            { &gamble.heartButton, { Kind::Suit, kHearts } },
+            { &gamble.diamondButton, { Kind::Suit, kDiamonds } },
         };
         for (const auto& [button, choice] : choices) {
             button->onClick = [this, &gamble, choice = choice, original = button->onClick] {
-                const std::int32_t cardsBefore = gamble.gamblesInARow;
-                const std::int64_t amount = gamble.GambleAmount();
+                const Machine& machine = m_s.window->GetMachine();
+                const std::optional<Gamble> before = machine.OpenGamble();
                 const test::GameType type = TypeNow();
+                // The machine settles the card as it draws it; the account takes it when the
+                // click returns, after the card has shown for its wait.
+                m_cardBeingDrawn = true;
                 original();
-                if (gamble.gamblesInARow != cardsBefore + 1)
-                    return;
+                m_cardBeingDrawn = false;
                 int shownSuit = -1;
-                for (int suit = DoubleUpWindow::kSpades; suit <= DoubleUpWindow::kDiamonds; ++suit) {
+                for (int suit = kSpades; suit <= kDiamonds; ++suit) {
                     if (gamble.CardFace(suit).Visible())
                         shownSuit = suit;
                 }
-                if (shownSuit < 0) {
-                    Fail("a card was drawn but no card face is shown");
+                if (shownSuit < 0 || gamble.backCard.Visible())
+                    return;
+                if (!before) {
+                    Fail("a card was drawn with no gamble open");
                     return;
                 }
-                const std::int64_t expected = m_account.CardDrawn(type, amount, choice, shownSuit);
-                if (gamble.GambleAmount() != expected)
-                    Fail("a gamble of " + std::to_string(amount) + " became " + std::to_string(gamble.GambleAmount())
-                        + " where the card makes it " + std::to_string(expected));
+                const std::optional<Gamble> after = machine.OpenGamble();
+                const std::int64_t held = after ? after->Amount() : -1;
+                const std::int64_t expected = m_account.CardDrawn(type, before->Amount(), choice, shownSuit);
+                const std::string shown = gamble.gambleAmountLabel.Caption();
+                if (held != expected || shown != std::to_string(expected))
+                    Fail("a gamble of " + std::to_string(before->Amount()) + " became " + std::to_string(held)
+                        + " (shown " + shown + ") where the card makes it " + std::to_string(expected));
             };
         }
     }
 
     // The meters and the money shown against the account, whenever no game is between its start
-    // and its end-of-game step (its win is then neither the account's nor shown yet).
+    // and its end-of-game step (its win is then neither the account's nor shown yet) and no card
+    // is being drawn (the account has not taken it yet).
     void CheckAccount()
     {
         GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
-        if (m_wasSpinning || game.Spinning() || !state.GameIdle() || game.endOfGameTimer.Enabled())
+        if (m_wasSpinning || game.Spinning() || !state.GameIdle() || game.endOfGameTimer.Enabled() || m_cardBeingDrawn)
             return;
         DoubleUpWindow* gamble = game.DoubleUp();
         const bool gambling = gamble && gamble->Visible();
         test::MoneyShown shown;
         if (!state.percentType) {
             shown.credits = state.credits;
+            const std::optional<Gamble> open = game.GetMachine().OpenGamble();
             if (gambling)
-                shown.gambled = gamble->GambleAmount();
+                shown.gambled = open ? open->Amount() : 0;
             else
                 shown.pending = state.lastWin;
         }
@@ -318,6 +333,8 @@ private:
     Watcher m_watch;
     Watcher m_hands;
     bool m_choicesWatched = false;
+    bool m_cardBeingDrawn = false;
+    bool m_percentType = false;
     std::int64_t m_accountChecks = 0;
     Meters m_baseline;
     std::int64_t m_creditsAtBaseline = 0;

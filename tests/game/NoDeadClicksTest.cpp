@@ -176,8 +176,8 @@ TEST(CountUpInTheWay, KeepsCountingWhileAWinIsGambledOrTheLinesChange)
     EXPECT_EQ(m.S().countUpRemaining, remaining);
 
     // In the double-up nothing starts and the count-up goes on at its pace.
-    const std::optional<std::int64_t> stake = rig.machine.StartGamble();
-    ASSERT_TRUE(stake);
+    const std::optional<Gamble> gamble = rig.machine.StartGamble();
+    ASSERT_TRUE(gamble);
     const int spins = rig.view.spins;
     EXPECT_FALSE(rig.machine.PlayAtBet(1));
     rig.machine.ToggleAutoplay();
@@ -187,7 +187,7 @@ TEST(CountUpInTheWay, KeepsCountingWhileAWinIsGambledOrTheLinesChange)
     rig.machine.ToggleAutoplay();
 
     // Taken back unchanged, the stake counts up again after the rest of the first count-up.
-    rig.machine.GambleEnded(*stake);
+    EXPECT_EQ(rig.machine.TakeWin(), gamble->Amount());
     EXPECT_EQ(m.Check(), "");
     for (int tick = 0; tick < 100 && rig.Fire(MachineTimer::CountUp); ++tick) { }
     EXPECT_EQ(m.Check(), "");

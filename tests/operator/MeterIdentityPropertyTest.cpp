@@ -153,11 +153,14 @@ private:
         machine.TimerDue(MachineTimer::EndOfGame);
         if (Pick(4) == 0 && view.offerShown) {
             // Gambled before it was banked: a card on a colour doubles the win or loses it.
-            const std::optional<std::int64_t> amount = machine.StartGamble();
-            EXPECT_TRUE(amount.has_value());
+            const std::optional<Gamble> gamble = machine.StartGamble();
+            EXPECT_TRUE(gamble.has_value());
             const test::CardChoice choice { test::CardChoice::Kind::Colour, Pick(2) };
-            const std::int64_t after = m_account.CardDrawn(Type(), amount.value_or(0), choice, Pick(4));
-            machine.GambleEnded(after);
+            const std::optional<CardOutcome> outcome = machine.GambleOn(GambleChoice::Colour(choice.value));
+            EXPECT_TRUE(outcome.has_value());
+            if (gamble && outcome)
+                m_account.CardDrawn(Type(), gamble->Amount(), choice, outcome->card.suit);
+            machine.TakeWin();
             m_log += "gamble ";
         }
         while (view.TimerRunning(MachineTimer::CountUp))

@@ -28,6 +28,8 @@ protected:
         m_main.Show();
     }
 
+    Nanoseconds Now() { return m_host.Now(); }
+
     // Runs the loop for `duration` of virtual time.
     void RunFor(Nanoseconds duration)
     {
@@ -346,6 +348,45 @@ TEST_F(EventLoopTest, ModalWindowTakesTheInputWhileEveryTimerRuns)
     EXPECT_FALSE(card.IsModal());
     EXPECT_EQ(m_loop.ActiveModal(), nullptr);
     EXPECT_EQ(ticksWhileModal, 4 + 1); // 10 to 40 ms, then 70 ms
+}
+
+TEST_F(EventLoopTest, AWindowThatAClickOpensIgnoresTheRestOfThatClicksGesture)
+{
+    // The popup's button lies under the button that opens it.
+    Window popup(m_loop, "Popup");
+    popup.Move(0, 0, 400, 300);
+    CommandButton under(&popup, "Under");
+    under.Move(0, 0, 200, 100);
+    CommandButton open(&m_main, "Open");
+    open.Move(10, 10, 100, 30);
+    int opened = 0;
+    int underClicks = 0;
+    open.onClick = [&] {
+        ++opened;
+        popup.Show();
+    };
+    under.onClick = [&] { ++underClicks; };
+
+    // A triple click, the pointer moving a hair between the clicks: the popup opens, and the
+    // clicks after the first belong to the gesture that opened it.
+    m_host.Click(5 * kMs, 50, 20);
+    m_host.Click(125 * kMs, 52, 21);
+    m_host.Click(245 * kMs, 49, 23);
+    RunFor(400 * kMs);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(underClicks, 0);
+
+    // A click of its own reaches it: elsewhere at once, or at the same place after a pause.
+    m_host.Click(Now() + 1 * kMs, 150, 60);
+    m_host.Click(Now() + 900 * kMs, 50, 20);
+    RunFor(1000 * kMs);
+    EXPECT_EQ(underClicks, 2);
+
+    // A window that was open before the gesture takes both clicks of a double click.
+    m_host.Click(Now() + 1 * kMs, 100, 50);
+    m_host.Click(Now() + 120 * kMs, 100, 50);
+    RunFor(200 * kMs);
+    EXPECT_EQ(underClicks, 4);
 }
 
 TEST_F(EventLoopTest, ScriptedMessageBoxIsAnsweredAndRecorded)

@@ -155,6 +155,19 @@ struct MachineRig {
             && !view.TimerRunning(MachineTimer::EndOfGame) && !view.TimerRunning(MachineTimer::CountUp);
     }
 
+    // The suit of the next card the machine will draw, read ahead from a copy of its generator.
+    int NextCardSuit() const
+    {
+        Random copy = random;
+        return DrawCardSuit(copy);
+    }
+    // A guess on the colour that the next card makes right or wrong.
+    GambleChoice ColourGuess(bool right) const
+    {
+        const int colour = ColourOf(NextCardSuit());
+        return GambleChoice::Colour(right ? colour : 1 - colour);
+    }
+
     // Adds credits as the operator menu does.
     void AddCredits(std::int64_t amount) { machine.AddCredits(amount); }
 
