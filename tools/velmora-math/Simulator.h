@@ -7,7 +7,6 @@
 // and the blocks' tallies are added in block order: the same seed gives the same figures with
 // any number of threads.
 
-#include "Fraction.h"
 #include "GameModel.h"
 #include "LineTables.h"
 
