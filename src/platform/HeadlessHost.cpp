@@ -83,9 +83,9 @@ void HeadlessHost::Click(Nanoseconds at, int x, int y)
 
 void HeadlessHost::PressKey(Nanoseconds at, Key key) { PostEvent(at, { InputKind::KeyDown, 0, 0, key }); }
 
-void HeadlessHost::ScriptAnswer(MessageBoxResult answer) { m_answers.push_back(answer); }
+void HeadlessHost::ScriptAnswer(MessageBoxResult answer) { m_answers.emplace_back(answer); }
 
-void HeadlessHost::ScriptToolkitBox() { m_answers.push_back(std::nullopt); }
+void HeadlessHost::ScriptToolkitBox() { m_answers.emplace_back(); }
 
 bool HeadlessHost::SaveFrame(const std::filesystem::path& path) const { return SavePng(m_lastFrame, path); }
 
