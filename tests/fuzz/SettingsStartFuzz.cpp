@@ -191,8 +191,24 @@ void RunOne(const std::uint8_t* data, std::size_t size)
             std::array<int, kReelCount> stops {};
             for (std::size_t reel = 0; reel < stops.size(); ++reel)
                 stops[reel] = WrapStop(view.startStops[reel] + kSymbolsToAnimate[reel]);
-            account += SpinCredits(ScoreWindow(WindowFromStops(stops, view.rowOrder)), lines, bet);
+            const std::int64_t win = SpinCredits(ScoreWindow(WindowFromStops(stops, view.rowOrder)), lines, bet);
+            account += win;
             FinishGame(view, machine);
+            // Now and then the win goes into the double-up for a card or two; what the cards come to
+            // is worked out here from their faces.
+            if (win > 0 && random.Choose(2) == 1 && machine.StartGamble()) {
+                RecalledGame cards;
+                cards.win = win;
+                for (int card = random.Choose(2); card > 0; --card) {
+                    const GambleChoice choice = random.Choose(2) == 1 ? GambleChoice::Colour(random.Choose(2) - 1)
+                                                                      : GambleChoice::Suit(random.Choose(4) - 1);
+                    if (const auto outcome = machine.GambleOn(choice))
+                        cards.cards.push_back(outcome->card);
+                }
+                machine.TakeWin();
+                FinishGame(view, machine);
+                account += AfterCards(cards) - win;
+            }
         }
         Expect(Wide(machine.State().credits) + machine.State().lastWin == account,
             "the money after play is not the account's");
@@ -284,9 +300,9 @@ int WriteSeeds(const std::filesystem::path& folder)
         save(rig, "win-pending.ini");
         rig.machine.StartGamble();
         save(rig, "gamble-open.ini");
-        rig.machine.CardDrawn(GambleCard { false, 1, 2 }, rig.machine.State().lastWin * 2);
-        save(rig, "gamble-card-won.ini");
-        rig.machine.GambleEnded(rig.machine.State().lastWin * 2);
+        rig.machine.GambleOn(GambleChoice::Colour(1));
+        save(rig, "gamble-card-drawn.ini");
+        rig.machine.TakeWin();
         rig.FinishGame();
         save(rig, "gamble-ended.ini");
         for (int game = 0; game < 12; ++game)
