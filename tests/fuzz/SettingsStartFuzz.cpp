@@ -108,6 +108,23 @@ Justified WhatTheFileJustifies(const SettingsStore& store)
     return justified;
 }
 
+// Whether a meter or Unreconciled is held at a 64-bit limit, where it no longer accounts for
+// every credit (the game says so when it is held there).
+bool AnyFigureAtALimit(const SettingsStore& store)
+{
+    for (const auto& [section, key] :
+        { std::pair { kMeterSection, CreditMeters::kCredIn }, std::pair { kMeterSection, CreditMeters::kCredWon },
+            std::pair { kMeterSection, CreditMeters::kCredOut }, std::pair { kMeterSection, CreditMeters::kCredPlayed },
+            std::pair { kMachineSection, kUnreconciledKey } }) {
+        const auto value = Clean(store, section, key);
+        if (value
+            && (*value == std::numeric_limits<std::int64_t>::max()
+                || *value == std::numeric_limits<std::int64_t>::min()))
+            return true;
+    }
+    return false;
+}
+
 // The file balances: its credits are what the meters hold less Unreconciled, every figure clean.
 void ExpectBalanced(const SettingsStore& store, const Machine& machine, const std::string& when)
 {
@@ -122,10 +139,7 @@ void ExpectBalanced(const SettingsStore& store, const Machine& machine, const st
         credits && pending && in && won && out && played && unreconciled, when + ": a figure of the file is not clean");
     // A figure held at a 64-bit limit no longer accounts for every credit (the game says so when it
     // is held there); the balance is held everywhere else.
-    const auto atLimit = [](std::int64_t v) {
-        return v == std::numeric_limits<std::int64_t>::max() || v == std::numeric_limits<std::int64_t>::min();
-    };
-    if (!(atLimit(*in) || atLimit(*won) || atLimit(*out) || atLimit(*played) || atLimit(*unreconciled)))
+    if (!AnyFigureAtALimit(store))
         Expect(
             Wide(*credits) == Wide(*in) + *won - *out - *played - *unreconciled, when + ": the file does not balance");
     Expect(*credits == machine.State().credits, when + ": the file's credits are not the machine's");
@@ -219,9 +233,13 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     Machine next(store, random, view);
     next.Resume();
     Expect(!next.SaveFailed(), "the next start could not write");
+    // Where a figure is held at a 64-bit limit the file no longer accounts for every credit: the
+    // next start may then take back less, never more.
+    const bool atALimit = AnyFigureAtALimit(store);
+    const Wide found = Wide(next.State().credits) + next.State().lastWin;
     Expect(
-        next.State().credits + next.State().lastWin == leftOnTheMachine, "the next start did not find what was left");
-    if (!next.StartNotices().empty())
+        atALimit ? found <= leftOnTheMachine : found == leftOnTheMachine, "the next start did not find what was left");
+    if (!next.StartNotices().empty() && !atALimit)
         Fail("the next start found something to say: " + next.StartNotices().front());
 }
 
