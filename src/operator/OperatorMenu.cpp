@@ -9,6 +9,7 @@
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -120,6 +121,7 @@ OperatorMenu::OperatorMenu(
     c.amountLabel.Move(122, 24, 80, 25);
     c.amountLabel.SetAlignment(Alignment::Right);
     c.amountLabel.SetFont(FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold });
+    c.amountLabel.SetFitting(TextFitting::ShrinkToFit);
     c.amountUpButton.Move(208, 21, 27, 15);
     c.amountDownButton.Move(208, 41, 27, 15);
     c.soundFrame.Move(6, 158, 240, 35);
@@ -147,7 +149,7 @@ OperatorMenu::OperatorMenu(
     c.increment1000Option.onClick = [this] { SelectIncrement(1000); };
     c.amountUpButton.onClick = [this] {
         if (m_controls->amountUpButton.EnabledOnScreen())
-            SetAmount(SaturatingAdd(m_amount, m_creditIncrement));
+            SetAmount(std::min(kLargestAmount, m_amount + m_creditIncrement));
     };
     c.amountDownButton.onClick = [this] {
         if (m_controls->amountDownButton.EnabledOnScreen() && m_amount >= m_creditIncrement)

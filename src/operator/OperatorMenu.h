@@ -37,6 +37,9 @@ public:
     // window adds its title bar and frame around it.
     static constexpr int kClientWidth = 252;
     static constexpr int kClientHeight = 250;
+    // The up arrow stops at this amount: the box shows it whole, and a million presses of the
+    // arrow are never needed to put credits on.
+    static constexpr std::int64_t kLargestAmount = 1'000'000'000;
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden. Without a

@@ -22,44 +22,6 @@ struct ButtonDesign {
     MessageBoxResult result;
 };
 
-// Text at most `widest` pixels wide: each line broken at spaces, and a word wider than a line
-// (a long path) after its last '/' that fits, or else after its last character that fits.
-std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest)
-{
-    const auto width = [&](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
-    std::vector<std::string> wrapped;
-    for (std::string_view line : lines) {
-        std::string current;
-        std::size_t at = 0;
-        while (at < line.size()) {
-            const std::size_t space = line.find(' ', at);
-            const std::string_view word
-                = line.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
-            at = space == std::string_view::npos ? line.size() : space + 1;
-            std::string joined = current.empty() ? std::string(word) : current + " " + std::string(word);
-            if (width(joined) <= widest) {
-                current = std::move(joined);
-                continue;
-            }
-            if (!current.empty())
-                wrapped.push_back(std::move(current));
-            current = std::string(word);
-            // A word too wide for a line of its own.
-            while (width(current) > widest && current.size() > 1) {
-                std::size_t fits = 1;
-                while (fits < current.size() && width(std::string_view(current).substr(0, fits + 1)) <= widest)
-                    ++fits;
-                const std::size_t slash = std::string_view(current).substr(0, fits).rfind('/');
-                const std::size_t cut = slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
-                wrapped.push_back(current.substr(0, cut));
-                current.erase(0, cut);
-            }
-        }
-        wrapped.push_back(std::move(current));
-    }
-    return wrapped;
-}
-
 } // namespace
 
 MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)

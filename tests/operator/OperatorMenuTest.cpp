@@ -159,6 +159,17 @@ TEST_F(MenuTest, ClicksOnScreenReachTheArrowsAndTheIncrement)
     EXPECT_EQ(m_menu->AmountLabel().Caption(), "1100");
 }
 
+TEST_F(MenuTest, TheAmountStopsAtTheLargestTheBoxShowsWhole)
+{
+    const std::int64_t presses = OperatorMenu::kLargestAmount / 1000;
+    for (std::int64_t press = 0; press < presses + 5; ++press)
+        m_menu->AmountUpButton().PerformClick();
+    EXPECT_EQ(m_menu->Amount(), OperatorMenu::kLargestAmount);
+    EXPECT_EQ(m_menu->AmountLabel().Caption(), "1000000000");
+    m_menu->AmountDownButton().PerformClick();
+    EXPECT_EQ(m_menu->Amount(), OperatorMenu::kLargestAmount - 1000);
+}
+
 TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
 {
     m_client.state.credits = 50;
