@@ -41,8 +41,10 @@ Usage:
   velmora --help | --version
 
 Options:
-  --windowed   Play in a normal, resizable window; the game area is scaled into it.
+  --windowed   Play in a normal, resizable window; the game area is scaled into it. The
+               window opens at the size it was last given (never below 400 x 300).
                Without it the game covers the whole screen (the display mode is not changed).
+               F11 or Alt+Enter switches between the two while the game runs.
   -h, --help   Show this help.
   --version    Show the version.
 

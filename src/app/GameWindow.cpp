@@ -38,6 +38,16 @@ constexpr int kReelBoxWidth = 728;
 constexpr int kReelBoxHeight = 384;
 constexpr int kSideButtonInset = 82;    // side buttons' left is the screen width less this
 constexpr int kPercentFigureLeft = 532; // a little after the end of the "Percent" caption
+// The figures' boxes. The credit display's figures start at 536 and may run on to just before the
+// Auto-Play button (at the game area's right edge on an 800 x 600 screen), over the Menu button,
+// which sits just below the digits of the second row. The stake and win figures end where their
+// design caption "0" ends when it starts at 256, and may run left to the game area's margin.
+constexpr int kFigureLeft = 536;
+constexpr int kCreditsFigureRight = kGameAreaWidth - 88;
+constexpr int kMenuButtonLeft = 632;
+constexpr int kMenuButtonTop = 52;
+constexpr int kWagerFigureLeft = 8;
+constexpr int kWagerDesignLeft = 256;
 
 // A transparent label in the given font and colour at (left, top), sized to its text.
 void StyleLabel(Label& label, const FontStyle& font, Pixel colour, int left, int top)
@@ -49,12 +59,16 @@ void StyleLabel(Label& label, const FontStyle& font, Pixel colour, int left, int
     label.SetAutoSize(true);
 }
 
-// A right-aligned label whose right edge is where its design caption "0" ends when its left
-// edge is at `left`: it sizes itself to "0" left-aligned first, then keeps that right edge.
-void StyleRightAlignedFigure(Label& label, const FontStyle& font, Pixel colour, int left, int top)
+// A figure that keeps to a box of its own, from `left` to `right`: every figure up to the 64-bit
+// limit shows whole, drawn in a smaller size of its font when it would be wider than the box.
+// `alignment` says which edge it keeps.
+void StyleFigure(Label& label, const FontStyle& font, Pixel colour, int left, int right, int top, Alignment alignment)
 {
-    StyleLabel(label, font, colour, left, top);
-    label.SetAlignment(Alignment::Right);
+    StyleLabel(label, font, colour, left, top); // its height from the font
+    label.SetAutoSize(false);
+    label.Move(left, top, right - left, label.Height());
+    label.SetAlignment(alignment);
+    label.SetFitting(TextFitting::ShrinkToFit);
 }
 
 // `value` rounded to `decimals` places, without trailing zeros ("84.44", "12.5", "90").
@@ -166,6 +180,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , autoplayButton(this, {}, ButtonStyle::Graphical)
     , playButton(this, "Idle")
     , scoreCardButton(this, {}, ButtonStyle::Graphical)
+    , soundButton(this)
     , quitButton(this, "Quit")
     , pollTimer(*this, 50, [this] { OnPoll(); })
     , repaintTimer(*this, 20, [this] { OnRepaintTimer(); })
@@ -205,22 +220,22 @@ void GameWindow::SetUpControls()
     titlePicture.Move(0, 0);
 
     StyleLabel(creditsCaption, kFigureFont, kFigureColor, 449, 10);
-    StyleLabel(creditsFigure, kFigureFont, kFigureColor, 536, 10);
+    StyleFigure(creditsFigure, kFigureFont, kFigureColor, kFigureLeft, kCreditsFigureRight, 10, Alignment::Left);
     StyleLabel(returnCaption, kFigureFont, kFigureColor, 449, 35);
-    StyleLabel(returnFigure, kFigureFont, kFigureColor, 536, 35);
+    StyleFigure(returnFigure, kFigureFont, kFigureColor, kFigureLeft, kCreditsFigureRight, 35, Alignment::Left);
     StyleLabel(percentCaption, kFigureFont, kFigureColor, 449, 59);
-    StyleLabel(percentFigure, kFigureFont, kFigureColor, 536, 59);
+    StyleLabel(percentFigure, kFigureFont, kFigureColor, kFigureLeft, 59);
     StyleLabel(percentSign, kFigureFont, kFigureColor, 600, 59);
     // The percentage keeps the room from just after its caption up to its "%" sign, right-aligned
     // against the sign; FiguresChanged rounds it to what fits there.
-    percentFigure.SetAutoSize(false);
-    percentFigure.SetAlignment(Alignment::Right);
-    percentFigure.Move(
-        kPercentFigureLeft, percentFigure.Top(), percentSign.Left() - kPercentFigureLeft, percentFigure.Height());
+    StyleFigure(percentFigure, kFigureFont, kFigureColor, kPercentFigureLeft, percentSign.Left(), 59, Alignment::Right);
 
-    StyleRightAlignedFigure(stakeFigure, kWagerFont, kFigureColor, 256, 16);
+    // The stake and win figures' right edge: where "0" ends, starting at the design's left edge.
+    StyleLabel(stakeFigure, kWagerFont, kFigureColor, kWagerDesignLeft, 16);
+    const int wagerFigureRight = stakeFigure.Left() + stakeFigure.Width();
+    StyleFigure(stakeFigure, kWagerFont, kFigureColor, kWagerFigureLeft, wagerFigureRight, 16, Alignment::Right);
     StyleLabel(stakeCaption, kWagerFont, kFigureColor, 278, 16);
-    StyleRightAlignedFigure(winFigure, kWagerFont, kFigureColor, 256, 48);
+    StyleFigure(winFigure, kWagerFont, kFigureColor, kWagerFigureLeft, wagerFigureRight, 48, Alignment::Right);
     StyleLabel(winCaption, kWagerFont, kFigureColor, 278, 48);
 
     // The machine credit and the diagnostics exist but are never shown.
@@ -289,12 +304,14 @@ void GameWindow::SetUpControls()
     doubleUpButton.SetVisible(false);
     doubleUpButton.onClick = [this] { OnDoubleUpClicked(); };
 
+    // The box holds only the button, so that the figures above it may run on past it; the button
+    // sits 5 pixels lower than the design's 47, clear of the digits of the row above.
     menuButtonBox.SetAutoRedraw(true);
-    menuButtonBox.Move(632, 7, 73, 59);
+    menuButtonBox.Move(kMenuButtonLeft, kMenuButtonTop, 73, 19);
     menuButton.SetPicture(m_pictures.menu);
     menuButton.SetBorder(false);
     menuButton.SetTransparent(true);
-    menuButton.Move(0, 40, 73, 19);
+    menuButton.Move(0, 0, 73, 19);
     menuButton.onClick = [this] { OnMenuClicked(); };
 
     autoplayButton.SetPicture(m_pictures.autoPlay);
@@ -314,8 +331,21 @@ void GameWindow::SetUpControls()
     scoreCardButton.SetSize(80, 28);
     scoreCardButton.onClick = [this] { OnScoreCardClicked(); };
 
+    // Above the score card, in the look of the quit button below it.
+    soundButton.SetSize(80, 24);
+    soundButton.onClick = [this] { m_sound.Toggle(); };
+    m_sound.onChanged = [this] { ShowSoundState(); };
+    ShowSoundState();
+
     quitButton.SetSize(80, 28);
     quitButton.onClick = [this] { OnQuitClicked(); };
+}
+
+void GameWindow::ShowSoundState()
+{
+    soundButton.SetCaption(m_sound.On() ? "Sound: on" : "Sound: off");
+    if (m_menu)
+        m_menu->ShowSound();
 }
 
 void GameWindow::Load()
@@ -395,6 +425,7 @@ void GameWindow::LayOutGameArea()
     autoplayButton.Move(screenWidth - kSideButtonInset, 0);
     playButton.Move(screenWidth - kSideButtonInset, 150);
     scoreCardButton.Move(screenWidth - kSideButtonInset, screenHeight - 58);
+    soundButton.Move(screenWidth - kSideButtonInset, screenHeight - 86);
     quitButton.Move(screenWidth - kSideButtonInset, screenHeight - 30);
 
     doubleUpButton.Move(35, 510, 100, 72);
@@ -476,13 +507,22 @@ void GameWindow::FiguresChanged()
 std::string GameWindow::PercentFigureText(double percent)
 {
     // Two decimals, or fewer when they would not fit before the "%" sign; the machine keeps the
-    // exact value.
+    // exact value. A whole number too long even for the label's smallest size (a return of more
+    // than about 10^12 %, on a nearly unplayed machine) is given in powers of ten.
     const Font* font = m_loop.Fonts().Get(kFigureFont);
     std::string text;
     for (int decimals = 2; decimals >= 0; --decimals) {
         text = RoundedFigure(percent, decimals);
         if (!font || font->Measure(text).width <= percentFigure.Width())
-            break;
+            return text;
+    }
+    FontStyle smallest = kFigureFont;
+    smallest.pointSize = Label::kSmallestPoints;
+    const Font* smallestFont = m_loop.Fonts().Get(smallest);
+    if (smallestFont && smallestFont->Measure(text).width > percentFigure.Width()) {
+        std::array<char, 32> buffer {};
+        const int n = std::snprintf(buffer.data(), buffer.size(), "%.3g", percent);
+        text.assign(buffer.data(), std::size_t(std::max(n, 0)));
     }
     return text;
 }

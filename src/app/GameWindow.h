@@ -9,7 +9,8 @@
 //
 // Keys stand for the clicks they name and are refused wherever those clicks are: Space or Enter
 // the lit bet button (or the button that plays a won series of free games), A Auto-Play, M Menu,
-// P Scorecard, G Double Up; V switches the sound on and off.
+// P Scorecard, G Double Up; V the sound button, which says whether the sound is on. They reach the
+// window only while it is the one in front.
 
 #include "app/GamePictures.h"
 #include "doubleup/DoubleUpClient.h"
@@ -154,6 +155,8 @@ private:
     void ShowMenu(bool stakeShort);
     // The line that says to add credits shows at 0 credits between games in the Credits type.
     void UpdateAddCreditsHint();
+    // The sound button's caption follows the switch, and so does the menu's choice.
+    void ShowSoundState();
     std::string PercentFigureText(double percent);
 
     // Control arrays, made in painting order by the member initialisers below.
@@ -218,6 +221,7 @@ public:
     CommandButton autoplayButton;
     CommandButton playButton; // hidden default button: plays a game; its caption follows the spin
     CommandButton scoreCardButton;
+    CommandButton soundButton; // shows whether the sound is on; a click (or V) switches it
     CommandButton quitButton;
 
     Timer pollTimer;

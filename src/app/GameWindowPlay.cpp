@@ -68,6 +68,10 @@ void GameWindow::OnDoubleUpClicked()
             return;
         }
         m_doubleUp = std::move(made.Value());
+        // Its two amounts show whole however many digits a gamble brings them to (seven digits
+        // are wider than their boxes at the amounts' size).
+        m_doubleUp->gambleAmountLabel.SetFitting(TextFitting::ShrinkToFit);
+        m_doubleUp->gambleToWinLabel.SetFitting(TextFitting::ShrinkToFit);
     }
     if (!m_machine.StartGamble())
         return;
@@ -96,10 +100,7 @@ bool GameWindow::OnKeyPressed(Key key)
     case Key::G:
         return m_loop.ClickFromKey(doubleUpButton);
     case Key::V:
-        m_sound.Toggle();
-        if (m_menu)
-            m_menu->ShowSound();
-        return true;
+        return m_loop.ClickFromKey(soundButton);
     default:
         return false;
     }
@@ -152,10 +153,19 @@ void GameWindow::ShowStoppedReels(const std::array<int, kReelCount>& stopStops, 
     RequestRepaint();
 }
 
-void GameWindow::ClearWinLines() { m_spin->GetWinLines().ClearWinLines(); }
+void GameWindow::ClearWinLines()
+{
+    m_spin->GetWinLines().ClearWinLines();
+    // The markers show the lines of the game about to be played (until now they may have shown a
+    // game completed at start-up).
+    m_payLines.Show(m_machine.State().linesPlayed);
+}
 
 void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
 {
+    // The game's own lines: a game completed at start-up is drawn on the lines it was played on,
+    // while the lines chosen for the next game start afresh.
+    m_payLines.Show(linesPlayed);
     m_spin->GetWinLines().ShowWins(score, linesPlayed);
 }
 

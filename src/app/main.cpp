@@ -10,6 +10,7 @@
 #include "app/GameOptions.h"
 #include "app/GamePictures.h"
 #include "app/GameWindow.h"
+#include "app/WindowSizeSetting.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
@@ -28,6 +29,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -140,8 +142,9 @@ int RunGame(const GameOptions& options)
     const auto mainEntered = std::chrono::steady_clock::now();
     LargePagesForTheHeap();
 
-    // A second copy on the same settings folder (whatever its runtime folder) ends at once with
-    // one line on stderr, before it reads or writes anything.
+    // A second copy on the same settings folder (whatever its runtime folder) ends before it
+    // reads or writes anything, saying so on stderr and, for a player who started it from the
+    // desktop and never sees stderr, in a small box.
     const std::filesystem::path lockFolder = InstanceLock::DefaultFolder();
     auto lock = InstanceLock::Acquire(lockFolder);
     if (!lock) {
@@ -149,6 +152,7 @@ int RunGame(const GameOptions& options)
         // just not usable, and the player should be told.
         if (std::ifstream(lockFolder / "velmora.lock")) {
             std::cerr << "velmora: Velmora is already running\n";
+            SdlHost::ShowNotice("Velmora", "Velmora is already running.");
             return 0;
         }
         std::cerr << "velmora: cannot make the lock file in " << lockFolder.string() << "\n";
@@ -170,8 +174,11 @@ int RunGame(const GameOptions& options)
     for (const std::string& problem : soundProblems)
         std::cerr << "velmora: " << problem << "\n";
 
+    // The settings are read from here on: the window's kept size first.
+    SettingsStore store(SettingsStore::DefaultFolder());
+    const std::optional<WindowSize> keptWindowSize = ReadWindowSize(store);
     auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png",
-        options.windowed ? WindowMode::Windowed : WindowMode::FullScreen);
+        options.windowed ? WindowMode::Windowed : WindowMode::FullScreen, keptWindowSize);
     if (!sdlHost) {
         std::cerr << "velmora: " << sdlHost.ErrorMessage() << "\n";
         return 1;
@@ -181,7 +188,6 @@ int RunGame(const GameOptions& options)
     Host& host = reportStartup ? static_cast<Host&>(reporter) : **sdlHost;
 
     EventLoop loop(host, assets / "fonts");
-    SettingsStore store(SettingsStore::DefaultFolder());
     // Seeded once from the operating system's entropy; never from the clock.
     Random random = Random::FromEntropy();
     HostCounter counter(host);
@@ -189,6 +195,9 @@ int RunGame(const GameOptions& options)
     auto window = GameWindow::Create(loop, store, random, counter, assets, std::move(pictures.Value()));
     reporter.Watch(*window);
     loop.Run();
+    // The window as the player sized it, for the next run in a window.
+    if (const auto size = (*sdlHost)->WindowedSize(); size && size != keptWindowSize)
+        WriteWindowSize(store, *size);
     return 0;
 }
 

@@ -61,6 +61,8 @@ void SoundSwitch::Set(bool on)
 {
     m_loop.SetSoundOn(on);
     WriteSoundOn(m_store, on);
+    if (onChanged)
+        onChanged();
 }
 
 } // namespace velmora

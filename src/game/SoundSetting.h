@@ -9,6 +9,8 @@
 #include "platform/EventLoop.h"
 #include "platform/SettingsStore.h"
 
+#include <functional>
+
 namespace velmora {
 
 inline constexpr const char* kOptionsSection = "options";
@@ -28,6 +30,9 @@ public:
     bool On() const { return m_loop.SoundOn(); }
     void Set(bool on);
     void Toggle() { Set(!On()); }
+
+    // Runs after every change, whoever made it, so that each place showing the switch follows.
+    std::function<void()> onChanged;
 
 private:
     EventLoop& m_loop;

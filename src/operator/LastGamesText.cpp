@@ -28,12 +28,12 @@ std::string FormatGameTime(std::int64_t secondsSince1970)
     return text;
 }
 
-std::string FormatGambleCard(const GambleCard& card)
+GambleCardText DescribeGambleCard(int number, const GambleCard& card)
 {
     const char* chosen = card.onSuit
         ? SuitName(card.choice)
         : (card.choice == 0 || card.choice == 1 ? kColourNames[std::size_t(card.choice)] : "?");
-    return std::string("chose ") + chosen + ", drew " + SuitName(card.suit) + (card.Won() ? " - won" : " - lost");
+    return { "Card " + std::to_string(number), chosen, SuitName(card.suit), card.Won() ? "won" : "lost" };
 }
 
 std::string GamePosition(int index, int count)
@@ -68,15 +68,15 @@ RecalledGameText DescribeRecalledGame(const RecalledGame& game)
     if (game.cards.empty() && !game.gambleResult) {
         text.gamble = "No double-up";
     } else {
-        text.gamble = "Double-up:";
+        text.gamble = "Double-up";
         for (std::size_t card = 0; card < game.cards.size(); ++card)
-            text.gamble += "\nCard " + std::to_string(card + 1) + ": " + FormatGambleCard(game.cards[card]);
+            text.cards.push_back(DescribeGambleCard(int(card) + 1, game.cards[card]));
         if (!game.gambleResult)
-            text.gamble += "\nNot finished";
+            text.gambleEnd = "Not finished";
         else if (*game.gambleResult == 0)
-            text.gamble += "\nLost: ended with 0";
+            text.gambleEnd = "Lost: ended with 0";
         else
-            text.gamble += "\nEnded with " + Credits(*game.gambleResult);
+            text.gambleEnd = "Ended with " + Credits(*game.gambleResult);
     }
 
     // The record holds the figures as they were paid; the reels it holds must pay the same.

@@ -57,6 +57,13 @@ LastGamesWindow::LastGamesWindow(
     , moreLineWinsLabel(this)
     , scatterLabel(this)
     , gambleLabel(this)
+    , choseHeading(this, "chose")
+    , drewHeading(this, "drew")
+    , cardNumbersLabel(this)
+    , cardChoicesLabel(this)
+    , cardSuitsLabel(this)
+    , cardOutcomesLabel(this)
+    , gambleEndLabel(this)
     , positionLabel(this)
     , newerButton(this, "<  Newer")
     , olderButton(this, "Older  >")
@@ -81,21 +88,55 @@ LastGamesWindow::LastGamesWindow(
     noGamesLabel.SetAlignment(Alignment::Center);
     noGamesLabel.Move(kMargin, kMargin + kReelBoxHeight / 2 - 14, kReelBoxWidth, 28);
 
-    // Three columns under the reels: the game and its total, the lines that won, the double-up.
+    // Three columns under the reels: the game and its total, the lines that won, the double-up
+    // (the widest, a table). Figures up to the 64-bit limit show whole: a line too wide for its
+    // column is drawn smaller.
+    constexpr int kColumn1Width = 232;
+    constexpr int kColumn2Width = 200;
     constexpr int kColumn1 = kMargin;
-    constexpr int kColumn2 = 262;
-    constexpr int kColumn3 = 502;
-    Place(timeLabel, kBoldFigureFont, kColumn1, kFiguresTop, 246, kRowHeight);
-    Place(typeLabel, kFigureFont, kColumn1, kFiguresTop + kRowHeight, 246, kRowHeight);
-    Place(wagerLabel, kFigureFont, kColumn1, kFiguresTop + 2 * kRowHeight, 246, kRowHeight);
-    Place(totalLabel, kBoldFigureFont, kColumn1, kFiguresTop + 3 * kRowHeight, 246, kRowHeight);
-    Place(noteLabel, kBoldFigureFont, kColumn1, kFiguresTop + 4 * kRowHeight + 4, 246, 2 * kRowHeight);
+    constexpr int kColumn2 = kColumn1 + kColumn1Width + kMargin;
+    constexpr int kColumn3 = kColumn2 + kColumn2Width + kMargin;
+    constexpr int kColumn3Width = kClientWidth - kMargin - kColumn3;
+    constexpr int kFiguresBottom = kButtonsTop - 2;
+    Place(timeLabel, kBoldFigureFont, kColumn1, kFiguresTop, kColumn1Width, kRowHeight);
+    Place(typeLabel, kFigureFont, kColumn1, kFiguresTop + kRowHeight, kColumn1Width, kRowHeight);
+    Place(wagerLabel, kFigureFont, kColumn1, kFiguresTop + 2 * kRowHeight, kColumn1Width, kRowHeight);
+    Place(totalLabel, kBoldFigureFont, kColumn1, kFiguresTop + 3 * kRowHeight, kColumn1Width, kRowHeight);
+    // Up to three lines: both notes, the second broken in two.
+    constexpr int kNoteTop = kFiguresTop + 4 * kRowHeight;
+    Place(noteLabel, kBoldFigureFont, kColumn1, kNoteTop, kColumn1Width, kFiguresBottom - kNoteTop);
     noteLabel.SetForeColor(kNoteColour);
-    Place(lineWinsLabel, kFigureFont, kColumn2, kFiguresTop, 110, kLineWinRows * kRowHeight);
-    Place(moreLineWinsLabel, kFigureFont, kColumn2 + 116, kFiguresTop, 110, kLineWinRows * kRowHeight);
-    Place(scatterLabel, kFigureFont, kColumn2, kFiguresTop + 5 * kRowHeight + 4, 236, kRowHeight);
-    Place(gambleLabel, kFigureFont, kColumn3, kFiguresTop, kClientWidth - kColumn3 - kMargin,
-        kButtonsTop - kFiguresTop - 2);
+    noteLabel.SetFitting(TextFitting::WordWrap);
+    constexpr int kLineWinsWidth = (kColumn2Width - kMargin) / 2;
+    Place(lineWinsLabel, kFigureFont, kColumn2, kFiguresTop, kLineWinsWidth, kLineWinRows * kRowHeight);
+    Place(moreLineWinsLabel, kFigureFont, kColumn2 + kLineWinsWidth + kMargin, kFiguresTop, kLineWinsWidth,
+        kLineWinRows * kRowHeight);
+    Place(scatterLabel, kFigureFont, kColumn2, kFiguresTop + 5 * kRowHeight + 4, kColumn2Width, kRowHeight);
+    for (Label* figures : { &wagerLabel, &totalLabel, &lineWinsLabel, &moreLineWinsLabel, &scatterLabel })
+        figures->SetFitting(TextFitting::ShrinkToFit);
+
+    // The double-up: a heading row, five card rows, the end. The first column is as wide as its
+    // heading, the two suit columns as the longest suit, "diamonds".
+    constexpr int kTableRow = 16;
+    constexpr int kTableGap = 8;
+    constexpr int kCardColumn = kColumn3;
+    constexpr int kCardWidth = 78;
+    constexpr int kSuitWidth = 68;
+    constexpr int kChoseColumn = kCardColumn + kCardWidth + kTableGap;
+    constexpr int kDrewColumn = kChoseColumn + kSuitWidth + kTableGap;
+    constexpr int kOutcomeColumn = kDrewColumn + kSuitWidth + kTableGap;
+    constexpr int kOutcomeWidth = kColumn3 + kColumn3Width - kOutcomeColumn;
+    constexpr int kCardsTop = kFiguresTop + kTableRow + 2;
+    constexpr int kCardsHeight = 5 * kTableRow;
+    Place(gambleLabel, kBoldFigureFont, kCardColumn, kFiguresTop, kCardWidth, kTableRow);
+    Place(choseHeading, kBoldFigureFont, kChoseColumn, kFiguresTop, kSuitWidth, kTableRow);
+    Place(drewHeading, kBoldFigureFont, kDrewColumn, kFiguresTop, kSuitWidth, kTableRow);
+    Place(cardNumbersLabel, kFigureFont, kCardColumn, kCardsTop, kCardWidth, kCardsHeight);
+    Place(cardChoicesLabel, kFigureFont, kChoseColumn, kCardsTop, kSuitWidth, kCardsHeight);
+    Place(cardSuitsLabel, kFigureFont, kDrewColumn, kCardsTop, kSuitWidth, kCardsHeight);
+    Place(cardOutcomesLabel, kFigureFont, kOutcomeColumn, kCardsTop, kOutcomeWidth, kCardsHeight);
+    Place(gambleEndLabel, kBoldFigureFont, kColumn3, kCardsTop + kCardsHeight + 2, kColumn3Width, kTableRow);
+    gambleEndLabel.SetFitting(TextFitting::ShrinkToFit);
 
     newerButton.Move(kMargin, kButtonsTop, 90, 26);
     positionLabel.SetFont(kBoldFigureFont);
@@ -179,11 +220,14 @@ void LastGamesWindow::ShowGame()
     const bool any = !m_games.empty();
     noGamesLabel.SetVisible(!any);
     for (Label* label : { &timeLabel, &typeLabel, &wagerLabel, &totalLabel, &noteLabel, &lineWinsLabel,
-             &moreLineWinsLabel, &scatterLabel, &gambleLabel, &positionLabel })
+             &moreLineWinsLabel, &scatterLabel, &gambleLabel, &cardNumbersLabel, &cardChoicesLabel, &cardSuitsLabel,
+             &cardOutcomesLabel, &gambleEndLabel, &positionLabel })
         label->SetVisible(any);
     newerButton.SetEnabled(any && m_shown > 0);
     olderButton.SetEnabled(any && m_shown + 1 < int(m_games.size()));
     if (!any) {
+        choseHeading.SetVisible(false);
+        drewHeading.SetVisible(false);
         m_spin.GetWinLines().ClearWinLines();
         reelBox.Canvas().Fill(kReelBackColor);
         return;
@@ -206,9 +250,36 @@ void LastGamesWindow::ShowGame()
     lineWinsLabel.SetCaption(text.lineWins.substr(0, split));
     moreLineWinsLabel.SetCaption(split == std::string::npos ? std::string() : text.lineWins.substr(split + 1));
     scatterLabel.SetCaption(text.scatter);
-    gambleLabel.SetCaption(text.gamble);
+    ShowGamble(text);
     positionLabel.SetCaption(GamePosition(m_shown, int(m_games.size())));
     DrawReels(game);
+}
+
+void LastGamesWindow::ShowGamble(const RecalledGameText& text)
+{
+    const bool cards = !text.cards.empty();
+    gambleLabel.SetCaption(text.gamble);
+    // The heading takes the whole row when no card is under it ("No double-up").
+    const int headingRight = cards ? choseHeading.Left() - 8 : ClientWidth() - kMargin;
+    gambleLabel.SetSize(headingRight - gambleLabel.Left(), gambleLabel.Height());
+    choseHeading.SetVisible(cards);
+    drewHeading.SetVisible(cards);
+    std::string numbers;
+    std::string choices;
+    std::string suits;
+    std::string outcomes;
+    for (const GambleCardText& card : text.cards) {
+        const char* newLine = numbers.empty() ? "" : "\n";
+        numbers += newLine + card.card;
+        choices += newLine + card.chose;
+        suits += newLine + card.drew;
+        outcomes += newLine + card.outcome;
+    }
+    cardNumbersLabel.SetCaption(numbers);
+    cardChoicesLabel.SetCaption(choices);
+    cardSuitsLabel.SetCaption(suits);
+    cardOutcomesLabel.SetCaption(outcomes);
+    gambleEndLabel.SetCaption(text.gambleEnd);
 }
 
 void LastGamesWindow::DrawReels(const RecalledGame& game)

@@ -12,6 +12,7 @@
 #include "game/GameRecord.h"
 #include "game/Machine.h"
 #include "game/SpinLoop.h"
+#include "operator/LastGamesText.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
 #include "platform/Label.h"
@@ -67,7 +68,16 @@ public:
     Label lineWinsLabel;     // the first five winning lines
     Label moreLineWinsLabel; // the others, beside them
     Label scatterLabel;
+    // The double-up as a table: its heading, a row per card (its number, what was chosen, the
+    // suit drawn, won or lost; a column a label) and how it ended.
     Label gambleLabel;
+    Label choseHeading;
+    Label drewHeading;
+    Label cardNumbersLabel;
+    Label cardChoicesLabel;
+    Label cardSuitsLabel;
+    Label cardOutcomesLabel;
+    Label gambleEndLabel;
     Label positionLabel; // "Game 1 of 10"
     CommandButton newerButton;
     CommandButton olderButton;
@@ -77,6 +87,7 @@ private:
     void Reload();
     void Step(int by);
     void ShowGame();
+    void ShowGamble(const RecalledGameText& text);
     void DrawReels(const RecalledGame& game);
     void Follow();
 

@@ -9,6 +9,7 @@
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -120,6 +121,7 @@ OperatorMenu::OperatorMenu(
     c.amountLabel.Move(122, 24, 80, 25);
     c.amountLabel.SetAlignment(Alignment::Right);
     c.amountLabel.SetFont(FontStyle { FontFamily::Sans, 13.5, FontWeight::Bold });
+    c.amountLabel.SetFitting(TextFitting::ShrinkToFit);
     c.amountUpButton.Move(208, 21, 27, 15);
     c.amountDownButton.Move(208, 41, 27, 15);
     c.soundFrame.Move(6, 158, 240, 35);
@@ -147,7 +149,7 @@ OperatorMenu::OperatorMenu(
     c.increment1000Option.onClick = [this] { SelectIncrement(1000); };
     c.amountUpButton.onClick = [this] {
         if (m_controls->amountUpButton.EnabledOnScreen())
-            SetAmount(SaturatingAdd(m_amount, m_creditIncrement));
+            SetAmount(std::min(kLargestAmount, m_amount + m_creditIncrement));
     };
     c.amountDownButton.onClick = [this] {
         if (m_controls->amountDownButton.EnabledOnScreen() && m_amount >= m_creditIncrement)
@@ -227,6 +229,9 @@ bool OperatorMenu::OnKeyPressed(Key key)
 {
     if (key == Key::Escape || key == Key::M)
         return GetLoop().ClickFromKey(m_controls->exitButton);
+    // The sound key is the choice that is not selected.
+    if (key == Key::V)
+        return GetLoop().ClickFromKey(SoundOption(!m_controls->soundOnOption.Value()));
     return false;
 }
 CommandButton& OperatorMenu::LastGamesButton() { return m_controls->lastGamesButton; }
@@ -240,15 +245,24 @@ void OperatorMenu::SetAmount(std::int64_t amount)
 void OperatorMenu::SelectGameType(bool percent)
 {
     const bool wasPercent = m_machine.State().percentType;
+    const auto keepType = [&] { m_controls->gameTypeOptions[wasPercent ? 1 : 0].SetValue(true); };
     // Selecting the active type again would only clear the figures.
     if (percent != wasPercent) {
         if (!m_machine.CreditsSettled()) {
-            m_controls->gameTypeOptions[wasPercent ? 1 : 0].SetValue(true);
+            keepType();
             return;
         }
-        // The switch clears the figures, so the player's credits leave through the meters first.
-        if (percent && (m_machine.State().credits != 0 || m_machine.State().lastWin != 0))
+        // The switch clears the figures, so the player's credits leave through the meters first,
+        // after the question "Take Out Credits" asks.
+        if (percent && (m_machine.State().credits != 0 || m_machine.State().lastWin != 0)) {
+            const bool yes = ConfirmPayOut();
+            // Timers ran while the question was open: a game or a gamble may have begun.
+            if (!yes || !m_machine.CreditsSettled() || m_machine.State().percentType != wasPercent) {
+                keepType();
+                return;
+            }
             m_machine.PayOut();
+        }
         m_machine.SetGameType(percent);
     }
     m_controls->creditsFrame.SetEnabled(!percent);
@@ -278,13 +292,19 @@ void OperatorMenu::TakeOutCredits()
 {
     if (!m_controls->takeOutButton.EnabledOnScreen() || m_machine.WinBeingGambled())
         return;
-    const std::int64_t total = SaturatingAdd(m_machine.State().lastWin, m_machine.State().credits);
-    MessageBoxResult answer = GetLoop().ShowMessageBox(
-        "Velmora", "taking out Credits to the amount of " + std::to_string(total), MessageBoxButtons::YesNo);
+    const bool yes = ConfirmPayOut();
     // Timers ran while the question was open: a gamble may have begun meanwhile.
-    if (answer != MessageBoxResult::Yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
+    if (!yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
         return;
     m_machine.PayOut();
+}
+
+bool OperatorMenu::ConfirmPayOut()
+{
+    const std::int64_t total = SaturatingAdd(m_machine.State().lastWin, m_machine.State().credits);
+    return GetLoop().ShowMessageBox(
+               "Velmora", "taking out Credits to the amount of " + std::to_string(total), MessageBoxButtons::YesNo)
+        == MessageBoxResult::Yes;
 }
 
 void OperatorMenu::OpenLastGames()

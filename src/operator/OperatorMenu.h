@@ -4,12 +4,14 @@
 // centred in the game area; created hidden on its first opening and afterwards only hidden, so
 // its selections stay for the run.
 //
-// Leaving the Credits type takes the player's credits and pending win out first (recorded as
-// "Take Out Credits" records them, without asking), because the game type switch clears the
-// figures: credits never vanish without a meter entry.
+// Leaving the Credits type takes the player's credits and pending win out first, because the
+// game type switch clears the figures: credits never vanish without a meter entry. It asks the
+// question "Take Out Credits" asks and records them as that does; on No the type stays.
 //
 // It also switches the game's sound on and off, and when it opened because a stake was more
-// than the credits it says so in one line. Escape (or M, the key that opens it) closes it.
+// than the credits it says so in one line. Escape (or M, the key that opens it) closes it; V
+// switches the sound as its sound choice does. Keys reach only the window in front, so none of
+// them acts on the game behind the menu.
 
 #include "game/Machine.h"
 #include "game/SoundSetting.h"
@@ -35,6 +37,9 @@ public:
     // window adds its title bar and frame around it.
     static constexpr int kClientWidth = 252;
     static constexpr int kClientHeight = 250;
+    // The up arrow stops at this amount: the box shows it whole, and a million presses of the
+    // arrow are never needed to put credits on.
+    static constexpr std::int64_t kLargestAmount = 1'000'000'000;
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden. Without a
@@ -88,6 +93,8 @@ private:
     void SetAmount(std::int64_t amount);
     void AddCredits();
     void TakeOutCredits();
+    // Asks whether to take out the credits and the pending win, naming their total; true on Yes.
+    bool ConfirmPayOut();
     void SelectSound(bool on);
     void UpdateShortfall(bool stakeShort);
     bool OnKeyPressed(Key key);

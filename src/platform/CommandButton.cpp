@@ -125,21 +125,53 @@ void CommandButton::PaintSelf(Surface& frame, Rect screen, Rect)
     if (m_caption.empty() || !font)
         return;
     const auto lines = SplitLines(m_caption);
+    const std::vector<Rect> boxes = CaptionBoxes(font, screen, captionBottom, shift);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (enabled) {
+            DrawText(frame, font, boxes[i].x, boxes[i].y, lines[i], m_foreColor);
+        } else {
+            // The classic engraved look of a disabled caption.
+            DrawText(frame, font, boxes[i].x + 1, boxes[i].y + 1, lines[i], kHighlight);
+            DrawText(frame, font, boxes[i].x, boxes[i].y, lines[i], kGreyText);
+        }
+    }
+}
+
+std::vector<Rect> CommandButton::CaptionBoxes(const Font* font, Rect screen, int captionBottom, int shift) const
+{
+    const auto lines = SplitLines(m_caption);
     const int lineHeight = font->LineHeight();
     const int textHeight = int(lines.size()) * lineHeight;
     int y = m_style == ButtonStyle::Graphical ? captionBottom - textHeight : screen.y + (screen.h - textHeight) / 2;
     y += shift;
+    std::vector<Rect> boxes;
     for (std::string_view line : lines) {
-        const int x = screen.x + (screen.w - font->Measure(line).width) / 2 + shift;
-        if (enabled) {
-            DrawText(frame, font, x, y, line, m_foreColor);
-        } else {
-            // The classic engraved look of a disabled caption.
-            DrawText(frame, font, x + 1, y + 1, line, kHighlight);
-            DrawText(frame, font, x, y, line, kGreyText);
-        }
+        const int width = font->Measure(line).width;
+        boxes.push_back({ screen.x + (screen.w - width) / 2 + shift, y, width, lineHeight });
         y += lineHeight;
     }
+    return boxes;
+}
+
+std::vector<PlacedText> CommandButton::PlacedTexts()
+{
+    const Font* font = FontFor(m_font);
+    if (m_caption.empty() || !font)
+        return {};
+    const Rect screen = ScreenRect();
+    const bool graphical = m_style == ButtonStyle::Graphical;
+    const int captionBottom = graphical ? screen.y + screen.h - 3 : screen.y + screen.h;
+    // Inside the raised edge, where the button has one.
+    const int edge = !graphical || m_border ? 2 : 0;
+    const Rect room { screen.x + edge, screen.y + edge, screen.w - 2 * edge, screen.h - 2 * edge };
+    const auto lines = SplitLines(m_caption);
+    const std::vector<Rect> boxes = CaptionBoxes(font, screen, captionBottom, 0);
+    std::vector<PlacedText> texts;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].empty())
+            texts.push_back(Placed(font, lines[i], boxes[i].x, boxes[i].y, room));
+    }
+    return texts;
 }
 
 } // namespace velmora

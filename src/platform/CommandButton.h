@@ -8,6 +8,7 @@
 #include "platform/Picture.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -36,11 +37,18 @@ public:
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool transparent);
 
+    std::vector<PlacedText> PlacedTexts() override;
+
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
     void OnPressedChanged(bool pressed) override;
 
 private:
+    // Where each line of the caption goes on a button at `screen`: centred across it, and down it
+    // as the style places it (a picture button's above `captionBottom`), moved by `shift` while
+    // the button is pressed.
+    std::vector<Rect> CaptionBoxes(const Font* font, Rect screen, int captionBottom, int shift) const;
+
     std::string m_caption;
     ButtonStyle m_style;
     Picture m_picture;

@@ -284,4 +284,52 @@ TextSize Control::MeasureText(const Font* font, std::string_view text)
     return size;
 }
 
+std::vector<std::string> Control::WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest)
+{
+    const auto width = [&](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
+    std::vector<std::string> wrapped;
+    for (std::string_view line : lines) {
+        std::string current;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            const std::size_t space = line.find(' ', at);
+            const std::string_view word
+                = line.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+            at = space == std::string_view::npos ? line.size() : space + 1;
+            std::string joined = current.empty() ? std::string(word) : current + " " + std::string(word);
+            if (width(joined) <= widest) {
+                current = std::move(joined);
+                continue;
+            }
+            if (!current.empty())
+                wrapped.push_back(std::move(current));
+            current = std::string(word);
+            // A word too wide for a line of its own.
+            while (width(current) > widest && current.size() > 1) {
+                std::size_t fits = 1;
+                while (fits < current.size() && width(std::string_view(current).substr(0, fits + 1)) <= widest)
+                    ++fits;
+                const std::size_t slash = std::string_view(current).substr(0, fits).rfind('/');
+                const std::size_t cut = slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
+                wrapped.push_back(current.substr(0, cut));
+                current.erase(0, cut);
+            }
+        }
+        wrapped.push_back(std::move(current));
+    }
+    return wrapped;
+}
+
+PlacedText Control::Placed(const Font* font, std::string_view text, int x, int y, Rect room)
+{
+    Rect ink = font->Ink(text);
+    if (!ink.IsEmpty()) {
+        ink.x += x;
+        ink.y += y;
+    }
+    return { std::string(text), ink, room };
+}
+
+std::vector<Rect> Control::PaintedAreas() { return { ScreenRect() }; }
+
 } // namespace velmora

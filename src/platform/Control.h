@@ -16,6 +16,13 @@ namespace velmora {
 class EventLoop;
 class Window;
 
+// A line of text as a control draws it, for the check that every text shows whole.
+struct PlacedText {
+    std::string text;
+    Rect ink;  // the pixels its glyphs cover (frame coordinates); empty for a blank line
+    Rect room; // where the control means its text to show (frame coordinates)
+};
+
 class Control {
 public:
     explicit Control(Control* parent);
@@ -72,6 +79,13 @@ public:
     // Marks the part of the screen this control (with its children) covers as changed.
     void Invalidate();
 
+    // Every line of text the control itself draws (not its children's), where it draws it, as
+    // painting now would. A control without text, or without its font, has none.
+    virtual std::vector<PlacedText> PlacedTexts() { return {}; }
+    // The part of its rectangle the control paints over what lies below it (frame coordinates):
+    // all of it, or for a see-through control only where it draws (its texts).
+    virtual std::vector<Rect> PaintedAreas();
+
 protected:
     virtual void PaintSelf(Surface& frame, Rect screen, Rect clip) = 0;
     // Whether PaintSelf writes every pixel of the control's rectangle whatever lies below, so
@@ -95,6 +109,12 @@ protected:
     static std::vector<std::string_view> SplitLines(std::string_view text);
     // The size of a caption of one or more lines (0 x 0 without a font).
     static TextSize MeasureText(const Font* font, std::string_view text);
+    // The lines broken at spaces so that each is at most `widest` pixels wide; a word wider than
+    // a line (a long path) is broken after its last '/' that fits, or else after its last
+    // character that fits. Without a font a character counts 6 pixels.
+    static std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest);
+    // `text` drawn in `font` with its top-left at (x, y), meant to show inside `room`.
+    static PlacedText Placed(const Font* font, std::string_view text, int x, int y, Rect room);
     // The font for `fontStyle` from the loop's cache, or nullptr when not in a loaded window or missing.
     const Font* FontFor(const FontStyle& fontStyle);
 

@@ -459,20 +459,16 @@ void EventLoop::Dispatch(const InputEvent& event)
 
 void EventLoop::DispatchKey(Key key)
 {
-    if (Window* modal = ActiveModal()) {
-        if (auto handler = modal->onKey)
-            handler(key);
+    // The window that takes the keys is the active one: the modal window, else the front one. A key
+    // it has no use for goes nowhere: never to a window behind it.
+    Window* active = ActiveModal();
+    if (!active)
+        active = FrontWindow();
+    if (!active)
         return;
-    }
-    // Front to back; a handler may open, close or destroy windows, so each is looked up afresh.
-    const std::vector<Window*> snapshot = m_windows;
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        Window* window = *it;
-        if (!IsLoaded(window) || !window->Visible())
-            continue;
-        if (auto handler = window->onKey; handler && handler(key))
-            return;
-    }
+    // A copy: the handler may unload or destroy its own window.
+    if (auto handler = active->onKey)
+        handler(key);
 }
 
 bool EventLoop::ClickFromKey(Control& control)

@@ -33,10 +33,12 @@
 // a double click on a button that opens a window or box does not land on whatever control of it
 // lies under the pointer.
 //
-// Keys: a key goes to the active modal window only, if there is one; otherwise to the visible
-// windows from the front one back, until one has a use for it (Window::onKey). A key that stands
-// for a click clicks through ClickFromKey, so it is refused wherever that click would be: on a
-// hidden or disabled control, and on one that another window covers.
+// Keys: a key goes to the active window only, as a desktop sends keys to the window it shows as
+// active: the modal window if there is one, otherwise the front visible window (the one shown
+// last). A key that window has no use for (Window::onKey) goes nowhere; it never reaches a window
+// behind, so a game does not start behind the menu. A key that stands for a click clicks through
+// ClickFromKey, so it is refused wherever that click would be as well: on a hidden or disabled
+// control, and on one that another window covers.
 
 #include "platform/Font.h"
 #include "platform/Host.h"

@@ -43,6 +43,8 @@ public:
     static Result<Font> Load(const std::filesystem::path& path, double pointSize);
 
     TextSize Measure(std::string_view text) const;
+    // Where Draw(x, y) puts the glyphs' pixels, relative to (x, y): empty for blank text.
+    Rect Ink(std::string_view text) const;
     // Draws anti-aliased text with its top-left at (x, y), clipped to the surface.
     void Draw(Surface& target, int x, int y, std::string_view text, Pixel colour) const;
     int LineHeight() const;

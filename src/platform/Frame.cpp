@@ -27,13 +27,24 @@ void Frame::PaintSelf(Surface& frame, Rect screen, Rect)
         return;
     // The caption interrupts the top line.
     const int textWidth = font->Measure(m_caption).width;
-    frame.FillRect({ screen.x + 6, screen.y, textWidth + 4, textHeight }, m_backColor);
+    frame.FillRect({ screen.x + kCaptionInset - 2, screen.y, textWidth + 4, textHeight }, m_backColor);
     if (EnabledOnScreen()) {
-        DrawText(frame, font, screen.x + 8, screen.y, m_caption, Rgb(0, 0, 0));
+        DrawText(frame, font, screen.x + kCaptionInset, screen.y, m_caption, Rgb(0, 0, 0));
     } else {
-        DrawText(frame, font, screen.x + 9, screen.y + 1, m_caption, kHighlight);
-        DrawText(frame, font, screen.x + 8, screen.y, m_caption, kGreyText);
+        DrawText(frame, font, screen.x + kCaptionInset + 1, screen.y + 1, m_caption, kHighlight);
+        DrawText(frame, font, screen.x + kCaptionInset, screen.y, m_caption, kGreyText);
     }
+}
+
+std::vector<PlacedText> Frame::PlacedTexts()
+{
+    const Font* font = FontFor(m_font);
+    if (!font || m_caption.empty())
+        return {};
+    // The caption keeps within the top line, short of its corners.
+    const Rect screen = ScreenRect();
+    return { Placed(font, m_caption, screen.x + kCaptionInset, screen.y,
+        { screen.x + kCaptionInset, screen.y, screen.w - 2 * kCaptionInset, screen.h }) };
 }
 
 } // namespace velmora

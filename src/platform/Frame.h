@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -18,10 +19,14 @@ public:
     Pixel BackColor() const { return m_backColor; }
     void SetBackColor(Pixel colour);
 
+    std::vector<PlacedText> PlacedTexts() override;
+
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
 
 private:
+    static constexpr int kCaptionInset = 8; // from the left edge to the caption
+
     std::string m_caption;
     Pixel m_backColor = Rgb(212, 208, 200);
     FontStyle m_font;

@@ -383,6 +383,20 @@ TextSize Font::Measure(std::string_view text) const
     return { line.width, line.height };
 }
 
+Rect Font::Ink(std::string_view text) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    Rect ink;
+    if (text.empty())
+        return ink;
+    const Impl::Line line = m_impl->Layout(text);
+    for (const Impl::Placed& placed : line.glyphs) {
+        if (placed.glyph->width > 0 && placed.glyph->rows > 0)
+            ink = Union(ink, { placed.x, placed.y, placed.glyph->width, placed.glyph->rows });
+    }
+    return ink;
+}
+
 int Font::LineHeight() const { return m_impl->lineSkip; }
 
 void Font::Draw(Surface& target, int x, int y, std::string_view text, Pixel colour) const

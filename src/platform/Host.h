@@ -15,6 +15,15 @@ namespace velmora {
 inline constexpr int kGameAreaWidth = 800;
 inline constexpr int kGameAreaHeight = 600;
 
+// The size of a window on the desktop, in the desktop's pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+// No window of the game is smaller than half the game area each way.
+inline constexpr WindowSize kSmallestWindow { kGameAreaWidth / 2, kGameAreaHeight / 2 };
+
 using Nanoseconds = std::int64_t;
 inline constexpr Nanoseconds kNever = INT64_MAX;
 inline constexpr Nanoseconds kMillisecond = 1'000'000;

@@ -45,7 +45,7 @@ void OptionButton::PaintSelf(Surface& frame, Rect screen, Rect)
     const bool enabled = EnabledOnScreen();
 
     // A 12-pixel sunken circle: shadowed upper left, lit lower right, white inside.
-    constexpr int kSize = 12;
+    constexpr int kSize = kCircleSize;
     const int cx = screen.x;
     const int cy = screen.y + (screen.h - kSize) / 2;
     for (int j = 0; j < kSize; ++j) {
@@ -72,13 +72,30 @@ void OptionButton::PaintSelf(Surface& frame, Rect screen, Rect)
     const Font* font = FontFor(m_font);
     if (!font || m_caption.empty())
         return;
-    const int textY = screen.y + (screen.h - font->LineHeight()) / 2;
+    const Rect box = CaptionBox(font, screen);
     if (enabled) {
-        DrawText(frame, font, screen.x + kSize + 5, textY, m_caption, Rgb(0, 0, 0));
+        DrawText(frame, font, box.x, box.y, m_caption, Rgb(0, 0, 0));
     } else {
-        DrawText(frame, font, screen.x + kSize + 6, textY + 1, m_caption, kHighlight);
-        DrawText(frame, font, screen.x + kSize + 5, textY, m_caption, kGreyText);
+        DrawText(frame, font, box.x + 1, box.y + 1, m_caption, kHighlight);
+        DrawText(frame, font, box.x, box.y, m_caption, kGreyText);
     }
+}
+
+Rect OptionButton::CaptionBox(const Font* font, Rect screen) const
+{
+    const int lineHeight = font->LineHeight();
+    return { screen.x + kCircleSize + 5, screen.y + (screen.h - lineHeight) / 2, font->Measure(m_caption).width,
+        lineHeight };
+}
+
+std::vector<PlacedText> OptionButton::PlacedTexts()
+{
+    const Font* font = FontFor(m_font);
+    if (!font || m_caption.empty())
+        return {};
+    const Rect screen = ScreenRect();
+    const Rect box = CaptionBox(font, screen);
+    return { Placed(font, m_caption, box.x, box.y, { box.x, screen.y, screen.x + screen.w - box.x, screen.h }) };
 }
 
 } // namespace velmora

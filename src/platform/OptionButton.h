@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -24,10 +25,18 @@ public:
     // Selects this button, then runs onClick.
     void PerformClick() override;
 
+    std::vector<PlacedText> PlacedTexts() override;
+
+    // The circle's size; the caption begins a little right of it.
+    static constexpr int kCircleSize = 12;
+
 protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
 
 private:
+    // Where the caption goes on a button at `screen`: right of the circle, centred down it.
+    Rect CaptionBox(const Font* font, Rect screen) const;
+
     std::string m_caption;
     bool m_value = false;
     Pixel m_backColor = Rgb(212, 208, 200);

@@ -98,8 +98,13 @@ struct SdlHost::Impl {
     // The sound, opened now if it is not yet.
     SdlSound& Sound();
 
+    void ToggleFullScreen();
+
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SdlPresenter> presenter;
+    WindowMode mode = WindowMode::FullScreen;
+    std::optional<WindowSize> windowedSize; // as the player sized the window, when it has been one
+    DisplayServerFacts server;
     // Opened once the first frame is on its way (at the first wait after it) or at the first
     // sound, whichever comes first: the audio device is not on the way to the first frame.
     std::unique_ptr<SdlSound> sound;
@@ -146,12 +151,20 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
     switch (event.type) {
     case SDL_QUIT:
         return InputEvent { InputKind::Quit };
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
         // A borderless window has no close button, and a bare X server no window manager to
         // turn Alt+F4 into a close request: the host does it itself.
-        if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) != 0)
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (event.key.keysym.sym == SDLK_F4 && alt)
             return InputEvent { InputKind::Quit };
+        // Full screen or a window: the host's own business, as the window is.
+        const bool enter = event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER;
+        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_F11 || (enter && alt))) {
+            ToggleFullScreen();
+            return std::nullopt;
+        }
         return TranslateKey(event.key);
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT)
@@ -161,10 +174,14 @@ std::optional<InputEvent> SdlHost::Impl::Translate(const SDL_Event& event)
     }
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (mode == WindowMode::Windowed)
+                windowedSize = WindowSize { event.window.data1, event.window.data2 };
+            presenter->Redraw();
+            return InputEvent { InputKind::Expose };
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             presenter->Redraw();
             return InputEvent { InputKind::Expose };
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -247,28 +264,65 @@ std::optional<Error> StartVideo()
     return std::nullopt;
 }
 
-// The game's window, shown, and what its display server offers. It is made hidden, so that what
-// the X server offers can be read before the window is shown.
-// Full screen: a borderless window over the whole first display, whose size before the
-// fullscreen request is the whole display as well: without a window manager to honour that
-// request (a bare X server) the window still covers the screen.
-// Windowed: a framed, resizable window centred on the first display, sized by FirstWindowSize
-// from the display's usable area; the presenter scales the game area into whatever size it gets.
-SDL_Window* OpenWindow(
-    const std::string& title, const std::filesystem::path& iconPath, WindowMode mode, DisplayServerFacts& server)
+SDL_Rect DisplayBounds()
 {
     SDL_Rect display { 0, 0, kGameAreaWidth, kGameAreaHeight };
     SDL_GetDisplayBounds(0, &display);
+    return display;
+}
+
+// The size of the game's window in a desktop window: as the player left it last time, or the
+// first size for this desktop; within the display's usable area, never below kSmallestWindow.
+WindowSize WindowedSizeFor(std::optional<WindowSize> remembered)
+{
+    SDL_Rect usable = DisplayBounds();
+    SDL_GetDisplayUsableBounds(0, &usable);
+    if (remembered)
+        return RememberedWindowSize(*remembered, usable.w, usable.h, kSmallestWindow);
+    return FirstWindowSize(kGameAreaWidth, kGameAreaHeight, usable.w, usable.h, kSmallestWindow);
+}
+
+// Covers the whole first display. Without a window manager to honour a fullscreen request (a bare
+// X server) nobody would answer it and SDL would wait for an answer; a borderless window the size
+// of the display covers the screen there.
+void CoverTheDisplay(SDL_Window* window, const DisplayServerFacts& server)
+{
+    const SDL_Rect display = DisplayBounds();
+    SDL_SetWindowResizable(window, SDL_FALSE);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    if (!server.x11 || server.windowManager)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A framed, resizable window of `size`, centred on the first display.
+void BecomeAWindow(SDL_Window* window, WindowSize size)
+{
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowMinimumSize(window, kSmallestWindow.width, kSmallestWindow.height);
+    SDL_SetWindowSize(window, size.width, size.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+}
+
+// The game's window, shown, and what its display server offers. It is made hidden, so that what
+// the X server offers can be read before the window is shown.
+// Full screen: a borderless window over the whole first display (see CoverTheDisplay).
+// Windowed: a framed, resizable window centred on the first display, sized by WindowedSizeFor;
+// the presenter scales the game area into whatever size it gets.
+SDL_Window* OpenWindow(const std::string& title, const std::filesystem::path& iconPath, WindowMode mode,
+    std::optional<WindowSize> remembered, DisplayServerFacts& server)
+{
+    const SDL_Rect display = DisplayBounds();
     SDL_Window* window = nullptr;
     if (mode == WindowMode::Windowed) {
-        constexpr WindowSize kMinimum { kGameAreaWidth / 4, kGameAreaHeight / 4 };
-        SDL_Rect usable = display;
-        SDL_GetDisplayUsableBounds(0, &usable);
-        const WindowSize size = FirstWindowSize(kGameAreaWidth, kGameAreaHeight, usable.w, usable.h, kMinimum);
+        const WindowSize size = WindowedSizeFor(remembered);
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
             size.width, size.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window)
-            SDL_SetWindowMinimumSize(window, kMinimum.width, kMinimum.height);
+            SDL_SetWindowMinimumSize(window, kSmallestWindow.width, kSmallestWindow.height);
     } else {
         window = SDL_CreateWindow(title.c_str(), display.x, display.y, display.w, display.h,
             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -277,8 +331,6 @@ SDL_Window* OpenWindow(
         return nullptr;
     SetWindowIcon(window, iconPath);
     server = ReadDisplayServerFacts(window);
-    // On an X server without a window manager nobody answers the fullscreen request and SDL would
-    // wait for an answer; the borderless window already covers the screen there.
     if (mode == WindowMode::FullScreen && (!server.x11 || server.windowManager))
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window);
@@ -299,16 +351,41 @@ void SdlHost::Impl::WaitForConnection(Nanoseconds deadline)
         lastPump = std::numeric_limits<Nanoseconds>::min() / 2; // something came: ask at once
 }
 
+void SdlHost::Impl::ToggleFullScreen()
+{
+    if (mode == WindowMode::FullScreen) {
+        BecomeAWindow(window.get(), WindowedSizeFor(windowedSize));
+        mode = WindowMode::Windowed;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window.get(), &width, &height);
+        windowedSize = WindowSize { width, height };
+    } else {
+        CoverTheDisplay(window.get(), server);
+        mode = WindowMode::FullScreen;
+    }
+    // The size-changed event that follows redraws it at its new size.
+    presenter->Redraw();
+}
+
 Result<std::unique_ptr<SdlHost>> SdlHost::Create(const std::string& title, const std::filesystem::path& soundDir,
-    const std::filesystem::path& iconPath, WindowMode mode)
+    const std::filesystem::path& iconPath, WindowMode mode, std::optional<WindowSize> windowSize)
 {
     if (auto error = StartVideo())
         return *error;
     auto impl = std::make_unique<Impl>(); // from here on its end quits SDL
-    DisplayServerFacts server;
-    impl->window.reset(OpenWindow(title, iconPath, mode, server));
+    impl->window.reset(OpenWindow(title, iconPath, mode, windowSize, impl->server));
     if (!impl->window)
         return Error { std::string("cannot open the game window: ") + SDL_GetError() };
+    impl->mode = mode;
+    impl->windowedSize = windowSize;
+    if (mode == WindowMode::Windowed) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(impl->window.get(), &width, &height);
+        impl->windowedSize = WindowSize { width, height };
+    }
+    const DisplayServerFacts& server = impl->server;
     auto presenter = ChoosePresenter(impl->window.get(), server);
     if (!presenter)
         return Error { presenter.ErrorMessage() };
@@ -386,6 +463,36 @@ void SdlHost::PresentChanged(const Surface& frame, Rect changed)
 }
 
 void SdlHost::SetBorderColour(Pixel colour) { m_impl->presenter->SetBorder(colour); }
+
+WindowMode SdlHost::Mode() const { return m_impl->mode; }
+
+void SdlHost::ToggleFullScreen() { m_impl->ToggleFullScreen(); }
+
+std::optional<WindowSize> SdlHost::WindowedSize() const
+{
+    if (m_impl->mode == WindowMode::Windowed)
+        return CurrentWindowSize();
+    return m_impl->windowedSize;
+}
+
+WindowSize SdlHost::CurrentWindowSize() const
+{
+    WindowSize size;
+    SDL_GetWindowSize(m_impl->window.get(), &size.width, &size.height);
+    return size;
+}
+
+bool SdlHost::ShowNotice(const std::string& title, const std::string& text)
+{
+    if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY") && !HasEnvironment("SDL_VIDEODRIVER"))
+        return false;
+    const SDL_MessageBoxButtonData ok {
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"
+    };
+    const SDL_MessageBoxData box { SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), text.c_str(), 1, &ok, nullptr };
+    int pressed = -1;
+    return SDL_ShowMessageBox(&box, &pressed) == 0;
+}
 
 std::string SdlHost::PresentPath() const { return m_impl->presenter->Path(); }
 

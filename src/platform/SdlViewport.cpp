@@ -52,4 +52,10 @@ WindowSize FirstWindowSize(int gameWidth, int gameHeight, int usableWidth, int u
     return { std::max(size.width, minimum.width), std::max(size.height, minimum.height) };
 }
 
+WindowSize RememberedWindowSize(WindowSize remembered, int usableWidth, int usableHeight, WindowSize minimum)
+{
+    return { std::max(std::min(remembered.width, usableWidth), minimum.width),
+        std::max(std::min(remembered.height, usableHeight), minimum.height) };
+}
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 // window position maps back into game pixels. Plain arithmetic, kept apart from SdlHost so it
 // can be checked without a display.
 
+#include "platform/Host.h"
 #include "platform/Surface.h"
 
 namespace velmora {
@@ -36,16 +37,15 @@ private:
     bool m_wholeScale = true;
 };
 
-struct WindowSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowSize&) const = default;
-};
-
 // The first size of a resizable game window on a desktop whose usable area is `usableWidth` x
 // `usableHeight`: the game area at the largest whole scale that takes at most 85 % of that area
 // each way (whole scales keep hard pixel edges), or, on a desktop too small for 1x, the game
 // area's shape as large as fits there. Never smaller than `minimum`.
 WindowSize FirstWindowSize(int gameWidth, int gameHeight, int usableWidth, int usableHeight, WindowSize minimum);
+
+// The size of a window the player sized before, on a desktop whose usable area is `usableWidth` x
+// `usableHeight`: as it was, but no larger than that area (a smaller desktop now) and never
+// smaller than `minimum`.
+WindowSize RememberedWindowSize(WindowSize remembered, int usableWidth, int usableHeight, WindowSize minimum);
 
 } // namespace velmora

@@ -6,6 +6,12 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr FontStyle kTitleFont { FontFamily::Sans, 8.25, FontWeight::Bold };
+
+} // namespace
+
 Window::Window(EventLoop& loop, std::string caption, WindowFrame frame)
     : Control(nullptr)
     , m_loop(loop)
@@ -105,14 +111,30 @@ void Window::PaintSelf(Surface& frame, Rect screen, Rect)
         auto channel = [&](int c) { return kFrom[c] + (kTo[c] - kFrom[c]) * i / std::max(title.w - 1, 1); };
         frame.FillRect({ title.x + i, title.y, 1, title.h }, Rgb(channel(0), channel(1), channel(2)));
     }
-    const Font* font = FontFor({ FontFamily::Sans, 8.25, FontWeight::Bold });
-    if (font) {
+    const Font* font = FontFor(kTitleFont);
+    if (font && !m_caption.empty()) {
         const Rect saved = frame.Clip();
-        frame.SetClip(Intersect(saved, { title.x, title.y, title.w - 2, title.h }));
-        const int textY = title.y + (title.h - font->Measure(m_caption).height) / 2;
-        DrawText(frame, font, title.x + 3, textY, m_caption, Rgb(255, 255, 255));
+        frame.SetClip(Intersect(saved, TitleRoom()));
+        const TextSize size = font->Measure(m_caption);
+        DrawText(frame, font, title.x + 3, title.y + (title.h - size.height) / 2, m_caption, Rgb(255, 255, 255));
         frame.SetClip(saved);
     }
+}
+
+Rect Window::TitleRoom() const
+{
+    const Rect screen = ScreenRect();
+    return { screen.x + kBorder, screen.y + kBorder, screen.w - 2 * kBorder - 2, kTitleHeight };
+}
+
+std::vector<PlacedText> Window::PlacedTexts()
+{
+    const Font* font = FontFor(kTitleFont);
+    if (m_frame != WindowFrame::Titled || !font || m_caption.empty())
+        return {};
+    const Rect room = TitleRoom();
+    const TextSize size = font->Measure(m_caption);
+    return { Placed(font, m_caption, room.x + 3, room.y + (room.h - size.height) / 2, room) };
 }
 
 } // namespace velmora

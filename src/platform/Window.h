@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -59,6 +60,9 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
+    // The title of a titled window.
+    std::vector<PlacedText> PlacedTexts() override;
+
     // Sizes of the frame drawn around a titled window (Left/Top/Width/Height are the outer box).
     static constexpr int kBorder = 3;
     static constexpr int kTitleHeight = 18;
@@ -68,6 +72,9 @@ protected:
     void PaintSelf(Surface& frame, Rect screen, Rect clip) override;
 
 private:
+    // The title bar's part that shows the title (frame coordinates).
+    Rect TitleRoom() const;
+
     friend class EventLoop;
     EventLoop& m_loop;
     std::string m_caption;

@@ -192,6 +192,43 @@ TEST(SoundSwitch, OffPlaysNothingIsKeptAndTheMenuShowsAndChangesIt)
     EXPECT_FALSE(loop.SoundOn());
 }
 
+TEST(SoundSwitch, TheMainWindowShowsItsStateAndAClickOnItSwitchesIt)
+{
+    GameWindowRig rig;
+    GameWindow& f = *rig.window;
+    const auto shows = [&](const char* caption) {
+        EXPECT_TRUE(f.soundButton.ShownOnScreen());
+        EXPECT_EQ(f.soundButton.Caption(), caption);
+    };
+    shows("Sound: on");
+    // Clear of the other side buttons and of the game area's controls.
+    for (Control* other : std::initializer_list<Control*> { &f.autoplayButton, &f.scoreCardButton, &f.quitButton,
+             &f.reelBox, &f.doubleUpButton, &f.BetButton(5), &f.LinesButton(5) })
+        EXPECT_FALSE(Overlap(f.soundButton.ScreenRect(), other->ScreenRect()));
+
+    rig.host.PressKey(rig.Now(), Key::V);
+    rig.RunFor(5);
+    shows("Sound: off");
+    EXPECT_FALSE(rig.loop.SoundOn());
+
+    testing::Click(rig, f.soundButton);
+    shows("Sound: on");
+    EXPECT_TRUE(rig.loop.SoundOn());
+    EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "on");
+
+    // The menu's choice and the button follow each other.
+    f.menuButton.PerformClick();
+    f.Menu()->SoundOption(false).PerformClick();
+    shows("Sound: off");
+    testing::Click(rig, f.soundButton);
+    EXPECT_TRUE(f.Menu()->SoundOption(true).Value());
+
+    // A run that starts with the sound kept off says so at once.
+    ASSERT_TRUE(WriteSoundOn(rig.store, false));
+    const testing::GameOnFolder again(rig.store.Folder());
+    EXPECT_EQ(again.window->soundButton.Caption(), "Sound: off");
+}
+
 TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
     testing::ScratchFolder folder;

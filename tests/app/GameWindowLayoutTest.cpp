@@ -55,9 +55,10 @@ TEST_P(GameWindowScreenLayout, GameAreaCentredAndSideButtonsAtTheScreenEdge)
     }
     EXPECT_EQ(f.playFreeGamesButton.Bounds(), (Rect { 160, 495, 480, 102 }));
     EXPECT_EQ(f.doubleUpButton.Bounds(), (Rect { 35, 510, 100, 72 }));
-    EXPECT_EQ(f.menuButtonBox.Bounds().x, 632);
-    EXPECT_EQ(f.menuButtonBox.Bounds().y, 7);
-    EXPECT_EQ(f.menuButton.Bounds(), (Rect { 0, 40, 73, 19 }));
+    // The Menu button a little below where the design has it (632, 47 in the game area), clear of
+    // the figures above it; its box holds only it.
+    EXPECT_EQ(f.menuButtonBox.Bounds(), (Rect { 632, 52, 73, 19 }));
+    EXPECT_EQ(f.menuButton.Bounds(), (Rect { 0, 0, 73, 19 }));
 
     EXPECT_EQ(f.SavedDesktopWidth(), c.width);
     EXPECT_EQ(f.SavedDesktopHeight(), c.height);
@@ -176,19 +177,29 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
     EXPECT_EQ(f.percentSign.Top(), 59);
 
     EXPECT_EQ(f.stakeFigure.GetFont(), (FontStyle { FontFamily::Sans, 18, FontWeight::Bold }));
-    EXPECT_EQ(f.stakeFigure.Left(), 256);
     EXPECT_EQ(f.stakeFigure.Top(), 16);
     EXPECT_EQ(f.winFigure.Top(), 48);
     EXPECT_EQ(f.stakeCaption.Left(), 278);
     EXPECT_EQ(f.winCaption.Left(), 278);
 
+    // The wager figures are right-aligned in boxes that end where "0" starting at 256 ends.
+    const Font* wagerFont = rig.loop.Fonts().Get(f.winFigure.GetFont());
+    ASSERT_NE(wagerFont, nullptr);
     const int rightEdge = f.winFigure.Left() + f.winFigure.Width();
+    EXPECT_EQ(rightEdge, 256 + wagerFont->Measure("0").width);
+    EXPECT_EQ(f.stakeFigure.Left() + f.stakeFigure.Width(), rightEdge);
+    EXPECT_EQ(f.winFigure.GetAlignment(), Alignment::Right);
     EXPECT_LT(rightEdge, f.winCaption.Left()) << "the figure ends before its caption";
     rig.S().lastWin = 12345;
     f.FiguresChanged();
     EXPECT_EQ(f.winFigure.Caption(), "12345");
     EXPECT_EQ(f.winFigure.Left() + f.winFigure.Width(), rightEdge);
-    EXPECT_LT(f.winFigure.Left(), 256);
+    const std::vector<PlacedText> drawn = f.winFigure.PlacedTexts();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_LE(drawn[0].ink.x + drawn[0].ink.w, f.winFigure.ScreenRect().x + f.winFigure.Width());
+    EXPECT_GE(drawn[0].ink.x + drawn[0].ink.w, f.winFigure.ScreenRect().x + f.winFigure.Width() - 2)
+        << "against the box's right edge";
+    EXPECT_LT(drawn[0].ink.x, f.winFigure.ScreenRect().x + f.winFigure.Width() - wagerFont->Measure("0").width);
 
     // A long percentage is shown rounded to two decimals, right-aligned against its "%" sign;
     // the machine keeps the exact value.

@@ -206,6 +206,33 @@ struct GameWindowRig {
     std::unique_ptr<GameWindow> window;
 };
 
+// The game started as main starts it, on a settings folder of the caller's: a restart on what an
+// earlier run left, or a folder prepared beforehand. `beforeStart` may script the host first (the
+// answer to a message box that the start shows).
+struct GameOnFolder {
+    explicit GameOnFolder(const std::filesystem::path& config, std::uint64_t seed = 1,
+        const std::function<void(HeadlessHost&)>& beforeStart = {})
+        : loop(host, kAssetFolder / "fonts")
+        , store(config)
+        , random(seed)
+        , counter(host)
+    {
+        if (beforeStart)
+            beforeStart(host);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
+        if (!made)
+            throw std::runtime_error(made.ErrorMessage());
+        window = std::move(made.Value());
+    }
+
+    HeadlessHost host;
+    EventLoop loop;
+    SettingsStore store;
+    Random random;
+    HostCounter counter;
+    std::unique_ptr<GameWindow> window;
+};
+
 // A press and release through the host's input at the middle of a control, as the player clicks.
 inline void Click(GameWindowRig& rig, Control& control)
 {

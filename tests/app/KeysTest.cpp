@@ -5,6 +5,7 @@
 
 #include "app/GameWindowRig.h"
 #include "game/SoundSetting.h"
+#include "operator/LastGamesWindow.h"
 #include "operator/ScoreCardWindow.h"
 #include "platform/Label.h"
 
@@ -20,7 +21,7 @@ using testing::FindSeed;
 using testing::GameWindowRig;
 using testing::PredictedGame;
 
-enum class Front { Main, Menu, DoubleUp, ScoreCard };
+enum class Front { Main, Menu, LastGames, DoubleUp, ScoreCard };
 enum class Moment {
     Idle,        // 100 credits, nothing running
     NoCredits,   // 0 credits, nothing running
@@ -48,6 +49,7 @@ enum class Outcome {
 struct Seen {
     std::int64_t games = 0;
     bool menu = false;
+    bool lastGames = false;
     bool stakeShortLine = false;
     bool autoplay = false;
     bool scoreCard = false;
@@ -60,9 +62,9 @@ struct Seen {
 
 std::ostream& operator<<(std::ostream& out, const Seen& s)
 {
-    return out << "{games " << s.games << ", menu " << s.menu << ", stake-short line " << s.stakeShortLine
-               << ", autoplay " << s.autoplay << ", score card " << s.scoreCard << ", double-up " << s.doubleUp
-               << ", drawing " << s.drawing << ", sound " << s.soundOn << ", kept " << s.soundKept << "}";
+    return out << "{games " << s.games << ", menu " << s.menu << ", last games " << s.lastGames << ", stake-short line "
+               << s.stakeShortLine << ", autoplay " << s.autoplay << ", score card " << s.scoreCard << ", double-up "
+               << s.doubleUp << ", drawing " << s.drawing << ", sound " << s.soundOn << ", kept " << s.soundKept << "}";
 }
 
 Seen Look(GameWindowRig& rig)
@@ -71,6 +73,7 @@ Seen Look(GameWindowRig& rig)
     Seen s;
     s.games = ReadGamesPlayed(rig.store);
     s.menu = f.Menu() && f.Menu()->Visible();
+    s.lastGames = s.menu && f.Menu()->LastGames() && f.Menu()->LastGames()->Visible();
     s.stakeShortLine = s.menu && f.Menu()->ShortfallLabel().Visible();
     s.autoplay = rig.S().autoplayOn;
     s.scoreCard = dynamic_cast<ScoreCardWindow*>(rig.loop.ActiveModal()) != nullptr;
@@ -175,8 +178,10 @@ TEST_P(KeyTable, TheKeyDoesWhatItsClickDoes)
         else
             rig.Settle();
     }
-    if (c.front == Front::Menu)
+    if (c.front == Front::Menu || c.front == Front::LastGames)
         f.menuButton.PerformClick();
+    if (c.front == Front::LastGames)
+        f.Menu()->LastGamesButton().PerformClick();
     if (c.front == Front::DoubleUp)
         f.doubleUpButton.PerformClick();
 
@@ -204,7 +209,8 @@ TEST_P(KeyTable, TheKeyDoesWhatItsClickDoes)
     ASSERT_EQ(rig.probe.Pending(), 0) << "both looks were taken";
 
     // The moment and the window in front are as the row says.
-    EXPECT_EQ(before.menu, c.front == Front::Menu) << before;
+    EXPECT_EQ(before.menu, c.front == Front::Menu || c.front == Front::LastGames) << before;
+    EXPECT_EQ(before.lastGames, c.front == Front::LastGames) << before;
     EXPECT_EQ(before.doubleUp, c.front == Front::DoubleUp) << before;
     EXPECT_EQ(before.scoreCard, c.front == Front::ScoreCard) << before;
     EXPECT_EQ(before.drawing, c.moment == Moment::CardShowing) << before;
@@ -236,11 +242,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTable,
         KeyCase { "VSwitchesTheSoundOff", Key::V, Front::Main, Moment::Idle, Outcome::SoundOff },
         KeyCase { "EscapeDoesNotQuit", Key::Escape, Front::Main, Moment::Idle, Outcome::Nothing },
         KeyCase { "OtherKeysDoNothing", Key::Z, Front::Main, Moment::Idle, Outcome::Nothing },
-        // The operator menu in front: it covers the middle, not the bet buttons.
+        // The operator menu in front: it takes the keys, and none reaches the game behind it (though
+        // it covers only the middle, not the bet buttons).
         KeyCase { "EscapeClosesTheMenu", Key::Escape, Front::Menu, Moment::Idle, Outcome::MenuCloses },
         KeyCase { "MClosesTheMenu", Key::M, Front::Menu, Moment::Idle, Outcome::MenuCloses },
-        KeyCase { "SpacePlaysBesideTheMenu", Key::Space, Front::Menu, Moment::Idle, Outcome::GameStarts },
+        KeyCase { "SpaceDoesNotPlayBehindTheMenu", Key::Space, Front::Menu, Moment::Idle, Outcome::Nothing },
+        KeyCase { "EnterDoesNotPlayBehindTheMenu", Key::Enter, Front::Menu, Moment::Idle, Outcome::Nothing },
+        KeyCase { "ADoesNotStartAutoplayBehindTheMenu", Key::A, Front::Menu, Moment::Idle, Outcome::Nothing },
+        KeyCase { "PDoesNotOpenTheScoreCardBehindTheMenu", Key::P, Front::Menu, Moment::Idle, Outcome::Nothing },
+        KeyCase { "ADuringTheCountUpDoesNotStartAutoplayBehindTheMenu", Key::A, Front::Menu, Moment::CountingUp,
+            Outcome::Nothing },
         KeyCase { "VInTheMenu", Key::V, Front::Menu, Moment::Idle, Outcome::SoundOff },
+        // Last Games in front of the menu: neither the menu nor the game takes its keys.
+        KeyCase { "SpaceDoesNotPlayBehindLastGames", Key::Space, Front::LastGames, Moment::Idle, Outcome::Nothing },
+        KeyCase { "ADoesNotStartAutoplayBehindLastGames", Key::A, Front::LastGames, Moment::Idle, Outcome::Nothing },
+        KeyCase { "MDoesNotCloseTheMenuBehindLastGames", Key::M, Front::LastGames, Moment::Idle, Outcome::Nothing },
         // The double-up in front: it covers the whole game.
         KeyCase { "RGamblesOnRed", Key::R, Front::DoubleUp, Moment::WinOffered, Outcome::CardDrawn },
         KeyCase { "BGamblesOnBlack", Key::B, Front::DoubleUp, Moment::WinOffered, Outcome::CardDrawn },

@@ -139,15 +139,9 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
     played.Settle();
     const std::vector<Pixel> endedGame = played.window->reelBox.Canvas().Pixels();
 
-    HeadlessHost host;
-    EventLoop loop(host, kAssetFolder / "fonts");
-    SettingsStore store(afterCrash.Path() / "config");
-    Random random(99);
-    HostCounter counter(host);
-    auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
-    ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
-    GameWindow& restarted = *made.Value();
-    loop.RunUntil([] { return false; }, host.Now() + 100 * kMillisecond);
+    GameOnFolder game(afterCrash.Path() / "config", 99);
+    GameWindow& restarted = *game.window;
+    game.loop.RunUntil([] { return false; }, game.host.Now() + 100 * kMillisecond);
 
     EXPECT_TRUE(restarted.reelBox.Canvas().Pixels() == endedGame)
         << Differences(restarted.reelBox.Canvas().Pixels(), endedGame);
@@ -156,6 +150,28 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
     EXPECT_TRUE(games[0].recovered);
     EXPECT_TRUE(restarted.restartNotice.Visible()) << "the player is told the game was completed";
     EXPECT_FALSE(restarted.addCreditsHint.Visible());
+
+    // Its markers are its own nine lines, as the game played to its end lit them, though the lines
+    // chosen for the next game start afresh at one.
+    EXPECT_EQ(restarted.State().linesPlayed, 1);
+    EXPECT_EQ(restarted.State().currentStake, 9) << "its stake";
+    for (int line = 1; line <= kLineCount; ++line) {
+        const int image = GameWindow::kMarkerImageOfLine[std::size_t(line - 1)];
+        EXPECT_TRUE(
+            restarted.MarkerImage(image).GetPicture().SameAs(restarted.Pictures().markerOn[std::size_t(line - 1)]))
+            << "line " << line;
+        EXPECT_TRUE(played.window->MarkerImage(image).GetPicture().SameAs(
+            played.window->Pictures().markerOn[std::size_t(line - 1)]))
+            << "line " << line;
+        EXPECT_TRUE(restarted.PayLines().Marker(line).Enabled()) << "line " << line;
+    }
+    // The next game is played on the lines chosen for it, and its markers say so.
+    ASSERT_GE(restarted.State().credits, 1) << "the credits came back";
+    restarted.BetButton(1).PerformClick();
+    for (int line = 1; line <= kLineCount; ++line)
+        EXPECT_EQ(restarted.PayLines().Marker(line).Enabled(), line == 1) << "line " << line;
+    game.loop.RunUntil(
+        [&] { return restarted.State().GameIdle() && !restarted.Spinning(); }, game.host.Now() + 5'000 * kMillisecond);
 }
 
 } // namespace

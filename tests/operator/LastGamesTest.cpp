@@ -152,8 +152,10 @@ TEST_F(LastGamesTest, TheMenuButtonOpensTheWindowOverTheMenuInsideTheGameArea)
     const Rect client = window.ClientRect();
     for (Control* control : std::vector<Control*> { &window.reelBox, &window.timeLabel, &window.typeLabel,
              &window.wagerLabel, &window.totalLabel, &window.noteLabel, &window.lineWinsLabel,
-             &window.moreLineWinsLabel, &window.scatterLabel, &window.gambleLabel, &window.positionLabel,
-             &window.newerButton, &window.olderButton, &window.closeButton }) {
+             &window.moreLineWinsLabel, &window.scatterLabel, &window.gambleLabel, &window.choseHeading,
+             &window.drewHeading, &window.cardNumbersLabel, &window.cardChoicesLabel, &window.cardSuitsLabel,
+             &window.cardOutcomesLabel, &window.gambleEndLabel, &window.positionLabel, &window.newerButton,
+             &window.olderButton, &window.closeButton }) {
         const Rect r = control->ScreenRect();
         EXPECT_TRUE(client.Contains(r.x, r.y) && client.Contains(r.x + r.w - 1, r.y + r.h - 1))
             << "control at " << control->Left() << ", " << control->Top() << " leaves the client area";
@@ -275,9 +277,14 @@ TEST_F(LastGamesTest, TheFiguresShownAreThoseOfTheRecord)
     ASSERT_EQ(expected.size(), 9U) << "the scatters pay on every line";
     EXPECT_EQ(LineEntries(window.lineWinsLabel.Caption()).size(), std::size_t(LastGamesWindow::kLineWinRows));
     EXPECT_EQ(window.scatterLabel.Caption(), "Scatters pay " + std::to_string(game.scatterPay * 5) + " on each line");
-    EXPECT_EQ(window.gambleLabel.Caption(),
-        "Double-up:\nCard 1: chose red, drew hearts - won\nCard 2: chose spades, drew clubs - lost\nLost: ended with "
-        "0");
+    // The double-up as a table, a row per card.
+    EXPECT_EQ(window.gambleLabel.Caption(), "Double-up");
+    EXPECT_TRUE(window.choseHeading.Visible());
+    EXPECT_EQ(window.cardNumbersLabel.Caption(), "Card 1\nCard 2");
+    EXPECT_EQ(window.cardChoicesLabel.Caption(), "red\nspades");
+    EXPECT_EQ(window.cardSuitsLabel.Caption(), "hearts\nclubs");
+    EXPECT_EQ(window.cardOutcomesLabel.Caption(), "won\nlost");
+    EXPECT_EQ(window.gambleEndLabel.Caption(), "Lost: ended with 0");
     EXPECT_EQ(window.noteLabel.Caption(), "Completed after a restart");
     EXPECT_TRUE(window.noteLabel.Visible());
     EXPECT_FALSE(window.noGamesLabel.Visible());
@@ -325,15 +332,24 @@ TEST(LastGamesText, DescribesWhatTheRecordHolds)
             },
             [](const RecalledGameText& t) { EXPECT_EQ(t.lineWins, "No line won"); } },
         { "no double-up", [](RecalledGame&) {},
-            [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "No double-up"); } },
+            [](const RecalledGameText& t) {
+                EXPECT_EQ(t.gamble, "No double-up");
+                EXPECT_TRUE(t.cards.empty());
+                EXPECT_EQ(t.gambleEnd, "");
+            } },
         { "collected without a card", [](RecalledGame& g) { g.gambleResult = 12; },
-            [](const RecalledGameText& t) { EXPECT_EQ(t.gamble, "Double-up:\nEnded with 12"); } },
+            [](const RecalledGameText& t) {
+                EXPECT_EQ(t.gamble, "Double-up");
+                EXPECT_TRUE(t.cards.empty());
+                EXPECT_EQ(t.gambleEnd, "Ended with 12");
+            } },
         { "a card and no end",
             [](RecalledGame& g) {
                 g.cards = { { false, 0, 0 } };
             },
             [](const RecalledGameText& t) {
-                EXPECT_EQ(t.gamble, "Double-up:\nCard 1: chose black, drew spades - won\nNot finished");
+                EXPECT_EQ(t.cards, (std::vector<GambleCardText> { { "Card 1", "black", "spades", "won" } }));
+                EXPECT_EQ(t.gambleEnd, "Not finished");
             } },
         { "won on a suit",
             [](RecalledGame& g) {
@@ -341,7 +357,20 @@ TEST(LastGamesText, DescribesWhatTheRecordHolds)
                 g.gambleResult = 40;
             },
             [](const RecalledGameText& t) {
-                EXPECT_EQ(t.gamble, "Double-up:\nCard 1: chose diamonds, drew diamonds - won\nEnded with 40");
+                EXPECT_EQ(t.cards, (std::vector<GambleCardText> { { "Card 1", "diamonds", "diamonds", "won" } }));
+                EXPECT_EQ(t.gambleEnd, "Ended with 40");
+            } },
+        { "five cards, lost on the last",
+            [](RecalledGame& g) {
+                g.cards = { { true, 3, 3 }, { false, 1, 2 }, { true, 0, 0 }, { false, 0, 1 }, { true, 1, 2 } };
+                g.gambleResult = 0;
+            },
+            [](const RecalledGameText& t) {
+                EXPECT_EQ(t.cards,
+                    (std::vector<GambleCardText> { { "Card 1", "diamonds", "diamonds", "won" },
+                        { "Card 2", "red", "hearts", "won" }, { "Card 3", "spades", "spades", "won" },
+                        { "Card 4", "black", "clubs", "won" }, { "Card 5", "clubs", "hearts", "lost" } }));
+                EXPECT_EQ(t.gambleEnd, "Lost: ended with 0");
             } },
         { "recovered", [](RecalledGame& g) { g.recovered = true; },
             [](const RecalledGameText& t) { EXPECT_EQ(t.note, "Completed after a restart"); } },

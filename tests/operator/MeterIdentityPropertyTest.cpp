@@ -50,7 +50,7 @@ public:
             TakeOut();
             break;
         case 5:
-            Click(m_menu->GameTypeOption(Pick(2)), "game type");
+            SwitchType();
             break;
         case 6:
         case 7:
@@ -124,6 +124,26 @@ private:
             m_host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
         Click(m_menu->TakeOutButton(), yes ? "take out (yes)" : "take out (no)");
         EXPECT_EQ(m_host.MessageBoxes().size(), boxes + (asks ? 1 : 0));
+        m_payouts += asks && yes;
+    }
+
+    // A type chosen in the menu. Leaving the Credits type with credits or a pending win asks first,
+    // as taking them out does; on No the type stays.
+    void SwitchType()
+    {
+        const int option = Pick(2);
+        const GameState& state = m_client.state;
+        const bool asks = option == 1 && !state.percentType && (state.credits != 0 || state.lastWin != 0);
+        const bool yes = Pick(2) == 0;
+        const std::size_t boxes = m_host.MessageBoxes().size();
+        if (asks)
+            m_host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
+        const bool wasPercent = state.percentType;
+        Click(m_menu->GameTypeOption(option), asks ? (yes ? "game type (yes)" : "game type (no)") : "game type");
+        EXPECT_EQ(m_host.MessageBoxes().size(), boxes + (asks ? 1 : 0));
+        if (asks && !yes) {
+            EXPECT_EQ(state.percentType, wasPercent) << "answered No, the type stays";
+        }
         m_payouts += asks && yes;
     }
 

@@ -159,6 +159,17 @@ TEST_F(MenuTest, ClicksOnScreenReachTheArrowsAndTheIncrement)
     EXPECT_EQ(m_menu->AmountLabel().Caption(), "1100");
 }
 
+TEST_F(MenuTest, TheAmountStopsAtTheLargestTheBoxShowsWhole)
+{
+    const std::int64_t presses = OperatorMenu::kLargestAmount / 1000;
+    for (std::int64_t press = 0; press < presses + 5; ++press)
+        m_menu->AmountUpButton().PerformClick();
+    EXPECT_EQ(m_menu->Amount(), OperatorMenu::kLargestAmount);
+    EXPECT_EQ(m_menu->AmountLabel().Caption(), "1000000000");
+    m_menu->AmountDownButton().PerformClick();
+    EXPECT_EQ(m_menu->Amount(), OperatorMenu::kLargestAmount - 1000);
+}
+
 TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
 {
     m_client.state.credits = 50;
@@ -280,13 +291,18 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_EQ(m_menu->Amount(), 2000);
 }
 
-TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
+TEST_F(MenuTest, LeavingTheCreditsTypeAsksAsTakeOutDoesAndTakesTheCreditsOutFirst)
 {
     m_client.state.credits = 500;
     m_client.state.lastWin = 40;
-    m_menu->GameTypeOption(1).PerformClick();
+    m_host.ScriptAnswer(MessageBoxResult::Yes);
+    ClickOnScreen(m_menu->GameTypeOption(1));
 
-    EXPECT_TRUE(m_host.MessageBoxes().empty()); // recorded without asking
+    ASSERT_EQ(m_host.MessageBoxes().size(), 1u) << "asked before anything is paid out";
+    const MessageBoxRequest& asked = m_host.MessageBoxes()[0].request;
+    EXPECT_EQ(asked.title, "Velmora");
+    EXPECT_EQ(asked.text, "taking out Credits to the amount of 540");
+    EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(Meter(CreditMeters::kCredOut), 540);
     EXPECT_EQ(Meter(CreditMeters::kCredWon), 40);
     EXPECT_GE(m_client.view.offerWithdrawals, 1);
@@ -298,6 +314,36 @@ TEST_F(MenuTest, LeavingTheCreditsTypeTakesTheCreditsOutFirst)
     m_menu->GameTypeOption(0).PerformClick();
     EXPECT_EQ(m_client.state.credits, 0);
     EXPECT_EQ(Meter(CreditMeters::kCredOut), 540);
+}
+
+TEST_F(MenuTest, LeavingTheCreditsTypeAnsweredNoChangesNothingAndTheTypeOptionReturns)
+{
+    // Credits alone, a pending win alone, and both: each is paid out by the switch, so each asks.
+    struct Case {
+        std::int64_t credits;
+        std::int64_t pendingWin;
+    };
+    for (const Case c : { Case { 1678, 0 }, Case { 0, 25 }, Case { 300, 20 } }) {
+        m_client.state.credits = c.credits;
+        m_client.state.lastWin = c.pendingWin;
+        const std::size_t asked = m_host.MessageBoxes().size();
+        m_host.ScriptAnswer(MessageBoxResult::No);
+        ClickOnScreen(m_menu->GameTypeOption(1));
+
+        ASSERT_EQ(m_host.MessageBoxes().size(), asked + 1) << c.credits << " + " << c.pendingWin;
+        EXPECT_EQ(m_host.MessageBoxes().back().request.text,
+            "taking out Credits to the amount of " + std::to_string(c.credits + c.pendingWin));
+        EXPECT_EQ(m_client.state.credits, c.credits);
+        EXPECT_EQ(m_client.state.lastWin, c.pendingWin);
+        EXPECT_FALSE(m_client.state.percentType);
+        EXPECT_TRUE(m_client.view.gameTypes.empty());
+        EXPECT_EQ(m_client.view.offerWithdrawals, 0);
+        EXPECT_TRUE(m_menu->GameTypeOption(0).Value()) << "the type option shows Credits again";
+        EXPECT_FALSE(m_menu->GameTypeOption(1).Value());
+        EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
+        EXPECT_TRUE(m_menu->IncrementFrame().Enabled());
+    }
+    EXPECT_FALSE(MetersFileExists()) << "no meter moved";
 }
 
 TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
@@ -316,6 +362,7 @@ TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
     EXPECT_EQ(m_client.state.lastWin, 40);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
 
+    m_host.ScriptAnswer(MessageBoxResult::Yes);
     m_menu->GameTypeOption(1).PerformClick();
     m_client.state.playedTotal = 90; // staked while measuring
     m_menu->GameTypeOption(1).PerformClick();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,17 +72,33 @@ public:
     std::vector<std::string> heard;
 };
 
-TEST_F(KeyRouting, TheFrontWindowFirstThenTheOnesBehindUntilOneUsesIt)
+TEST_F(KeyRouting, OnlyTheWindowInFrontHearsAKeyEvenOneItHasNoUseFor)
 {
     Press(Key::F);
     EXPECT_EQ(heard, (std::vector<std::string> { "front" }));
     EXPECT_EQ(clicked, (std::vector<std::string> { "front" }));
 
+    // The back window's own key, its button uncovered: the window in front has the keys.
     heard.clear();
     clicked.clear();
     Press(Key::B);
-    EXPECT_EQ(heard, (std::vector<std::string> { "front", "back" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "front" }));
+    EXPECT_TRUE(clicked.empty());
+
+    // With the front window hidden the back one is in front.
+    front.Hide();
+    heard.clear();
+    Press(Key::B);
+    EXPECT_EQ(heard, (std::vector<std::string> { "back" }));
     EXPECT_EQ(clicked, (std::vector<std::string> { "back" }));
+
+    // Shown again, it is in front again; a window shown later comes in front of it.
+    heard.clear();
+    front.Show();
+    Press(Key::Z);
+    back.Show();
+    Press(Key::Z);
+    EXPECT_EQ(heard, (std::vector<std::string> { "front", "back" }));
 }
 
 TEST_F(KeyRouting, AKeyClickIsRefusedWhereAMouseClickWouldBe)
@@ -89,16 +106,17 @@ TEST_F(KeyRouting, AKeyClickIsRefusedWhereAMouseClickWouldBe)
     struct Case {
         const char* name;
         std::function<void(KeyRouting&)> setUp;
-        Key key;
+        CommandButton KeyRouting::*button;
         bool clicks;
     };
     const std::vector<Case> cases {
-        { "shown and uncovered", [](KeyRouting&) {}, Key::B, true },
-        { "covered by the front window", [](KeyRouting&) {}, Key::C, false },
-        { "uncovered once the front window hides", [](KeyRouting& t) { t.front.Hide(); }, Key::C, true },
-        { "hidden", [](KeyRouting& t) { t.backButton.SetVisible(false); }, Key::B, false },
-        { "disabled", [](KeyRouting& t) { t.backButton.SetEnabled(false); }, Key::B, false },
-        { "in a disabled window", [](KeyRouting& t) { t.back.SetEnabled(false); }, Key::B, false },
+        { "shown and uncovered", [](KeyRouting&) {}, &KeyRouting::backButton, true },
+        { "covered by the front window", [](KeyRouting&) {}, &KeyRouting::coveredButton, false },
+        { "uncovered once the front window hides", [](KeyRouting& t) { t.front.Hide(); }, &KeyRouting::coveredButton,
+            true },
+        { "hidden", [](KeyRouting& t) { t.backButton.SetVisible(false); }, &KeyRouting::backButton, false },
+        { "disabled", [](KeyRouting& t) { t.backButton.SetEnabled(false); }, &KeyRouting::backButton, false },
+        { "in a disabled window", [](KeyRouting& t) { t.back.SetEnabled(false); }, &KeyRouting::backButton, false },
     };
     for (const Case& c : cases) {
         KeyRouting& t = *this;
@@ -108,7 +126,7 @@ TEST_F(KeyRouting, AKeyClickIsRefusedWhereAMouseClickWouldBe)
         t.backButton.SetEnabled(true);
         c.setUp(t);
         t.clicked.clear();
-        t.Press(c.key);
+        EXPECT_EQ(t.loop.ClickFromKey(t.*c.button), c.clicks) << c.name;
         EXPECT_EQ(t.clicked.size(), c.clicks ? 1u : 0u) << c.name;
     }
 }

@@ -118,6 +118,13 @@ void UseBareXServer(Environment& env, const VirtualDisplay& display)
     env.Set("SDL_AUDIODRIVER", "dummy");
 }
 
+// The game's host with the game's icon and sounds.
+Result<std::unique_ptr<SdlHost>> CreateHost(
+    WindowMode mode = WindowMode::FullScreen, std::optional<WindowSize> windowSize = std::nullopt)
+{
+    return SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png", mode, windowSize);
+}
+
 bool Mapped(const std::string& library)
 {
     std::ifstream maps("/proc/self/maps");
@@ -250,6 +257,90 @@ TEST(SdlHost, OnAnXServerTheShownPictureIsTheFrameScaled)
             ASSERT_EQ(FirstDifference(host.ShownPicture(), StraightScale(frame, c.width, c.height, border)), "")
                 << "round " << round;
         }
+    }
+}
+
+// A key pressed as SDL would report it.
+void PushKey(SDL_Keycode sym, Uint16 modifiers, Uint8 repeat = 0)
+{
+    SDL_Event event {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Answers the window system for a while; whether the game heard a key meanwhile.
+bool HeardAKey(SdlHost& host)
+{
+    bool heard = false;
+    for (int i = 0; i < 20; ++i) {
+        const std::optional<InputEvent> input = host.WaitEvent(host.Now() + kMillisecond);
+        heard = heard || (input && input->kind == InputKind::KeyDown);
+    }
+    return heard;
+}
+
+// F11 and Alt+Enter switch between the whole screen and a window, the host's own business: the
+// game hears neither. The window gets the size it was given before, or a first size; never less
+// than half the game area each way.
+TEST(SdlHost, F11AndAltEnterSwitchBetweenTheWholeScreenAndAWindowOfItsKeptSize)
+{
+    VirtualDisplay display("1024x768");
+    if (display.Name().empty())
+        GTEST_SKIP() << "Xvfb is not available";
+    Environment env;
+    UseBareXServer(env, display);
+    {
+        auto created = CreateHost();
+        ASSERT_TRUE(created) << created.ErrorMessage();
+        SdlHost& host = **created;
+        host.Present(Surface(800, 600, Rgb(10, 20, 30)));
+        HeardAKey(host);
+        EXPECT_EQ(host.Mode(), WindowMode::FullScreen);
+        EXPECT_EQ(host.CurrentWindowSize(), (WindowSize { 1024, 768 }));
+        EXPECT_FALSE(host.WindowedSize()) << "never a window in this run";
+
+        PushKey(SDLK_F11, KMOD_NONE);
+        EXPECT_FALSE(HeardAKey(host));
+        EXPECT_EQ(host.Mode(), WindowMode::Windowed);
+        EXPECT_EQ(host.CurrentWindowSize(), (WindowSize { 800, 600 })) << "the first size on this desktop";
+        EXPECT_EQ(host.WindowedSize(), (WindowSize { 800, 600 }));
+
+        PushKey(SDLK_RETURN, KMOD_LALT);
+        EXPECT_FALSE(HeardAKey(host));
+        EXPECT_EQ(host.Mode(), WindowMode::FullScreen);
+        EXPECT_EQ(host.CurrentWindowSize(), (WindowSize { 1024, 768 }));
+        EXPECT_EQ(host.WindowedSize(), (WindowSize { 800, 600 })) << "the window's size is kept for next time";
+
+        // A key held down does not switch again and again; Enter without Alt is the game's.
+        PushKey(SDLK_F11, KMOD_NONE, 1);
+        HeardAKey(host);
+        EXPECT_EQ(host.Mode(), WindowMode::FullScreen);
+        PushKey(SDLK_RETURN, KMOD_NONE);
+        EXPECT_TRUE(HeardAKey(host));
+        EXPECT_EQ(host.Mode(), WindowMode::FullScreen);
+        host.Present(Surface(800, 600, Rgb(10, 20, 30)));
+    }
+    struct Case {
+        WindowSize kept;
+        WindowSize opened;
+    };
+    // As kept; too small for the game: half the game area; larger than the desktop: the desktop.
+    for (const Case c : { Case { { 900, 500 }, { 900, 500 } }, Case { { 300, 200 }, { 400, 300 } },
+             Case { { 1, 1 }, { 400, 300 } }, Case { { 3000, 2000 }, { 1024, 768 } } }) {
+        SCOPED_TRACE(std::to_string(c.kept.width) + " x " + std::to_string(c.kept.height));
+        // A server of its own: one whose last client left resets and refuses new ones meanwhile.
+        VirtualDisplay server("1024x768");
+        ASSERT_FALSE(server.Name().empty());
+        Environment serverEnv;
+        UseBareXServer(serverEnv, server);
+        auto created = CreateHost(WindowMode::Windowed, c.kept);
+        ASSERT_TRUE(created) << created.ErrorMessage();
+        EXPECT_EQ((*created)->CurrentWindowSize(), c.opened);
+        EXPECT_EQ((*created)->WindowedSize(), c.opened);
     }
 }
 

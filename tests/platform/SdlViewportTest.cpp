@@ -112,5 +112,27 @@ TEST(SdlViewport, FirstWindowSizeIsAWholeScaleThatLeavesRoomOrWhatFits)
             << c.usableWidth << " x " << c.usableHeight;
 }
 
+TEST(SdlViewport, ARememberedWindowSizeIsKeptWithinTheDesktopAndTheSmallestWindow)
+{
+    struct Case {
+        WindowSize remembered;
+        int usableWidth, usableHeight;
+        WindowSize size;
+    };
+    const Case cases[] {
+        { { 1000, 700 }, 1920, 1080, { 1000, 700 } }, // as it was
+        { { 1000, 700 }, 900, 650, { 900, 650 } },    // a smaller desktop now
+        { { 300, 700 }, 1920, 1080, { 400, 700 } },   // never narrower than half the game area
+        { { 1000, 100 }, 1920, 1080, { 1000, 300 } }, // nor lower
+        { { 1000, 700 }, 300, 200, { 400, 300 } },    // not even on a tiny desktop
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RememberedWindowSize(c.remembered, c.usableWidth, c.usableHeight, kSmallestWindow), c.size)
+            << c.remembered.width << " x " << c.remembered.height << " on " << c.usableWidth << " x " << c.usableHeight;
+    EXPECT_EQ(kSmallestWindow, (WindowSize { 400, 300 }));
+    EXPECT_EQ(FirstWindowSize(800, 600, 500, 350, kSmallestWindow), (WindowSize { 467, 350 }));
+    EXPECT_EQ(FirstWindowSize(800, 600, 300, 200, kSmallestWindow), (WindowSize { 400, 300 }));
+}
+
 } // namespace
 } // namespace velmora

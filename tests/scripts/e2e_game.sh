@@ -5,7 +5,7 @@
 # menu, P and Escape the score card, A autoplay), and quit with the quit button. Then once more with
 # --windowed on a larger screen: a normal window of the game's own size, resized to a shape unlike
 # the game's, and the same game played by clicking through the scaled picture. Also: a second
-# copy ends at once saying the game is already running, a missing picture
+# copy says in a box and on stderr that the game is already running and ends, a missing picture
 # stops the game before it writes anything, a missing sound gets one line and the game starts
 # without it, and no display gives a one-line message.
 #
@@ -17,7 +17,7 @@ src=${1:?source dir}
 build=${2:?build dir}
 source "$src/scripts/game_session.sh"
 
-require_tools "CI installs xvfb, xdotool and imagemagick" Xvfb xdotool convert import
+require_tools "CI installs xvfb, xdotool and imagemagick" Xvfb xdotool convert import compare
 begin_game_session "$src" "$build/velmora"
 
 # ---- Without a display: one line on stderr, exit status 1, nothing written -----------------
@@ -63,25 +63,48 @@ start_game game
 reels_drawn game || fail "the game did not draw its reels: $(cat "$work/game.err")"
 sleep 0.3
 
-# A second copy on the same settings ends at once with one line on stderr and nothing on stdout,
-# without touching the running one, also when it has another runtime folder or none.
+# A second copy on the same settings says that Velmora is already running, in one line on stderr
+# and in a small box on the screen, and ends once the box is answered (its OK button), without
+# touching the running one; also when it has another runtime folder or none. Nothing on stdout.
+# The box is the part of the screen that changes when the second copy starts (the game stands
+# still meanwhile): a window of the window system's own, which xdotool does not list.
 private_folder "$work/run2"
+import -window root "$work/without-box.png"
+box_shown() {
+    import -window root "$work/with-box.png"
+    compare "$work/without-box.png" "$work/with-box.png" -compose src -highlight-color white \
+        -lowlight-color black "$work/box-diff.png" 2>/dev/null || true
+    read -r box_width box_height box_x box_y < <(convert "$work/box-diff.png" -trim -format '%w %h %X %Y' info:)
+    [ "$box_width" -gt 100 ] && [ "$box_width" -lt 500 ] && [ "$box_height" -gt 50 ] && [ "$box_height" -lt 300 ]
+}
+box_gone() {
+    import -window root "$work/now.png"
+    compare -metric AE "$work/without-box.png" "$work/now.png" null: 2>/dev/null
+}
 for runtime in "$XDG_RUNTIME_DIR" "$work/run2" ""; do
-    set +e
     if [ -n "$runtime" ]; then
-        XDG_RUNTIME_DIR="$runtime" timeout 10 "$bin" >"$work/second.out" 2>"$work/second.err"
+        XDG_RUNTIME_DIR="$runtime" timeout 30 "$bin" >"$work/second.out" 2>"$work/second.err" &
     else
-        env -u XDG_RUNTIME_DIR timeout 10 "$bin" >"$work/second.out" 2>"$work/second.err"
+        env -u XDG_RUNTIME_DIR timeout 30 "$bin" >"$work/second.out" 2>"$work/second.err" &
     fi
+    second_pid=$!
+    wait_for 100 box_shown || fail "a second copy (runtime folder '$runtime') showed no box: $(cat "$work/second.err")"
+    kill -0 "$second_pid" || fail "a second copy (runtime folder '$runtime') ended before its box was answered"
+    # OK is centred at the box's foot.
+    xdotool mousemove --sync $((box_x + box_width / 2)) $((box_y + box_height - 28)) click 1
+    pointer_at=
+    set +e
+    wait "$second_pid"
     status=$?
     set -e
-    [ "$status" -eq 0 ] || fail "a second copy (runtime folder '$runtime') should exit 0, it exited $status"
+    [ "$status" -eq 0 ] || fail "a second copy (runtime folder '$runtime') should exit 0 once its box is answered, it exited $status"
     [ ! -s "$work/second.out" ] && [ "$(wc -l <"$work/second.err")" -eq 1 ] \
         && grep -q "Velmora is already running" "$work/second.err" \
         || fail "a second copy (runtime folder '$runtime') should say only that Velmora is already running, said: $(cat "$work/second.out" "$work/second.err")"
     kill -0 "$game_pid" || fail "the running game ended when a second copy started"
+    wait_for 30 box_gone || fail "the second copy's box stayed on the screen"
 done
-echo "ok: a second copy ended -> $(cat "$work/second.err")"
+echo "ok: a second copy showed a box and ended -> $(cat "$work/second.err")"
 
 # The host maps the game area 1:1 on an 800 x 600 screen.
 play_first_game click
@@ -191,4 +214,27 @@ quit_game click_scaled || fail "--windowed: the game did not end on the quit but
 [ "$game_status" -eq 0 ] || fail "--windowed: the game exited $game_status: $(cat "$work/windowed.err")"
 [ ! -s "$work/windowed.err" ] || fail "--windowed: the game complained: $(cat "$work/windowed.err")"
 echo "ok: --windowed quit with status 0"
+
+# The window's size is kept (under [options], not with the meters): the next --windowed start
+# opens at it. F11 then covers the screen and Alt+Enter brings the window back at that size.
+grep -q "^WindowSize=1220x780$" "$ini" || fail "--windowed: the window's size was not kept: $(cat "$ini")"
+start_game windowed-again --windowed
+reels_drawn windowed-again || fail "--windowed again: no reels: $(cat "$work/windowed-again.err")"
+window=$(xdotool search --onlyvisible --name '^Velmora$' | head -1)
+read_geometry
+[ "$width" -eq 1220 ] && [ "$height" -eq 780 ] \
+    || fail "--windowed again: the window opened at ${width}x$height, not at the kept 1220x780"
+has_size() {
+    read_geometry
+    [ "$width" -eq "$1" ] && [ "$height" -eq "$2" ]
+}
+xdotool mousemove --sync --window "$window" 600 400
+xdotool key F11
+wait_for 30 has_size 1280 1024 || fail "F11 did not cover the screen: the window is ${width}x$height"
+xdotool key alt+Return
+wait_for 30 has_size 1220 780 || fail "Alt+Enter did not bring back the window: it is ${width}x$height"
+echo "ok: the window opened at its kept size, F11 covered the screen and Alt+Enter brought it back"
+sleep 0.5
+quit_game click_scaled || fail "--windowed again: the game did not end on the quit button"
+[ "$game_status" -eq 0 ] || fail "--windowed again: the game exited $game_status"
 echo "PASS"
