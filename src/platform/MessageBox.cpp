@@ -68,7 +68,7 @@ std::size_t FittingPrefix(std::string_view text, const TextWidth& width, int wid
 // Text at most `widest` pixels wide: each line broken at spaces, and a word wider than a line
 // (a long path) after its last '/' that fits, or else after its last character that fits. Stops
 // after `limit` lines: the text of a message box has no use for more than the screen holds.
-std::vector<std::string> WrapLines(
+std::vector<std::string> WrapLinesUpTo(
     const std::vector<std::string_view>& lines, const TextWidth& width, int widest, std::size_t limit)
 {
     std::vector<std::string> wrapped;
@@ -141,7 +141,7 @@ MessageBox::MessageBox(EventLoop& loop, const MessageBoxRequest& request)
     // The box fits the screen with its buttons: a text too long for it is cut, and says so.
     const int textRoom = std::max(screenHeight - frameHeight - besideText, lineHeight);
     const std::size_t mostLines = std::size_t(std::max(textRoom / lineHeight, 1));
-    std::vector<std::string> lines = WrapLines(SplitLines(request.text), width, widest, mostLines + 1);
+    std::vector<std::string> lines = WrapLinesUpTo(SplitLines(request.text), width, widest, mostLines + 1);
     bool cut = lines.size() > mostLines;
     lines.resize(std::min(lines.size(), mostLines));
     const auto heightOf
