@@ -247,7 +247,7 @@ Recovery MachineRecord::Recover()
                 recovery.notes.push_back(
                     "the meters hold " + Credits(credits) + " that were on the machine; they are its credits again");
             if (!metersTrusted || held < 0)
-                notTaken.push_back("the meters do not balance to credits on the machine; none were taken");
+                notTaken.emplace_back("the meters do not balance to credits on the machine; none were taken");
             // A journal without a record: the record was taken out of the file.
             if (e.newest && !e.newest->percentType && FinalAmount(*e.newest) > 0)
                 notTaken.push_back("the machine's record is missing: whether the last game's win of "

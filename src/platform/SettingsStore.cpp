@@ -747,7 +747,7 @@ bool SettingsStore::Transact(const std::string& application, const std::function
     const FileDescriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0) {
         if (known.guarded && (errno == ENOENT || errno == ENOTDIR))
-            return fail("the settings folder " + m_folder.string() + " is gone");
+            return fail("cannot open the folder: the settings folder " + m_folder.string() + " is gone");
         return fail(std::string("cannot open the folder: ") + std::strerror(errno));
     }
     // One writer at a time, across processes too: from the read of the old values to the rename
