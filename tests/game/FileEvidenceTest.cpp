@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <sstream>
 
 namespace velmora::test {
@@ -34,10 +34,13 @@ void WriteText(const std::filesystem::path& path, const std::string& text)
 // The line "key=..." of the file (the first one), whole.
 std::string LineOf(const std::string& text, const std::string& key)
 {
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex("(^|\n)(" + key + "=[^\n]*)")))
-        return {};
-    return match[2];
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, key.size() + 1, key + "=") == 0)
+            return text.substr(at, end - at);
+        at = end + 1;
+    }
+    return {};
 }
 
 std::string Replaced(std::string text, const std::string& key, const std::string& value)
