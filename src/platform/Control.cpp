@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace velmora {
 
@@ -197,6 +198,80 @@ const Font* Control::FontFor(const FontStyle& fontStyle)
 
 namespace {
 
+bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+using TextWidth = std::function<int(std::string_view)>;
+
+// How many bytes from the start of `text` fit in `widest` pixels: at least one character. Only
+// prefixes up to about twice the answer are measured, so a word of any length costs little.
+std::size_t FittingPrefix(std::string_view text, const TextWidth& width, int widest)
+{
+    std::size_t fits = 1; // the first character, whatever its width
+    while (fits < text.size() && ContinuationByte(text[fits]))
+        ++fits;
+    // Doubling finds a prefix too wide (or the whole text fits); halving then finds the longest
+    // that fits.
+    std::size_t tooWide = fits;
+    do {
+        tooWide = std::min(tooWide * 2, text.size());
+        if (width(text.substr(0, tooWide)) > widest)
+            break;
+        fits = tooWide;
+    } while (tooWide < text.size());
+    if (fits == text.size())
+        return fits;
+    while (tooWide - fits > 1) {
+        const std::size_t middle = fits + (tooWide - fits) / 2;
+        if (width(text.substr(0, middle)) <= widest)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    const std::size_t start = Control::CharacterStart(text, fits);
+    return start > 0 ? start : fits;
+}
+
+// Text at most `widest` pixels wide: each line broken at spaces, and a word wider than a line
+// (a long path) after its last '/' that fits, or else after its last character that fits. Stops
+// after `limit` lines: the text of a message box has no use for more than the screen holds.
+std::vector<std::string> WrapLinesUpTo(
+    const std::vector<std::string_view>& lines, const TextWidth& width, int widest, std::size_t limit)
+{
+    std::vector<std::string> wrapped;
+    for (std::string_view line : lines) {
+        std::string current;
+        std::size_t at = 0;
+        while (at < line.size() && wrapped.size() < limit) {
+            const std::size_t space = line.find(' ', at);
+            const std::string_view word
+                = line.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+            at = space == std::string_view::npos ? line.size() : space + 1;
+            std::string joined = current.empty() ? std::string(word) : current + " " + std::string(word);
+            if (width(joined) <= widest) {
+                current = std::move(joined);
+                continue;
+            }
+            if (!current.empty())
+                wrapped.push_back(std::move(current));
+            current = std::string(word);
+            // A word too wide for a line of its own.
+            while (wrapped.size() < limit) {
+                const std::size_t fits = FittingPrefix(current, width, widest);
+                if (fits >= current.size())
+                    break;
+                const std::size_t slash = std::string_view(current).substr(0, fits).rfind('/');
+                const std::size_t cut = slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
+                wrapped.push_back(current.substr(0, cut));
+                current.erase(0, cut);
+            }
+        }
+        if (wrapped.size() >= limit)
+            break;
+        wrapped.push_back(std::move(current));
+    }
+    return wrapped;
+}
+
 // A one-pixel box: `topLeft` on the top and left sides, `bottomRight` on the others.
 void Box(Surface& frame, Rect r, Pixel topLeft, Pixel bottomRight)
 {
@@ -284,40 +359,20 @@ TextSize Control::MeasureText(const Font* font, std::string_view text)
     return size;
 }
 
-std::vector<std::string> Control::WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest)
+std::size_t Control::CharacterStart(std::string_view text, std::size_t at)
 {
-    const auto width = [&](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
-    std::vector<std::string> wrapped;
-    for (std::string_view line : lines) {
-        std::string current;
-        std::size_t at = 0;
-        while (at < line.size()) {
-            const std::size_t space = line.find(' ', at);
-            const std::string_view word
-                = line.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
-            at = space == std::string_view::npos ? line.size() : space + 1;
-            std::string joined = current.empty() ? std::string(word) : current + " " + std::string(word);
-            if (width(joined) <= widest) {
-                current = std::move(joined);
-                continue;
-            }
-            if (!current.empty())
-                wrapped.push_back(std::move(current));
-            current = std::string(word);
-            // A word too wide for a line of its own.
-            while (width(current) > widest && current.size() > 1) {
-                std::size_t fits = 1;
-                while (fits < current.size() && width(std::string_view(current).substr(0, fits + 1)) <= widest)
-                    ++fits;
-                const std::size_t slash = std::string_view(current).substr(0, fits).rfind('/');
-                const std::size_t cut = slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
-                wrapped.push_back(current.substr(0, cut));
-                current.erase(0, cut);
-            }
-        }
-        wrapped.push_back(std::move(current));
-    }
-    return wrapped;
+    while (at > 0 && at < text.size() && ContinuationByte(text[at]))
+        --at;
+    return at;
+}
+
+std::vector<std::string> Control::WrapLines(
+    const std::vector<std::string_view>& lines, const Font* font, int widest, std::size_t limit)
+{
+    // Without the font the size is estimated from the text length.
+    const TextWidth width
+        = [font](std::string_view text) { return font ? font->Measure(text).width : int(text.size()) * 6; };
+    return WrapLinesUpTo(lines, width, widest, limit);
 }
 
 PlacedText Control::Placed(const Font* font, std::string_view text, int x, int y, Rect room)

@@ -8,6 +8,7 @@
 #include "platform/Surface.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct PlacedText {
 
 class Control {
 public:
+    // Where a cut of UTF-8 text may fall at or before `at`: never before a continuation byte.
+    static std::size_t CharacterStart(std::string_view text, std::size_t at);
     explicit Control(Control* parent);
     virtual ~Control();
     Control(const Control&) = delete;
@@ -111,8 +114,10 @@ protected:
     static TextSize MeasureText(const Font* font, std::string_view text);
     // The lines broken at spaces so that each is at most `widest` pixels wide; a word wider than
     // a line (a long path) is broken after its last '/' that fits, or else after its last
-    // character that fits. Without a font a character counts 6 pixels.
-    static std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest);
+    // character that fits (never inside a UTF-8 character). Without a font a character counts 6
+    // pixels. Stops after `limit` lines.
+    static std::vector<std::string> WrapLines(const std::vector<std::string_view>& lines, const Font* font, int widest,
+        std::size_t limit = std::numeric_limits<std::size_t>::max());
     // `text` drawn in `font` with its top-left at (x, y), meant to show inside `room`.
     static PlacedText Placed(const Font* font, std::string_view text, int x, int y, Rect room);
     // The font for `fontStyle` from the loop's cache, or nullptr when not in a loaded window or missing.
