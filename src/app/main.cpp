@@ -13,13 +13,13 @@
 #include "app/WindowSizeSetting.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
+#include "platform/FileSettingsStore.h"
 #include "platform/ForwardingHost.h"
 #include "platform/InstanceLock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
 #include "platform/SdlHost.h"
-#include "platform/SettingsStore.h"
 
 #include <chrono>
 #include <cstdint>
@@ -175,7 +175,7 @@ int RunGame(const GameOptions& options)
         std::cerr << "velmora: " << problem << "\n";
 
     // The settings are read from here on: the window's kept size first.
-    SettingsStore store(SettingsStore::DefaultFolder());
+    FileSettingsStore store(FileSettingsStore::DefaultFolder());
     const std::optional<WindowSize> keptWindowSize = ReadWindowSize(store);
     auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png",
         options.windowed ? WindowMode::Windowed : WindowMode::FullScreen, keptWindowSize);

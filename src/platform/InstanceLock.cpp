@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/FileSettingsStore.h"
 
 #include <cerrno>
 #include <string>
@@ -57,7 +57,7 @@ std::optional<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& f
     return InstanceLock(fd);
 }
 
-std::filesystem::path InstanceLock::DefaultFolder() { return SettingsStore::DefaultFolder(); }
+std::filesystem::path InstanceLock::DefaultFolder() { return FileSettingsStore::DefaultFolder(); }
 
 InstanceLock::~InstanceLock()
 {

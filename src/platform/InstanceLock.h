@@ -15,7 +15,7 @@ class InstanceLock {
 public:
     // Nothing when another instance holds the lock.
     static std::optional<InstanceLock> Acquire(const std::filesystem::path& folder);
-    // The settings folder (SettingsStore::DefaultFolder()), whatever $XDG_RUNTIME_DIR says.
+    // The settings folder (FileSettingsStore::DefaultFolder()), whatever $XDG_RUNTIME_DIR says.
     static std::filesystem::path DefaultFolder();
     ~InstanceLock();
     InstanceLock(InstanceLock&& other) noexcept;

@@ -1,31 +1,19 @@
 #pragma once
-// The per-user settings store: text values addressed by application, section and key.
-// One INI file per application in $XDG_CONFIG_HOME/velmora/ (~/.config/velmora/ when unset).
-// The reader takes CR LF, LF or CR line ends and a leading UTF-8 byte-order mark (a rewrite keeps
-// both), ignores blanks around section and key names and matches those names without regard to
-// (ASCII) case; a rewrite writes where the value was read, never into a second section of the
-// same name. Values are the bytes after "=" up to the line end (a CR before the LF belongs to the
-// line end). A file with no LF at all ends its lines with CR alone; in a file with LFs a lone CR
-// is a byte of its line. A rewrite keeps CR line ends unless a line to be written holds a CR,
-// which only LF line ends can carry: the file is then written with LF. What the reader could not
-// read back is refused at write (control characters other than tab, a value ending in a carriage
-// return).
-// Values round-trip byte for byte, leading blanks included (" 1"). Every write replaces the file
-// atomically (temporary file, fsync, rename, fsync of the folder), so a crash leaves the old or
-// the new file, never a torn one. A file that cannot be fully parsed is copied aside
-// (<application>.ini.damaged-<time>) before it is first rewritten, and its readable keys are kept.
-// The store opens its files without following a symbolic link and without waiting on a pipe:
-// what stands at a file's name and is not a regular file (a link, a pipe, a device, a folder) is
-// read as no file and never written through (a write fails and says what it found). A file
-// larger than kMaxFileBytes is not read at all: Read gives the default, and the next write sets
-// the file aside as a damaged one and starts it afresh.
+// The settings store: text values addressed by application, section and key, each application's
+// settings one INI text. The reader takes CR LF, LF or CR line ends and a leading UTF-8
+// byte-order mark (a rewrite keeps both), ignores blanks around section and key names and matches
+// those names without regard to (ASCII) case; a rewrite writes where the value was read, never
+// into a second section of the same name. Values are the bytes after "=" up to the line end (a CR
+// before the LF belongs to the line end). A text with no LF at all ends its lines with CR alone;
+// in a text with LFs a lone CR is a byte of its line. A rewrite keeps CR line ends unless a line
+// to be written holds a CR, which only LF line ends can carry: the text is then written with LF.
+// What the reader could not read back is refused at write (control characters other than tab, a
+// value ending in a carriage return). Values round-trip byte for byte, leading blanks included
+// (" 1"). Settings that cannot be fully parsed are set aside before they are first rewritten,
+// and their readable keys are kept.
 
 #include <cstddef>
-#include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,20 +21,10 @@
 
 namespace velmora {
 
-// No settings file has any business being larger; a larger one is junk and is not read.
-inline constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
-
 // A short piece of a stored text for a message: at most `max` bytes of it as shown, control
 // bytes written as \r, \n, \t or \xNN, and "..." where it was cut (never inside a UTF-8
 // character), so a value of any length quotes in a line.
 std::string Excerpt(std::string_view text, std::size_t max = 40);
-
-// A file or folder as the system tells them apart: which file system, which file in it.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // What an update writes over the value it was given.
 struct SettingsChange {
@@ -78,69 +56,56 @@ private:
     File& m_file;
 };
 
+// Where the game keeps its settings and its money between runs: text values by application,
+// section and key. Behind it the file store (FileSettingsStore, one INI file per application) and
+// an in-memory store (MemorySettingsStore) run the same transactions on the same INI text, with
+// the same edit rules and the same failure reporting; the game uses the file store, the tests and
+// benchmarks that play millions of games the in-memory one.
 class SettingsStore {
 public:
-    // The folder of the store; created on the first write.
-    explicit SettingsStore(std::filesystem::path folder);
-    // $XDG_CONFIG_HOME/velmora, else $HOME/.config/velmora.
-    static std::filesystem::path DefaultFolder();
+    virtual ~SettingsStore() = default;
 
-    std::string Read(const std::string& application, const std::string& section, const std::string& key,
-        const std::string& defaultValue) const;
-    // Returns false when the file could not be written (the store keeps its old content).
+    virtual std::string Read(const std::string& application, const std::string& section, const std::string& key,
+        const std::string& defaultValue) const = 0;
+    // Returns false when nothing was written (the store keeps its old content).
     bool Write(
         const std::string& application, const std::string& section, const std::string& key, const std::string& value);
     // Reads the value (`defaultValue` when it is missing), hands it to `change` and writes what
-    // that returns, all in one step under the store's lock: no other process or store object
-    // writes the folder in between, so concurrent read-add-write updates are all kept. `change`
-    // must not use the store. Returns false when nothing was written.
+    // that returns, all in one step: no other writer comes in between, so concurrent
+    // read-add-write updates are all kept. `change` must not use the store. Returns false when
+    // nothing was written.
     bool Update(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change);
 
-    // Reads the application's file, hands it to `edit` and writes the result, in one step under the
-    // store's lock and one atomic file replacement: every value set together lands together.
-    // `edit` must not use the store. Returns false when nothing was written; `edit` is then not
-    // called when the file could not be read (or its guard failed).
-    bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit);
+    // Reads the application's settings, hands them to `edit` and stores the result in one atomic
+    // step: every value set together lands together, or none does. `edit` must not use the store.
+    // Returns false when nothing was written, saying why in LastFailure; `edit` is then not called
+    // when the settings could not be read (or their guard failed). A name or value the reader
+    // could not read back fails the whole transaction. What an edit is about to lose (lines that
+    // could not be read, a value SettingsEdit::KeepAside names) is set aside first.
+    virtual bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit) = 0;
 
-    // From now on a Transact on `application` (and so Write and Update) fails, writing nothing
-    // and saying why in LastFailure ("the settings folder <path> is gone", "... was removed or
-    // replaced while the game ran", "the file was removed or replaced while the game ran"), when
-    // the store's folder or the application's file is no longer the one this store object last
-    // read or wrote. The folder and file are told apart by device and inode, as they are when
-    // Guard is called and after each write of this store object, so this object's own writes
-    // keep the guard, and a write of any other (another store object, another program, an
-    // editor saving a new file) breaks it. A guarded Transact never makes the folder again and
-    // never takes a missing file for a new one, nor a file grown past kMaxFileBytes for junk to
-    // set aside. Guard makes the folder when it is missing, as the first write would; a file
-    // missing when Guard is called may be made by this store object only (the first guarded
-    // write makes it; one made by anybody else first is "made by another program"). Read is
-    // not guarded.
-    void Guard(const std::string& application);
+    // From now on a Transact on `application` fails, writing nothing and saying why, when the
+    // application's settings are no longer the ones this store object last read or wrote
+    // (removed, replaced or made by another writer).
+    virtual void Guard(const std::string& application) = 0;
 
-    std::filesystem::path FileFor(const std::string& application) const;
-    const std::filesystem::path& Folder() const { return m_folder; }
-
-    // Why the last write that returned false wrote nothing, as it was said on stderr ("settings
-    // file <path>: cannot ..."); empty before any failed.
+    // Why the last write that returned false wrote nothing, as it was said on stderr; empty before
+    // any failed.
     const std::string& LastFailure() const { return m_lastFailure; }
-    // What was set aside since the last call, one text for each time a file that could not be read
-    // in full was copied aside before a write ("settings file <path>: <what>; the file was copied
-    // to <copy> ..."), as it was said on stderr.
+    // What was set aside since the last call, one text for each time settings that could not be
+    // carried over whole were kept aside before a write, as it was said on stderr.
     std::vector<std::string> TakeSetAside() { return std::exchange(m_setAside, {}); }
 
-private:
-    // What this store object last read or wrote of one application's file.
-    struct KnownFile {
-        std::optional<FileIdentity> folder;
-        std::optional<FileIdentity> file; // nothing: there was no file
-        bool guarded = false;
-    };
+protected:
+    // Says `what` about the settings at `where` on stderr and keeps it as the last failure; false.
+    bool Fail(const std::string& where, const std::string& what);
+    // Says on stderr that settings at `where` were set aside, and keeps it for TakeSetAside.
+    void NoteSetAside(const std::string& where, const std::string& what);
 
-    std::filesystem::path m_folder;
+private:
     std::string m_lastFailure;
     std::vector<std::string> m_setAside;
-    std::map<std::string, KnownFile> m_known;
 };
 
 } // namespace velmora

@@ -232,7 +232,7 @@ TEST(SoundSwitch, TheMainWindowShowsItsStateAndAClickOnItSwitchesIt)
 TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
     testing::ScratchFolder folder;
-    SettingsStore store(folder.Path());
+    FileSettingsStore store(folder.Path());
     ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "500"));
     struct ReadCase {
         const char* text;
@@ -265,7 +265,7 @@ TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadSta
     const auto start = [&] {
         HeadlessHost host(800, 600);
         EventLoop loop(host, testing::kAssetFolder / "fonts");
-        SettingsStore store(config);
+        FileSettingsStore store(config);
         Random random(1);
         HostCounter counter(host);
         host.ScriptAnswer(MessageBoxResult::Ok);

@@ -8,11 +8,11 @@
 #include "game/CreditMeters.h"
 #include "game/PersistentSettings.h"
 #include "platform/EventLoop.h"
+#include "platform/FileSettingsStore.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Random.h"
-#include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "support/TempFolder.h"
@@ -199,7 +199,7 @@ struct GameWindowRig {
     ScratchFolder folder;
     HeadlessHost host;
     EventLoop loop;
-    SettingsStore store;
+    FileSettingsStore store;
     Random random;
     HostCounter counter;
     Probe probe;
@@ -227,7 +227,7 @@ struct GameOnFolder {
 
     HeadlessHost host;
     EventLoop loop;
-    SettingsStore store;
+    FileSettingsStore store;
     Random random;
     HostCounter counter;
     std::unique_ptr<GameWindow> window;

@@ -6,6 +6,7 @@
 #include "game/CreditMeters.h"
 #include "game/PersistentSettings.h"
 #include "game/SoundSetting.h"
+#include "platform/FileSettingsStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(WindowSizeSetting, ReadsOnlyAWholeSize)
 TEST(WindowSizeSetting, IsKeptUnderOptionsBesideTheMetersAndADamagedValueIsSetAside)
 {
     test::TempFolder folder;
-    SettingsStore store(folder.Path());
+    FileSettingsStore store(folder.Path());
     EXPECT_FALSE(ReadWindowSize(store)) << "none kept yet";
     ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "500"));
 

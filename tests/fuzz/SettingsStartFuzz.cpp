@@ -163,7 +163,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
 {
     Current() = { data, size };
     TempFolder folder;
-    SettingsStore store(folder.Path() / "config");
+    FileSettingsStore store(folder.Path() / "config");
     std::filesystem::create_directories(store.Folder());
     std::ofstream(store.FileFor(kMeterApplication), std::ios::binary)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -24,9 +24,11 @@ inline void PrintTo(const MeterReading& m, std::ostream* os)
     *os << "in " << m.in << ", out " << m.out << ", played " << m.played << ", won " << m.won;
 }
 
-class AccountedMachine {
+// `Rig` is a BasicMachineRig: on files with the recording view (AccountedMachine), or in memory
+// with a view that records nothing, for sessions of millions of games.
+template<class Rig> class BasicAccountedMachine {
 public:
-    explicit AccountedMachine(std::uint64_t seed = 1, int freeGamesAwarded = kFreeGamesAwarded)
+    explicit BasicAccountedMachine(std::uint64_t seed = 1, int freeGamesAwarded = kFreeGamesAwarded)
         : rig(seed)
         , account(ReadMeters(rig.machine.Meters()), freeGamesAwarded)
         , m_seed(seed)
@@ -36,7 +38,7 @@ public:
 
     Machine& M() { return rig.machine; }
     GameState& S() { return rig.machine.StateForTests(); }
-    RecordingView& View() { return rig.view; }
+    auto& View() { return rig.view; }
     GameType Type() { return S().percentType ? GameType::Percent : GameType::Credits; }
     MeterReading Meters() { return ReadMeters(rig.machine.Meters()); }
     std::int64_t GamesPlayed() const { return rig.GamesPlayed(); }
@@ -173,7 +175,9 @@ public:
 
     // What is wrong with the meters and the money held, held against the account; only between
     // games (a game's win is the account's from its stop, the machine's from its end-of-game step).
-    std::string Check()
+    std::string Check() { return Check(Meters()); }
+    // The same, with the meters as they were just read.
+    std::string Check(const MeterReading& meters)
     {
         if (!S().GameIdle())
             return "checked while a game is in progress";
@@ -185,12 +189,12 @@ public:
             else
                 shown.pending = S().lastWin;
         }
-        return account.Check(Meters(), Type(), shown);
+        return account.Check(meters, Type(), shown);
     }
 
     std::uint64_t Seed() const { return m_seed; }
 
-    MachineRig rig;
+    Rig rig;
     MoneyAccount account;
 
 private:
@@ -207,5 +211,7 @@ private:
     int m_spinsSeen = 0;
     std::int64_t m_gambled = 0;
 };
+
+using AccountedMachine = BasicAccountedMachine<MachineRig>;
 
 } // namespace velmora::test

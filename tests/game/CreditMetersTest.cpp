@@ -25,7 +25,7 @@ protected:
     }
 
     TempFolder m_folder;
-    SettingsStore m_store { m_folder.Path() };
+    FileSettingsStore m_store { m_folder.Path() };
     CreditMeters m_meters { m_store };
 };
 
@@ -49,7 +49,7 @@ TEST_F(MeterTest, TheFirstOperationCreatesAllFourMeters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        SettingsStore store(folder.Path());
+        FileSettingsStore store(folder.Path());
         CreditMeters meters(store);
         c.operation(meters);
         EXPECT_EQ(MeterText(store, CreditMeters::kCredIn), c.in);
@@ -103,7 +103,7 @@ TEST_F(MeterTest, ASumBeyondTheLimitIsHeldSaidAndTheOldFileKeptAside)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " + " + std::to_string(c.amount));
         TempFolder folder;
-        SettingsStore store(folder.Path());
+        FileSettingsStore store(folder.Path());
         CreditMeters meters(store);
         meters.AddToCreditsIn(0);
         ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, c.stored));
@@ -132,7 +132,7 @@ TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)
     for (const char* text : files) {
         SCOPED_TRACE(text);
         TempFolder folder;
-        SettingsStore store(folder.Path());
+        FileSettingsStore store(folder.Path());
         {
             std::ofstream(store.FileFor(kMeterApplication), std::ios::binary) << text;
         }
@@ -152,7 +152,7 @@ TEST_F(MeterTest, CopiesAddingAtOnceLoseNoCredit)
 {
     // Each copy reads, adds and writes; another copy's write must never come in between.
     const bool finished = test::RunInProcessesAtOnce(3, [this] {
-        SettingsStore store(m_folder.Path());
+        FileSettingsStore store(m_folder.Path());
         CreditMeters meters(store);
         for (int k = 0; k < 400; ++k) {
             meters.AddToCreditsIn(1);
@@ -175,7 +175,7 @@ TEST_F(MeterTest, EveryOperationReadsTheStoreAfresh)
 
     // A store emptied behind the meters' back starts again from 0 for that key.
     TempFolder other;
-    SettingsStore fresh(other.Path());
+    FileSettingsStore fresh(other.Path());
     CreditMeters meters(fresh);
     meters.AddToCreditsIn(1);
     std::filesystem::remove(fresh.FileFor(kMeterApplication));

@@ -5,6 +5,7 @@
 #include "MoneyAccount.h"
 #include "app/GameWindow.h"
 #include "game/CreditMeters.h"
+#include "platform/FileSettingsStore.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
 #include "support/TempFolder.h"
@@ -126,7 +127,7 @@ public:
 
     HeadlessHost host;
     ScratchFolder folder;
-    SettingsStore store;
+    FileSettingsStore store;
     EventLoop loop;
     Random random;
     HostCounter counter;

@@ -112,13 +112,20 @@ public:
         m_seriesArmed = false;
     }
 
+    // What a gamble of `amount` credits becomes when the card drawn is of `suit`: twice as much
+    // for the right colour, four times for the right suit, nothing for a wrong guess.
+    static std::int64_t AmountAfterCard(std::int64_t amount, CardChoice choice, int suit)
+    {
+        const bool colourRight = choice.kind == CardChoice::Kind::Colour && choice.value == (suit >= 2 ? 1 : 0);
+        const bool suitRight = choice.kind == CardChoice::Kind::Suit && choice.value == suit;
+        return colourRight ? amount * 2 : (suitRight ? amount * 4 : 0);
+    }
+
     // A card was drawn in a gamble of `amount` credits; returns what the amount becomes.
     std::int64_t CardDrawn(GameType type, std::int64_t amount, CardChoice choice, int suit)
     {
         ++m_cards;
-        const bool colourRight = choice.kind == CardChoice::Kind::Colour && choice.value == (suit >= 2 ? 1 : 0);
-        const bool suitRight = choice.kind == CardChoice::Kind::Suit && choice.value == suit;
-        const std::int64_t after = colourRight ? amount * 2 : (suitRight ? amount * 4 : 0);
+        const std::int64_t after = AmountAfterCard(amount, choice, suit);
         if (type == GameType::Credits)
             m_earned += after - amount;
         return after;
@@ -127,30 +134,37 @@ public:
     // What is wrong with the meters and the money shown, or an empty text.
     std::string Check(const MeterReading& meters, GameType type, const MoneyShown& shown)
     {
-        std::ostringstream problem;
         const std::int64_t in = meters.in - m_start.in;
         const std::int64_t out = meters.out - m_start.out;
         const std::int64_t played = meters.played - m_start.played;
         const std::int64_t won = meters.won - m_start.won;
+        bool percentMetersMoved = false;
         if (type == GameType::Percent) {
             if (!m_inPercent) {
                 m_inPercent = true;
                 m_metersInPercent = meters;
-            } else if (!(meters == m_metersInPercent)) {
-                problem << "a meter moved in the Percent type; ";
+            } else {
+                percentMetersMoved = !(meters == m_metersInPercent);
             }
         } else {
             m_inPercent = false;
         }
-        if (played != m_staked)
-            problem << "CredPlayed grew by " << played << " but the games staked " << m_staked << "; ";
         const std::int64_t held = shown.credits + shown.pending + shown.gambled;
         const std::int64_t owed = in + m_earned - out - m_staked;
+        const std::int64_t banked = m_earned - shown.pending - shown.gambled;
+        // Sessions of millions of games check after every event: the text is made only for a fault.
+        if (!percentMetersMoved && played == m_staked && held == owed && won == banked)
+            return {};
+
+        std::ostringstream problem;
+        if (percentMetersMoved)
+            problem << "a meter moved in the Percent type; ";
+        if (played != m_staked)
+            problem << "CredPlayed grew by " << played << " but the games staked " << m_staked << "; ";
         if (held != owed)
             problem << "the player holds " << held << " (credits " << shown.credits << ", pending " << shown.pending
                     << ", gambled " << shown.gambled << ") but in " << in << " + earned " << m_earned << " - out "
                     << out << " - staked " << m_staked << " = " << owed << "; ";
-        const std::int64_t banked = m_earned - shown.pending - shown.gambled;
         if (won != banked)
             problem << "CredWon grew by " << won << " but the wins banked come to " << banked << "; ";
         return problem.str();
@@ -161,6 +175,8 @@ public:
     std::int64_t LastWin() const { return m_lastWin; }
     std::int64_t Games() const { return m_games; }
     std::int64_t Cards() const { return m_cards; }
+    // Whether the game started last is a free game of a series.
+    bool FreeGame() const { return m_freeGame; }
 
 private:
     MeterReading m_start;

@@ -109,7 +109,7 @@ protected:
     std::string Counter() const { return m_store.Read(kGamesApplication, kGamesSection, kGamesKey, test::kMissing); }
 
     TempFolder m_folder;
-    SettingsStore m_store { m_folder.Path() };
+    FileSettingsStore m_store { m_folder.Path() };
 };
 
 TEST_F(GamesCounterTest, AddsOneAndWritesABlankBeforeTheDigits)
@@ -131,7 +131,7 @@ TEST_F(GamesCounterTest, AddsOneAndWritesABlankBeforeTheDigits)
     for (const Case& c : cases) {
         SCOPED_TRACE("stored \"" + c.stored.value_or("(missing)") + "\"");
         TempFolder folder;
-        SettingsStore store(folder.Path());
+        FileSettingsStore store(folder.Path());
         if (c.stored) {
             ASSERT_TRUE(store.Write(kGamesApplication, kGamesSection, kGamesKey, *c.stored));
         }
@@ -152,7 +152,7 @@ TEST_F(GamesCounterTest, CountsEveryGameOfARun)
 TEST_F(GamesCounterTest, CopiesCountingAtOnceLoseNoGame)
 {
     const bool finished = test::RunInProcessesAtOnce(3, [this] {
-        SettingsStore store(m_folder.Path());
+        FileSettingsStore store(m_folder.Path());
         for (int game = 0; game < 400; ++game)
             CountGamePlayed(store);
     });

@@ -82,7 +82,7 @@ TEST_F(MenuTest, StartsWithCreditsAndAThousandSelected)
 TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
 {
     TempFolder folder;
-    SettingsStore store(folder.Path());
+    FileSettingsStore store(folder.Path());
     CreditMeters meters(store);
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
@@ -120,7 +120,7 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        SettingsStore store(folder.Path());
+        FileSettingsStore store(folder.Path());
         CreditMeters meters(store);
         MenuMachine client(store);
         auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets).Value());

@@ -8,8 +8,8 @@
 #include "game/PersistentSettings.h"
 #include "operator/OperatorMenu.h"
 #include "platform/EventLoop.h"
+#include "platform/FileSettingsStore.h"
 #include "platform/HeadlessHost.h"
-#include "platform/SettingsStore.h"
 #include "support/MachineRig.h"
 #include "support/TempFolder.h"
 
@@ -40,7 +40,7 @@ inline std::string FileText(const std::filesystem::path& file)
 }
 
 // The copies set aside for damaged values of `application`, oldest name first.
-inline std::vector<std::filesystem::path> DamagedCopies(const SettingsStore& store, const std::string& application)
+inline std::vector<std::filesystem::path> DamagedCopies(const FileSettingsStore& store, const std::string& application)
 {
     const std::string prefix = store.FileFor(application).filename().string() + ".damaged-";
     std::vector<std::filesystem::path> copies;
@@ -118,7 +118,7 @@ protected:
     }
 
     TempFolder m_folder;
-    SettingsStore m_store { m_folder.Path() };
+    FileSettingsStore m_store { m_folder.Path() };
     CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };

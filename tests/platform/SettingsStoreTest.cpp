@@ -1,7 +1,6 @@
 // The settings store and the single-instance lock, on real files in a scratch folder.
 
-#include "platform/SettingsStore.h"
-
+#include "platform/FileSettingsStore.h"
 #include "platform/InstanceLock.h"
 #include "support/TempFolder.h"
 
@@ -63,7 +62,7 @@ using SettingsStoreTest = ScratchFolder;
 
 TEST_F(SettingsStoreTest, ValuesRoundTripByteForByte)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     EXPECT_EQ(store.Read("Velmora", "Game", "Credits", "0"), "0") << "no file yet: the default";
     const std::string values[] = { " 1", "", "  padded  ", "a=b=c", "tab\tinside", ";not a comment", "[not a section]",
         "carriage\rreturn inside", "\xC3\xBC\xC3\xA9 text" };
@@ -87,7 +86,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripByteForByte)
 
 TEST_F(SettingsStoreTest, WritesKeepTheFileTidyAndItsComments)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", " 1"));
     ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
     ASSERT_TRUE(store.Write("Velmora", "Other", "X", "y"));
@@ -135,7 +134,7 @@ TEST_F(SettingsStoreTest, ReadsFilesAsOtherEditorsSaveThem)
         { "key in a later same section", "[meters]\nCredOut=1\n[Meters]\nCredIn=2\n", "meters", "CredIn", "2" },
         { "a mark later in the file is not skipped", "[a]\n" + bom + "k=1\n", "a", "k", "<default>" },
     };
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     fs::create_directories(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +145,7 @@ TEST_F(SettingsStoreTest, ReadsFilesAsOtherEditorsSaveThem)
 
 TEST_F(SettingsStoreTest, RewritingAnotherEditorsFileKeepsOneSectionAndItsForm)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     fs::create_directories(folder);
     Spit(store.FileFor("Velmora"),
         "\xEF\xBB\xBF; counted by hand\r\n [Meters]\r\nCredIn = 5000\r\ncredout=20\r\n\r\n[Other]\r\nX=y\r\n");
@@ -169,7 +168,7 @@ TEST_F(SettingsStoreTest, RewritingAnotherEditorsFileKeepsOneSectionAndItsForm)
 
 TEST_F(SettingsStoreTest, CarriageReturnLineEndsAreReadAndKept)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     fs::create_directories(folder);
     // A file saved with CR alone at each line end, as old editors on another desktop save them.
     Spit(store.FileFor("Velmora"), "[machine]\rCredits=991\rPendingWin=10\r\r[meters]\rCredIn=1000\r");
@@ -195,7 +194,7 @@ TEST_F(SettingsStoreTest, CarriageReturnLineEndsAreReadAndKept)
 
 TEST_F(SettingsStoreTest, CountAndRemoveSeeEveryCopyOfAKey)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     fs::create_directories(folder);
     Spit(store.FileFor("Velmora"),
         "[machine]\nCredits=5\nGameInProgress=first\n[other]\nGameInProgress=elsewhere\n[Machine]\n"
@@ -287,7 +286,7 @@ TEST_F(SettingsStoreTest, WhatIsNotAPlainFileIsRefusedAtOnce)
         SCOPED_TRACE(c.what);
         Scratch scratch;
         fs::create_directories(scratch.folder);
-        SettingsStore store(scratch.folder);
+        FileSettingsStore store(scratch.folder);
         c.plant(store.FileFor("Velmora"));
         const std::string outcome = InChildWithin(10, [&] {
             const std::string read = store.Read("Velmora", "machine", "Credits", "<default>");
@@ -306,7 +305,7 @@ TEST_F(SettingsStoreTest, WhatIsNotAPlainFileIsRefusedAtOnce)
 
 TEST_F(SettingsStoreTest, AFileOverAMebibyteIsSetAsideUnread)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     fs::create_directories(folder);
     constexpr std::size_t kLimit = 1 << 20;
     std::string huge = "[machine]\nCredits=" + std::string(kLimit, '9') + "\n[meters]\nCredIn=5\n";
@@ -339,7 +338,7 @@ TEST_F(SettingsStoreTest, AFileOverAMebibyteIsSetAsideUnread)
 // How a guarded file is taken away or changed under the running game, and what the guard says.
 struct Interference {
     const char* what;
-    std::function<void(const Scratch&, SettingsStore& store)> act;
+    std::function<void(const Scratch&, FileSettingsStore& store)> act;
     const char* said;
 };
 
@@ -347,10 +346,10 @@ TEST_F(SettingsStoreTest, AGuardedFileThatVanishesOrIsReplacedIsNotWrittenAgain)
 {
     const std::string written = "[machine]\nCredits=973\n";
     const Interference cases[] = {
-        { "the file removed", [](const Scratch&, SettingsStore& store) { fs::remove(store.FileFor("Velmora")); },
+        { "the file removed", [](const Scratch&, FileSettingsStore& store) { fs::remove(store.FileFor("Velmora")); },
             "the file was removed or replaced" },
         { "the file replaced by a copy of itself",
-            [](const Scratch&, SettingsStore& store) {
+            [](const Scratch&, FileSettingsStore& store) {
                 const fs::path file = store.FileFor("Velmora");
                 const std::string bytes = Slurp(file);
                 Spit(file.string() + ".new", bytes);
@@ -358,15 +357,15 @@ TEST_F(SettingsStoreTest, AGuardedFileThatVanishesOrIsReplacedIsNotWrittenAgain)
             },
             "the file was removed or replaced" },
         { "the file replaced through another store",
-            [](const Scratch& scratch, SettingsStore&) {
-                SettingsStore other(scratch.folder);
+            [](const Scratch& scratch, FileSettingsStore&) {
+                FileSettingsStore other(scratch.folder);
                 ASSERT_TRUE(other.Write("Velmora", "machine", "Credits", "973"));
             },
             "the file was removed or replaced" },
-        { "the folder removed", [](const Scratch& scratch, SettingsStore&) { fs::remove_all(scratch.folder); },
+        { "the folder removed", [](const Scratch& scratch, FileSettingsStore&) { fs::remove_all(scratch.folder); },
             "is gone" },
         { "the folder made anew with the same file",
-            [](const Scratch& scratch, SettingsStore& store) {
+            [](const Scratch& scratch, FileSettingsStore& store) {
                 const std::string bytes = Slurp(store.FileFor("Velmora"));
                 fs::remove_all(scratch.folder);
                 fs::create_directories(scratch.folder);
@@ -374,13 +373,13 @@ TEST_F(SettingsStoreTest, AGuardedFileThatVanishesOrIsReplacedIsNotWrittenAgain)
             },
             "settings folder" },
         { "the folder moved away and another put in its place",
-            [](const Scratch& scratch, SettingsStore&) {
+            [](const Scratch& scratch, FileSettingsStore&) {
                 fs::rename(scratch.folder, scratch.root / "moved");
                 fs::create_directories(scratch.folder);
             },
             "settings folder" },
         { "the file grown past the limit in place",
-            [](const Scratch&, SettingsStore& store) {
+            [](const Scratch&, FileSettingsStore& store) {
                 std::ofstream(store.FileFor("Velmora"), std::ios::app) << std::string((1 << 20) + 1, ';');
             },
             "1 MiB" },
@@ -388,7 +387,7 @@ TEST_F(SettingsStoreTest, AGuardedFileThatVanishesOrIsReplacedIsNotWrittenAgain)
     for (const Interference& c : cases) {
         SCOPED_TRACE(c.what);
         Scratch scratch;
-        SettingsStore store(scratch.folder);
+        FileSettingsStore store(scratch.folder);
         ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "973"));
         store.Guard("Velmora");
         // Writes through the store itself keep the guard.
@@ -426,7 +425,7 @@ TEST_F(SettingsStoreTest, AGuardedFileThatVanishesOrIsReplacedIsNotWrittenAgain)
 TEST_F(SettingsStoreTest, AGuardOnAMissingFileLetsOnlyThisStoreMakeIt)
 {
     {
-        SettingsStore store(folder);
+        FileSettingsStore store(folder);
         store.Guard("Velmora");
         EXPECT_TRUE(fs::is_directory(folder)) << "the guard takes the folder as the first write would";
         ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "0")) << "a new machine makes its file";
@@ -434,9 +433,9 @@ TEST_F(SettingsStoreTest, AGuardOnAMissingFileLetsOnlyThisStoreMakeIt)
         EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "10");
     }
     Scratch other;
-    SettingsStore store(other.folder);
+    FileSettingsStore store(other.folder);
     store.Guard("Velmora");
-    SettingsStore second(other.folder);
+    FileSettingsStore second(other.folder);
     ASSERT_TRUE(second.Write("Velmora", "machine", "Credits", "500")) << "a second writer makes it first";
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store.Write("Velmora", "machine", "Credits", "10"));
@@ -447,7 +446,7 @@ TEST_F(SettingsStoreTest, AGuardOnAMissingFileLetsOnlyThisStoreMakeIt)
 
 TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "7"));
     const std::string before = Slurp(store.FileFor("Velmora"));
     EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "two\nlines"));
@@ -465,7 +464,7 @@ TEST_F(SettingsStoreTest, RefusesWhatCannotBeReadBack)
 
 TEST_F(SettingsStoreTest, ATransactionLandsWholeOrNotAtAll)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     ASSERT_TRUE(store.Write("Velmora", "meters", "CredIn", "100"));
     // Values set together are read back together, removals included.
     ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& edit) {
@@ -513,7 +512,7 @@ TEST_F(SettingsStoreTest, WritesOnlyWhatReadsBackUndamaged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scratch scratch;
-        SettingsStore store(scratch.folder);
+        FileSettingsStore store(scratch.folder);
         ASSERT_TRUE(store.Write("Velmora", "Game", "Bet", "5"));
         EXPECT_EQ(store.Write("Velmora", c.section, c.key, c.value), c.stored);
         EXPECT_EQ(store.Read("Velmora", c.section, c.key, "<default>"), c.stored ? c.value : "<default>");
@@ -543,7 +542,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeIsReportedWithItsCause)
         SCOPED_TRACE(c.folder.string());
         if (c.permissionCheck && ::geteuid() == 0)
             continue; // permissions do not stop the superuser
-        SettingsStore store(c.folder);
+        FileSettingsStore store(c.folder);
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(store.Write("Velmora", "Game", "Credits", "1"));
         const std::string said = ::testing::internal::GetCapturedStderr();
@@ -556,7 +555,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeMadeIsReportedWithItsCause)
 
 TEST_F(SettingsStoreTest, ALinkAtTheTemporaryNameIsNotFollowed)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     ASSERT_TRUE(store.Write("Velmora", "Game", "Credits", "1"));
     const fs::path victim = root / "victim";
     Spit(victim, "keep me\n");
@@ -577,7 +576,7 @@ TEST_F(SettingsStoreTest, ALinkAtTheTemporaryNameIsNotFollowed)
 
 TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     fs::create_directories(folder);
     const std::string damaged
         = std::string("[Game]\nCredits=50\n\0\0\0garbage\x01\n", 30) + "this line means nothing\n[Other]\nK= v\n";
@@ -609,7 +608,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsCopiedAsideAndItsReadableKeysSurvive)
 
 TEST_F(SettingsStoreTest, WriterKilledHalfWayLeavesTheOldOrTheNewFile)
 {
-    SettingsStore store(folder);
+    FileSettingsStore store(folder);
     // Large values, so that a kill often lands in the middle of a write. A write with its two
     // fsyncs takes tens of milliseconds on a disk, so the kills are spread over that much.
     auto valueFor = [](int k) { return std::string(300'000, char('a' + k % 26)); };
@@ -627,7 +626,7 @@ TEST_F(SettingsStoreTest, WriterKilledHalfWayLeavesTheOldOrTheNewFile)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(done[0]);
-            SettingsStore writer(folder);
+            FileSettingsStore writer(folder);
             for (int k = round * 1000 + 1;; ++k) {
                 writer.Write("Velmora", "Big", "Value", valueFor(k));
                 const char mark = 'w';
@@ -672,11 +671,11 @@ TEST_F(SettingsStoreTest, DefaultFolderFollowsTheEnvironment)
 
     ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
     ::setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/somewhere/config/velmora"));
+    EXPECT_EQ(FileSettingsStore::DefaultFolder(), fs::path("/somewhere/config/velmora"));
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
+    EXPECT_EQ(FileSettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
     ::setenv("XDG_CONFIG_HOME", "", 1);
-    EXPECT_EQ(SettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
+    EXPECT_EQ(FileSettingsStore::DefaultFolder(), fs::path("/home/player/.config/velmora"));
 
     if (oldConfig)
         ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);

@@ -1,13 +1,14 @@
 #pragma once
 // The machine without a window: a view that records what the machine asks of it, and a rig that
-// owns a machine on a settings store in a scratch folder, plays whole games by stopping the reels
+// owns a machine on a settings store (in a scratch folder, or in memory), plays whole games by stopping the reels
 // at once and firing the timers the machine asked for, in the order their times would come.
 
 #include "game/Machine.h"
 #include "game/MachineView.h"
 #include "game/PersistentSettings.h"
+#include "platform/FileSettingsStore.h"
+#include "platform/MemorySettingsStore.h"
 #include "platform/Random.h"
-#include "platform/SettingsStore.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace velmora::test {
@@ -112,13 +115,15 @@ inline std::uint64_t SeedWhoseFirstGame(
     return 0;
 }
 
-struct MachineRig {
-    explicit MachineRig(std::uint64_t seed = 1)
-        : store(folder.Path() / "config")
+// `Store` is FileSettingsStore (in a scratch folder of the rig's own) or MemorySettingsStore;
+// `View` the RecordingView, or a view that records nothing for long sessions.
+template<class Store, class View> struct BasicMachineRig {
+    static constexpr bool kOnDisk = std::is_same_v<Store, FileSettingsStore>;
+
+    explicit BasicMachineRig(std::uint64_t seed = 1)
+        : store(MakeStore())
         , random(seed)
-        , machine(store, random, view)
-    {
-    }
+        , machine(store, random, view) { }
 
     GameState& S() { return machine.StateForTests(); }
 
@@ -184,12 +189,23 @@ struct MachineRig {
     std::int64_t Meter(const char* key) { return machine.Meters().Read(key); }
     std::int64_t GamesPlayed() const { return ReadGamesPlayed(store); }
 
-    TempFolder folder;
-    SettingsStore store;
+    [[no_unique_address]] std::conditional_t<kOnDisk, TempFolder, std::monostate> folder;
+    Store store;
     Random random;
-    RecordingView view;
+    View view;
     Machine machine;
+
+private:
+    Store MakeStore()
+    {
+        if constexpr (kOnDisk)
+            return Store(folder.Path() / "config");
+        else
+            return Store();
+    }
 };
+
+using MachineRig = BasicMachineRig<FileSettingsStore, RecordingView>;
 
 // A machine started afresh on the rig's settings, as the next run of the program.
 struct NextRun {

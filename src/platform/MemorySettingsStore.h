@@ -1,0 +1,73 @@
+#pragma once
+// A settings store that keeps each application's INI text in memory instead of a file: the same
+// transactions as the file store (FileSettingsStore), the same edit rules, the same refusals and
+// the same setting aside of what an edit would lose, with nothing written anywhere. What it holds
+// after a transaction is what the file store's file would hold. It is for tests and benchmarks that
+// play a machine through millions of games, and for tests that change the settings from outside
+// (another writer replacing or removing them) or make writes fail without touching a file system.
+
+#include "platform/SettingsStore.h"
+#include "platform/SettingsText.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::string Read(const std::string& application, const std::string& section, const std::string& key,
+        const std::string& defaultValue) const override;
+    bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit) override;
+    // A guarded Transact on `application` fails ("... were removed or replaced while the game ran",
+    // "... were made by another writer while the game ran") once another writer (Replace, Remove)
+    // has changed the settings this store object last read or wrote; its own writes keep the guard.
+    void Guard(const std::string& application) override;
+
+    // The application's settings as text, as the file store would have written them; nothing when
+    // there are none.
+    std::optional<std::string> Text(const std::string& application) const;
+    // Another writer replaces the application's settings with `text` (read as a file of those
+    // bytes would be read), or removes them.
+    void Replace(const std::string& application, const std::string& text);
+    void Remove(const std::string& application);
+    // The settings as they stood each time some of them were set aside, oldest first.
+    const std::vector<std::string>& CopiesSetAside() const { return m_copiesSetAside; }
+
+    // From now on every transaction fails with `why` (as a full disk or a lost folder would make a
+    // file store's write fail), writing nothing, until WritesWork.
+    void FailWrites(std::string why) { m_writeFailure = std::move(why); }
+    void WritesWork() { m_writeFailure.reset(); }
+
+private:
+    struct Settings {
+        IniFile ini;
+        bool exists = false;
+        // The bytes another writer put there, until this store rewrites them (what a copy set
+        // aside holds, damaged lines and all).
+        std::optional<std::string> bytesOfOtherWriter;
+        // Changes whenever another writer replaces or removes the settings.
+        std::uint64_t generation = 0;
+    };
+    struct Known {
+        bool guarded = false;
+        bool existed = false;
+        std::uint64_t generation = 0;
+    };
+
+    static std::string Where(const std::string& application);
+
+    std::map<std::string, Settings, std::less<>> m_settings;
+    std::map<std::string, Known, std::less<>> m_known;
+    std::vector<std::string> m_copiesSetAside;
+    std::optional<std::string> m_writeFailure;
+    std::uint64_t m_generations = 0;
+    // The edit of the transaction under way; kept between transactions so that copying the
+    // settings into it reuses its memory.
+    SettingsEdit::File m_edit;
+};
+
+} // namespace velmora

@@ -1,0 +1,58 @@
+#pragma once
+// The INI text of one application's settings as both stores hold it while an edit runs: its lines
+// as read, and what SettingsEdit does to them. Only the stores include this; everybody else sees
+// SettingsEdit.
+
+#include "platform/SettingsStore.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+enum class IniLineKind { Blank, Comment, Section, Key, Damaged };
+
+struct IniLine {
+    IniLineKind kind = IniLineKind::Blank;
+    // The line as it was read, without its line end (blank lines, comments and section headers
+    // are written back as they were); for a key, the bytes before the "=".
+    std::string text;
+    std::string name;  // section or key name, without the blanks around it
+    std::string value; // key value, byte for byte
+};
+
+enum class LineEnd { Lf, CrLf, Cr };
+
+struct IniFile {
+    std::vector<IniLine> lines;
+    bool damaged = false;
+    bool byteOrderMark = false;    // the file started with one; it is written back
+    LineEnd lineEnd = LineEnd::Lf; // how the file's lines end; rewrites keep that
+};
+
+IniFile ParseSettingsText(std::string_view bytes);
+// The text as a rewrite writes it: damaged lines are left out (they stay in the copy set aside).
+std::string SettingsText(const IniFile& file);
+// The value the key has in `file` (the first of its name in the first section of its name).
+std::string ReadSetting(
+    const IniFile& file, const std::string& section, const std::string& key, const std::string& defaultValue);
+
+// The in-memory edit of one application's settings, as Transact hands it out.
+struct SettingsEdit::File {
+    IniFile ini;
+    std::vector<std::string> keepAsideBecause;
+    bool refused = false;   // a name or value could not be stored
+    std::string refusedKey; // the first such key
+};
+
+// An application name a store can keep: a file name of its own, readable back.
+bool ValidApplication(const std::string& application);
+// The failure said when a name or value could not be stored.
+std::string RefusedKey(const std::string& key);
+// What the edit is about to lose of the settings as they were, for the message that sets them
+// aside first (lines that could not be read; what the edit asked to keep aside, when there was
+// anything to keep); empty when nothing is lost.
+std::string WhatTheEditLoses(const SettingsEdit::File& file, bool existed);
+
+} // namespace velmora
