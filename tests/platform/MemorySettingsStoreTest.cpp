@@ -1,0 +1,220 @@
+// The in-memory settings store against the file store: the same transactions on the same
+// starting text must leave the same text, answer the same values, refuse the same writes and set
+// aside the same settings. Then what only the in-memory store does: another writer changing the
+// settings under a guard, and writes made to fail.
+
+#include "platform/MemorySettingsStore.h"
+
+#include "platform/FileSettingsStore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// What a transaction did, as the caller sees it: whether it was written, what the edit read on
+// the way, and what was set aside.
+struct Outcome {
+    bool written = false;
+    std::vector<std::string> read;
+    std::size_t setAside = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+// One edit, run on either store: it may read (each Get and Count goes into `read`) and write.
+using Edit = std::function<void(SettingsEdit&, std::vector<std::string>& read)>;
+
+Outcome Transacted(SettingsStore& store, const Edit& edit)
+{
+    Outcome outcome;
+    outcome.written = store.Transact("Velmora", [&](SettingsEdit& e) { edit(e, outcome.read); });
+    outcome.setAside = store.TakeSetAside().size();
+    return outcome;
+}
+
+struct SameTransactionCase {
+    const char* name;
+    std::optional<std::string> startText; // nothing: no settings yet
+    std::vector<Edit> edits;
+};
+
+Edit SetValue(std::string section, std::string key, std::string value)
+{
+    return [=](SettingsEdit& e, std::vector<std::string>&) { e.Set(section, key, value); };
+}
+
+Edit ReadValue(std::string section, std::string key)
+{
+    return [=](SettingsEdit& e, std::vector<std::string>& read) {
+        read.push_back(e.Get(section, key, "<none>"));
+        read.push_back(std::to_string(e.Count(section, key)));
+    };
+}
+
+TEST(MemorySettingsStore, RunsTheSameTransactionsAsTheFileStore)
+{
+    const SameTransactionCase cases[] = {
+        { "a first value makes the settings", std::nullopt,
+            { SetValue("meters", "CredIn", "5"), ReadValue("meters", "CredIn"), SetValue("machine", "Credits", "5"),
+                ReadValue("machine", "credits") } },
+        { "names match without case or blanks; values keep their blanks", "[Meters]\n  credin =  7\n",
+            { ReadValue("meters", "CredIn"), SetValue("METERS", "CREDIN", " 8"), ReadValue(" meters ", "credin") } },
+        { "CR LF and a byte-order mark are kept", "\xEF\xBB\xBF[a]\r\nk=1\r\n\r\n; note\r\n[b]\r\nj=2\r\n",
+            { SetValue("a", "k", "3"), SetValue("a", "new", "4"), SetValue("c", "x", "5") } },
+        { "CR line ends give way to LF for a value holding a CR", "[a]\rk=1\r",
+            { SetValue("a", "k", "2"), SetValue("a", "j", "x\ry"), ReadValue("a", "j"),
+                [](SettingsEdit& e, std::vector<std::string>&) { e.Remove("a", "j"); }, SetValue("a", "k", "3") } },
+        { "CR line ends stay without one", "[a]\rk=1\r", { SetValue("a", "k", "2"), ReadValue("a", "k") } },
+        { "a key twice in two sections of one name counts twice and is removed everywhere",
+            "[machine]\nCredits=1\n[other]\nCredits=9\n[machine]\nCredits=2\n",
+            { ReadValue("machine", "Credits"),
+                [](SettingsEdit& e, std::vector<std::string>&) { e.Remove("machine", "Credits"); },
+                ReadValue("machine", "Credits"), ReadValue("other", "Credits"), SetValue("machine", "Credits", "3") } },
+        { "damaged lines are set aside and dropped on the first write, once", "[a]\nk=1\nnot a setting\nbad\x01line\n",
+            { ReadValue("a", "k"), SetValue("a", "k", "2"), SetValue("a", "k", "3") } },
+        { "a value the edit keeps aside sets the settings aside", "[meters]\nCredIn=12x\n",
+            { [](SettingsEdit& e, std::vector<std::string>&) {
+                 e.KeepAside("CredIn was damaged");
+                 e.Set("meters", "CredIn", "0");
+             },
+                ReadValue("meters", "CredIn") } },
+        { "nothing to keep aside while there are no settings", std::nullopt,
+            { [](SettingsEdit& e, std::vector<std::string>&) {
+                e.KeepAside("nothing was there");
+                e.Set("a", "k", "1");
+            } } },
+        { "a refused key or value fails the whole edit, which lands nothing", "[a]\nk=1\n",
+            { [](SettingsEdit& e, std::vector<std::string>&) {
+                 e.Set("a", "k", "2");
+                 e.Set("a", "bad=key", "3");
+             },
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Set("a", "j", "2");
+                    e.Set("a", "k", "ends in CR\r");
+                },
+                [](SettingsEdit& e, std::vector<std::string>&) { e.Set("a", ";comment", "1"); },
+                [](SettingsEdit& e, std::vector<std::string>&) { e.Set("a\nb", "k", "1"); }, ReadValue("a", "k"),
+                ReadValue("a", "j") } },
+    };
+    for (const SameTransactionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder folder;
+        FileSettingsStore files(folder.Path() / "config");
+        MemorySettingsStore memory;
+        if (c.startText) {
+            fs::create_directories(files.Folder());
+            std::ofstream(files.FileFor("Velmora"), std::ios::binary) << *c.startText;
+            memory.Replace("Velmora", *c.startText);
+        }
+        for (std::size_t i = 0; i < c.edits.size(); ++i) {
+            SCOPED_TRACE("edit " + std::to_string(i + 1));
+            const Outcome onFile = Transacted(files, c.edits[i]);
+            const Outcome inMemory = Transacted(memory, c.edits[i]);
+            EXPECT_EQ(inMemory, onFile);
+            EXPECT_EQ(memory.Text("Velmora").value_or("<none>"),
+                fs::exists(files.FileFor("Velmora")) ? FileBytes(files.FileFor("Velmora")) : "<none>");
+            EXPECT_EQ(memory.Read("Velmora", "a", "k", "<none>"), files.Read("Velmora", "a", "k", "<none>"));
+            // The reason is the same; only where the settings are differs.
+            const auto reason = [](const std::string& failure) { return failure.substr(failure.find(": ") + 1); };
+            EXPECT_EQ(reason(memory.LastFailure()), reason(files.LastFailure()));
+        }
+        // What was set aside is the settings as they stood, damaged lines and all.
+        std::vector<std::string> fileCopies;
+        if (fs::exists(files.Folder())) {
+            for (const auto& entry : fs::directory_iterator(files.Folder())) {
+                if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                    fileCopies.push_back(FileBytes(entry.path()));
+            }
+        }
+        EXPECT_EQ(memory.CopiesSetAside(), fileCopies);
+    }
+}
+
+TEST(MemorySettingsStore, AGuardHoldsAgainstOtherWritersOnly)
+{
+    struct GuardCase {
+        const char* name;
+        bool settingsAtGuard;
+        bool ownWriteAfterGuard;
+        std::function<void(MemorySettingsStore&)> otherWriter; // nothing: no other writer
+        const char* said;                                      // nullptr: the write goes through
+    };
+    const GuardCase cases[] = {
+        { "own writes keep the guard", true, true, nullptr, nullptr },
+        { "settings made by the guarded store itself", false, true, nullptr, nullptr },
+        { "settings removed by another writer", true, true, [](MemorySettingsStore& s) { s.Remove("Velmora"); },
+            "removed or replaced while the game ran" },
+        { "settings replaced by another writer, even with the same text", true, true,
+            [](MemorySettingsStore& s) { s.Replace("Velmora", *s.Text("Velmora")); },
+            "removed or replaced while the game ran" },
+        { "settings made by another writer after the guard", false, false,
+            [](MemorySettingsStore& s) { s.Replace("Velmora", "[meters]\nCredIn=1000\n"); },
+            "made by another writer while the game ran" },
+    };
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySettingsStore store;
+        if (c.settingsAtGuard) {
+            ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "10"));
+        }
+        store.Guard("Velmora");
+        if (c.ownWriteAfterGuard) {
+            ASSERT_TRUE(store.Write("Velmora", "machine", "Credits", "11")) << "the guarded store's own write";
+        }
+        if (c.otherWriter) {
+            c.otherWriter(store);
+        }
+        const std::optional<std::string> before = store.Text("Velmora");
+        const bool written = store.Write("Velmora", "machine", "Credits", "12");
+        if (!c.said) {
+            EXPECT_TRUE(written) << store.LastFailure();
+            EXPECT_EQ(store.Read("Velmora", "machine", "Credits", ""), "12");
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_NE(store.LastFailure().find(c.said), std::string::npos) << store.LastFailure();
+            EXPECT_EQ(store.Text("Velmora"), before) << "nothing written over the other writer's settings";
+        }
+        // Another application is not guarded.
+        EXPECT_TRUE(store.Write("Games", "Quorrel", "GamesPlayed", " 1"));
+    }
+}
+
+TEST(MemorySettingsStore, FailingWritesLandNothingAndSayWhy)
+{
+    MemorySettingsStore store;
+    ASSERT_TRUE(store.Write("Velmora", "meters", "CredIn", "100"));
+    store.FailWrites("no space left on the device");
+    bool edited = false;
+    EXPECT_FALSE(store.Transact("Velmora", [&](SettingsEdit& e) {
+        edited = true;
+        e.Set("meters", "CredIn", "200");
+    }));
+    EXPECT_FALSE(edited) << "the edit of a write that cannot land is not run";
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", ""), "100");
+    EXPECT_EQ(store.LastFailure(), "settings of Velmora (in memory): no space left on the device");
+    store.WritesWork();
+    EXPECT_TRUE(store.Write("Velmora", "meters", "CredIn", "200"));
+    EXPECT_EQ(store.Read("Velmora", "meters", "CredIn", ""), "200");
+}
+
+} // namespace
+} // namespace velmora
