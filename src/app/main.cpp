@@ -19,7 +19,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
-#include "platform/SdlHost.h"
+#include "sdlhost/SdlHost.h"
 
 #include <chrono>
 #include <cstdint>
