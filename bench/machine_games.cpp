@@ -129,8 +129,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::printf("machine games: %lld games on %d machine(s), one thread each; load %s\n",
-        static_cast<long long>(games), threads, LoadAverage().c_str());
+    std::printf("machine games: %lld games on %d machine(s), one thread each; load %s\n", static_cast<long long>(games),
+        threads, LoadAverage().c_str());
     std::fflush(stdout);
 
     std::vector<MachineRun> runs(static_cast<std::size_t>(threads));

@@ -62,16 +62,21 @@ std::string_view TrimBlanks(std::string_view text)
 // The locale plays no part: only A-Z fold, whatever the program's locale would make of a byte.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-bool SameName(std::string_view a, std::string_view b)
+// `name` is a line's name, kept without the blanks around it; `wanted` is trimmed by the caller,
+// once for the whole search.
+bool SameName(std::string_view name, std::string_view wanted)
 {
-    // Names the game wrote itself match byte for byte; only the others need the blanks trimmed
-    // and the case folded.
-    if (a == b)
-        return true;
-    a = TrimBlanks(a);
-    b = TrimBlanks(b);
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(), [](char x, char y) {
+        return AsciiLower(x) == AsciiLower(y);
+    });
+}
+
+// A section or key line made by an edit.
+IniLine NamedLine(LineKind kind, std::string text, std::string_view name, std::string value)
+{
+    IniLine line { kind, std::move(text), std::string(TrimBlanks(name)), std::move(value), 0 };
+    line.nameFingerprint = NameFingerprint(line.name);
+    return line;
 }
 
 // One line without its line end.
@@ -91,10 +96,12 @@ IniLine ParseLine(std::string_view content)
     } else if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
         line.kind = LineKind::Section;
         line.name = std::string(TrimBlanks(trimmed.substr(1, trimmed.size() - 2)));
+        line.nameFingerprint = NameFingerprint(line.name);
     } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
         line.kind = LineKind::Key;
         line.text = std::string(content.substr(0, equals));
         line.name = std::string(TrimBlanks(line.text));
+        line.nameFingerprint = NameFingerprint(line.name);
         line.value = std::string(content.substr(equals + 1));
     } else {
         line.kind = LineKind::Damaged;
@@ -103,6 +110,17 @@ IniLine ParseLine(std::string_view content)
 }
 
 } // namespace
+
+std::uint64_t NameFingerprint(std::string_view trimmedName)
+{
+    // FNV-1a over the folded bytes.
+    std::uint64_t fingerprint = 0xCBF29CE484222325ull;
+    for (const char c : trimmedName) {
+        fingerprint ^= static_cast<unsigned char>(AsciiLower(c));
+        fingerprint *= 0x100000001B3ull;
+    }
+    return fingerprint;
+}
 
 IniFile ParseSettingsText(std::string_view bytes)
 {
@@ -179,6 +197,17 @@ std::string SettingsText(const IniFile& file)
 
 namespace {
 
+// A section or key name searched for: trimmed and fingerprinted once for the whole search.
+class Wanted {
+public:
+    explicit Wanted(std::string_view name) : m_name(TrimBlanks(name)), m_fingerprint(NameFingerprint(m_name)) { }
+    bool Is(const IniLine& line) const { return line.nameFingerprint == m_fingerprint && SameName(line.name, m_name); }
+
+private:
+    std::string_view m_name;
+    std::uint64_t m_fingerprint;
+};
+
 // Where a key is read from: the first key of that name in a section of that name. `section` is
 // the first section of that name (lines.end() when there is none).
 template<class Iterator> struct Place {
@@ -189,13 +218,15 @@ template<class Iterator> struct Place {
 template<class Lines> auto Find(Lines& lines, std::string_view section, std::string_view key)
 {
     Place<decltype(lines.begin())> place { lines.end(), lines.end() };
+    const Wanted wantedSection(section);
+    const Wanted wantedKey(key);
     bool inSection = false;
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         if (it->kind == LineKind::Section) {
-            inSection = SameName(it->name, section);
+            inSection = wantedSection.Is(*it);
             if (inSection && place.section == lines.end())
                 place.section = it;
-        } else if (it->kind == LineKind::Key && inSection && SameName(it->name, key)) {
+        } else if (it->kind == LineKind::Key && inSection && wantedKey.Is(*it)) {
             place.key = it;
             break;
         }
@@ -207,12 +238,14 @@ template<class Lines> auto Find(Lines& lines, std::string_view section, std::str
 std::vector<bool> KeyLines(const std::vector<IniLine>& lines, std::string_view section, std::string_view key)
 {
     std::vector<bool> isKey(lines.size(), false);
+    const Wanted wantedSection(section);
+    const Wanted wantedKey(key);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind == LineKind::Section)
-            inSection = SameName(lines[i].name, section);
+            inSection = wantedSection.Is(lines[i]);
         else
-            isKey[i] = lines[i].kind == LineKind::Key && inSection && SameName(lines[i].name, key);
+            isKey[i] = lines[i].kind == LineKind::Key && inSection && wantedKey.Is(lines[i]);
     }
     return isKey;
 }
@@ -347,9 +380,9 @@ void SettingsEdit::Set(const std::string& section, const std::string& key, const
             return l.kind != LineKind::Damaged;
         }) && lines.back().kind != LineKind::Blank;
         if (needsGap)
-            lines.push_back({ LineKind::Blank, {}, {}, {} });
-        lines.push_back({ LineKind::Section, '[' + section + ']', section, {} });
-        lines.push_back({ LineKind::Key, key, key, value });
+            lines.push_back({ LineKind::Blank, {}, {}, {}, 0 });
+        lines.push_back(NamedLine(LineKind::Section, '[' + section + ']', section, {}));
+        lines.push_back(NamedLine(LineKind::Key, key, key, value));
     } else {
         auto insertAt = place.section + 1;
         for (auto it = place.section + 1; it != lines.end() && it->kind != LineKind::Section; ++it) {
@@ -357,7 +390,7 @@ void SettingsEdit::Set(const std::string& section, const std::string& key, const
             if (it->kind == LineKind::Key)
                 insertAt = it + 1;
         }
-        lines.insert(insertAt, { LineKind::Key, key, key, value });
+        lines.insert(insertAt, NamedLine(LineKind::Key, key, key, value));
     }
 }
 

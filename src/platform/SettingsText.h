@@ -5,6 +5,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,15 @@ struct IniLine {
     // The line as it was read, without its line end (blank lines, comments and section headers
     // are written back as they were); for a key, the bytes before the "=".
     std::string text;
-    std::string name;  // section or key name, without the blanks around it
+    std::string name;  // section or key name, without the blanks around it (names are matched so)
     std::string value; // key value, byte for byte
+    // A fingerprint of the name with its letters folded (NameFingerprint): a search compares it
+    // first and looks at the names themselves only where the fingerprints agree.
+    std::uint64_t nameFingerprint = 0;
 };
+
+// The fingerprint of a trimmed name, the same for every spelling that matches it (A-Z folded).
+std::uint64_t NameFingerprint(std::string_view trimmedName);
 
 enum class LineEnd { Lf, CrLf, Cr };
 

@@ -14,8 +14,8 @@
 // outcome gives (per line count, with its spread), and the realised return of the double-up's
 // cards against a fair 100 %, each within kSigmas standard deviations.
 //
-// Games: VELMORA_ORACLE_GAMES when set; else 1,000,000, or 100,000 in a sanitizer build, where
-// every step costs ten times more.
+// Games: VELMORA_ORACLE_GAMES when set; else 1,000,000 (about two seconds on four threads), or
+// 200,000 in the sanitizer build, where every step costs about ten times more.
 
 #include "AccountedMachine.h"
 #include "ExactAnalysis.h"
@@ -56,7 +56,7 @@ std::int64_t GamesToPlay()
     if (const char* games = std::getenv("VELMORA_ORACLE_GAMES"); games && *games)
         return std::max<std::int64_t>(std::atoll(games), 1);
 #if defined(__SANITIZE_ADDRESS__)
-    return 100'000;
+    return 200'000;
 #else
     return 1'000'000;
 #endif
