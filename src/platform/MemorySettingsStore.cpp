@@ -40,27 +40,45 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
             return Fail(Where(application), "they were made by another writer while the game ran");
     }
 
-    m_edit.ini = settings.ini; // assigned, not built afresh: the lines reuse their memory
-    m_edit.keepAsideBecause.clear();
-    m_edit.refused = false;
-    m_edit.refusedKey.clear();
-    SettingsEdit editor(m_edit);
-    edit(editor);
-    if (m_edit.refused)
-        return Fail(Where(application), RefusedKey(m_edit.refusedKey));
+    // The edit runs on the settings themselves, recording what it changes: a transaction that
+    // fails is undone, one that lands needed no copy.
+    m_undo.Clear();
+    SettingsEdit::File file { std::move(settings.ini), {}, false, {}, &m_undo };
+    const auto undo = [&] {
+        m_undo.UndoAll(file.ini.lines);
+        settings.ini = std::move(file.ini);
+    };
+    SettingsEdit editor(file);
+    try {
+        edit(editor);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (file.refused) {
+        undo();
+        return Fail(Where(application), RefusedKey(file.refusedKey));
+    }
 
-    if (const std::string lost = WhatTheEditLoses(m_edit, settings.exists); !lost.empty()) {
-        m_copiesSetAside.push_back(settings.bytesOfOtherWriter.value_or(SettingsText(settings.ini)));
+    if (const std::string lost = WhatTheEditLoses(file, settings.exists); !lost.empty()) {
+        if (settings.bytesOfOtherWriter) {
+            m_copiesSetAside.push_back(*settings.bytesOfOtherWriter);
+        } else {
+            IniFile edited = file.ini;
+            m_undo.UndoAll(file.ini.lines);
+            m_copiesSetAside.push_back(SettingsText(file.ini));
+            file.ini = std::move(edited);
+        }
         NoteSetAside(Where(application),
             lost + "; they were kept aside as copy " + std::to_string(m_copiesSetAside.size())
                 + " and their readable settings are kept");
     }
     // Damaged lines are not written, and CR line ends cannot carry a CR inside a line: the text
     // is then read back as the file store's file would be. Otherwise the edited lines are that text.
-    if (m_edit.ini.damaged || m_edit.ini.lineEnd == LineEnd::Cr)
-        settings.ini = ParseSettingsText(SettingsText(m_edit.ini));
+    if (file.ini.damaged || file.ini.lineEnd == LineEnd::Cr)
+        settings.ini = ParseSettingsText(SettingsText(file.ini));
     else
-        std::swap(settings.ini, m_edit.ini);
+        settings.ini = std::move(file.ini);
     settings.exists = true;
     settings.bytesOfOtherWriter.reset();
     if (known != m_known.end())

@@ -65,9 +65,8 @@ private:
     std::vector<std::string> m_copiesSetAside;
     std::optional<std::string> m_writeFailure;
     std::uint64_t m_generations = 0;
-    // The edit of the transaction under way; kept between transactions so that copying the
-    // settings into it reuses its memory.
-    SettingsEdit::File m_edit;
+    // What the transaction under way changed; kept from one to the next to reuse its memory.
+    IniUndoLog m_undo;
 };
 
 } // namespace velmora

@@ -374,11 +374,15 @@ void SettingsEdit::Set(const std::string& section, const std::string& key, const
     // The value is written where it is read from; a missing key goes after the last key of the
     // first section of that name, a missing section at the end.
     if (place.key != lines.end()) {
+        if (m_file.undo)
+            m_file.undo->ValueChanging(std::size_t(place.key - lines.begin()), place.key->value);
         place.key->value = value;
     } else if (place.section == lines.end()) {
         const bool needsGap = std::any_of(lines.begin(), lines.end(), [](const IniLine& l) {
             return l.kind != LineKind::Damaged;
         }) && lines.back().kind != LineKind::Blank;
+        if (m_file.undo)
+            m_file.undo->Appending(lines.size());
         if (needsGap)
             lines.push_back({ LineKind::Blank, {}, {}, {}, 0 });
         lines.push_back(NamedLine(LineKind::Section, '[' + section + ']', section, {}));
@@ -390,7 +394,9 @@ void SettingsEdit::Set(const std::string& section, const std::string& key, const
             if (it->kind == LineKind::Key)
                 insertAt = it + 1;
         }
-        lines.insert(insertAt, NamedLine(LineKind::Key, key, key, value));
+        const auto inserted = lines.insert(insertAt, NamedLine(LineKind::Key, key, key, value));
+        if (m_file.undo)
+            m_file.undo->Inserted(std::size_t(inserted - lines.begin()));
     }
 }
 
@@ -398,6 +404,14 @@ void SettingsEdit::Remove(const std::string& section, const std::string& key)
 {
     auto& lines = m_file.ini.lines;
     const std::vector<bool> isKey = KeyLines(lines, section, key);
+    if (std::none_of(isKey.begin(), isKey.end(), [](bool is) { return is; }))
+        return;
+    if (m_file.undo) {
+        for (std::size_t i = lines.size(); i-- > 0;) {
+            if (isKey[i])
+                m_file.undo->Removing(i, lines[i]);
+        }
+    }
     std::vector<IniLine> kept;
     kept.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -408,6 +422,49 @@ void SettingsEdit::Remove(const std::string& section, const std::string& key)
 }
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
+
+IniUndoLog::Entry& IniUndoLog::Next(Change change, std::size_t at)
+{
+    if (m_used == m_entries.size())
+        m_entries.emplace_back();
+    Entry& entry = m_entries[m_used++];
+    entry.change = change;
+    entry.at = at;
+    return entry;
+}
+
+void IniUndoLog::ValueChanging(std::size_t at, const std::string& oldValue)
+{
+    Next(Change::Value, at).value = oldValue;
+}
+
+void IniUndoLog::Inserted(std::size_t at) { Next(Change::Inserted, at); }
+
+void IniUndoLog::Appending(std::size_t oldCount) { Next(Change::Appended, oldCount); }
+
+void IniUndoLog::Removing(std::size_t at, const IniLine& line) { Next(Change::Removed, at).line = line; }
+
+void IniUndoLog::UndoAll(std::vector<IniLine>& lines)
+{
+    // Newest first: each change is undone on the lines as it left them.
+    while (m_used > 0) {
+        Entry& entry = m_entries[--m_used];
+        switch (entry.change) {
+        case Change::Value:
+            std::swap(lines[entry.at].value, entry.value);
+            break;
+        case Change::Inserted:
+            lines.erase(lines.begin() + std::ptrdiff_t(entry.at));
+            break;
+        case Change::Appended:
+            lines.resize(entry.at);
+            break;
+        case Change::Removed:
+            lines.insert(lines.begin() + std::ptrdiff_t(entry.at), std::move(entry.line));
+            break;
+        }
+    }
+}
 
 bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,
     const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change)

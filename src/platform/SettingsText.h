@@ -45,12 +45,44 @@ std::string SettingsText(const IniFile& file);
 std::string ReadSetting(
     const IniFile& file, const std::string& section, const std::string& key, const std::string& defaultValue);
 
+// What an edit changed in the lines of a file, so that a transaction that fails can be undone
+// where it ran: the in-memory store edits its settings in place rather than a copy of them. Its
+// entries are kept from one transaction to the next, so recording an old value reuses memory.
+class IniUndoLog {
+public:
+    void Clear() { m_used = 0; }
+    // Before line `at`'s value is overwritten.
+    void ValueChanging(std::size_t at, const std::string& oldValue);
+    // After a line was inserted at `at`.
+    void Inserted(std::size_t at);
+    // Before lines are added at the end of `oldCount` lines.
+    void Appending(std::size_t oldCount);
+    // Before the line at `at` is removed; lines removed together are given from the last one.
+    void Removing(std::size_t at, const IniLine& line);
+    // Puts the lines back as they were before the first change recorded since Clear.
+    void UndoAll(std::vector<IniLine>& lines);
+
+private:
+    enum class Change { Value, Inserted, Appended, Removed };
+    struct Entry {
+        Change change = Change::Value;
+        std::size_t at = 0;
+        std::string value;
+        IniLine line;
+    };
+    Entry& Next(Change change, std::size_t at);
+
+    std::vector<Entry> m_entries;
+    std::size_t m_used = 0;
+};
+
 // The in-memory edit of one application's settings, as Transact hands it out.
 struct SettingsEdit::File {
     IniFile ini;
     std::vector<std::string> keepAsideBecause;
-    bool refused = false;   // a name or value could not be stored
-    std::string refusedKey; // the first such key
+    bool refused = false;       // a name or value could not be stored
+    std::string refusedKey;     // the first such key
+    IniUndoLog* undo = nullptr; // where the changes are recorded, if anywhere
 };
 
 // An application name a store can keep: a file name of its own, readable back.

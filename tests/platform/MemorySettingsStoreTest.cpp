@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,14 @@ TEST(MemorySettingsStore, RunsTheSameTransactionsAsTheFileStore)
                     e.Set("a", "k", "ends in CR\r");
                 },
                 [](SettingsEdit& e, std::vector<std::string>&) { e.Set("a", ";comment", "1"); },
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Remove("a", "k");
+                    e.Set("b", "new", "1");
+                    e.Set("a", "j", "1");
+                    e.Set("a", "k", "4");
+                    e.Remove("b", "new");
+                    e.Set("a", "bad\x7F", "5");
+                },
                 [](SettingsEdit& e, std::vector<std::string>&) { e.Set("a\nb", "k", "1"); }, ReadValue("a", "k"),
                 ReadValue("a", "j") } },
     };
@@ -196,6 +205,24 @@ TEST(MemorySettingsStore, AGuardHoldsAgainstOtherWritersOnly)
         // Another application is not guarded.
         EXPECT_TRUE(store.Write("Games", "Quorrel", "GamesPlayed", " 1"));
     }
+}
+
+TEST(MemorySettingsStore, AnEditThatThrowsLandsNothing)
+{
+    MemorySettingsStore store;
+    store.Replace("Velmora", "[a]\nk=1\nj=2\n");
+    EXPECT_THROW(store.Transact("Velmora",
+                     [](SettingsEdit& e) {
+                         e.Set("a", "k", "changed");
+                         e.Remove("a", "j");
+                         e.Set("b", "x", "1");
+                         throw std::runtime_error("the edit gave up");
+                     }),
+        std::runtime_error);
+    EXPECT_EQ(store.Text("Velmora"), "[a]\nk=1\nj=2\n");
+    EXPECT_EQ(store.Read("Velmora", "a", "j", "<none>"), "2");
+    ASSERT_TRUE(store.Write("Velmora", "a", "k", "3"));
+    EXPECT_EQ(store.Text("Velmora"), "[a]\nk=3\nj=2\n");
 }
 
 TEST(MemorySettingsStore, FailingWritesLandNothingAndSayWhy)
