@@ -91,7 +91,7 @@ WinPerStake ExactCardReturn(CardChoice choice)
     double sum = 0.0;
     double sumOfSquares = 0.0;
     for (int suit = 0; suit < kSuitCount; ++suit) {
-        const double factor = double(MoneyAccount::AmountAfterCard(1, choice, suit));
+        const auto factor = double(MoneyAccount::AmountAfterCard(1, choice, suit));
         sum += factor;
         sumOfSquares += factor * factor;
     }
@@ -354,7 +354,7 @@ private:
             Fail("after " + std::string(event) + ": " + problem);
     }
 
-    std::int64_t Stored(const char* key)
+    std::int64_t Stored(const char* key) const
     {
         return ReadMeterText(m_machine.rig.store.Read(kMeterApplication, kMachineSection, key, "0")).value;
     }

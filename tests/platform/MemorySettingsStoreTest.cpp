@@ -58,12 +58,12 @@ struct SameTransactionCase {
     std::vector<Edit> edits;
 };
 
-Edit SetValue(std::string section, std::string key, std::string value)
+Edit SetValue(const std::string& section, const std::string& key, const std::string& value)
 {
     return [=](SettingsEdit& e, std::vector<std::string>&) { e.Set(section, key, value); };
 }
 
-Edit ReadValue(std::string section, std::string key)
+Edit ReadValue(const std::string& section, const std::string& key)
 {
     return [=](SettingsEdit& e, std::vector<std::string>& read) {
         read.push_back(e.Get(section, key, "<none>"));
