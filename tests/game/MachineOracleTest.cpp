@@ -23,6 +23,7 @@
 #include "MathSummary.h"
 #include "game/GameRecord.h"
 #include "game/PersistentSettings.h"
+#include "platform/FileSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 #include "support/MachineRig.h"
 #include "support/QuietView.h"
@@ -34,7 +35,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,9 +46,6 @@
 
 namespace velmora::test {
 namespace {
-
-using QuietRig = BasicMachineRig<MemorySettingsStore, QuietView>;
-using OracleMachine = BasicAccountedMachine<QuietRig>;
 
 // How far a realised return may lie from its exact value, in standard deviations of the sum. A
 // fair machine lies further out by chance in about 7 of a million checks (the two tails of the
@@ -159,7 +160,9 @@ struct SessionResult {
     ReturnTally cardsAlike; // each card as one credit: what it made of each credit gambled on it
 };
 
-class OracleSession {
+// A session of the machine on `Store`: the in-memory store for millions of games, the file store
+// to show that the machine's transactions land the same on both.
+template<class Store> class OracleSession {
 public:
     OracleSession(std::uint64_t seed, int freeGamesAwarded)
         : m_machine(seed, freeGamesAwarded)
@@ -180,6 +183,8 @@ public:
         }
         return m_result;
     }
+
+    const Store& Settings() const { return m_machine.rig.store; }
 
 private:
     bool Chance(int oneIn) { return m_player.Choose(oneIn) == 1; }
@@ -385,7 +390,7 @@ private:
         return problem.str();
     }
 
-    OracleMachine m_machine;
+    BasicAccountedMachine<BasicMachineRig<Store, QuietView>> m_machine;
     Random m_player; // the player's and operator's choices, apart from the machine's draws
     SessionResult m_result;
 };
@@ -407,7 +412,7 @@ TEST(MachineOracle, RandomSessionsKeepEveryCreditAndReturnWhatTheMathSays)
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < std::size(plans); ++i) {
             threads.emplace_back([&, i] {
-                OracleSession session(plans[i].seed, plans[i].freeGamesAwarded);
+                OracleSession<MemorySettingsStore> session(plans[i].seed, plans[i].freeGamesAwarded);
                 results[i] = session.Play((games + sessions - 1) / sessions);
             });
         }
@@ -462,6 +467,46 @@ TEST(MachineOracle, RandomSessionsKeepEveryCreditAndReturnWhatTheMathSays)
     EXPECT_LT(std::abs(cardReturn.Sigmas()), kSigmas) << "double-up cards " << cardReturn.Describe();
     EXPECT_LT(std::abs(cardByCardReturn.Sigmas()), kSigmas)
         << "double-up cards counted alike " << cardByCardReturn.Describe();
+}
+
+// The settings text with the dates of the journal's games blanked: two runs started a second apart
+// date their games apart.
+std::string WithoutDates(std::string text)
+{
+    for (std::size_t at = text.find("time="); at != std::string::npos; at = text.find("time=", at + 1)) {
+        std::size_t end = at + 5;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        text.replace(at + 5, end - at - 5, "#");
+    }
+    return text;
+}
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(MachineOracle, ASessionLeavesTheSameSettingsOnFilesAsInMemory)
+{
+    constexpr std::int64_t kGames = 2'000;
+    OracleSession<FileSettingsStore> onFiles(505, 3);
+    OracleSession<MemorySettingsStore> inMemory(505, 3);
+    const SessionResult fileResult = onFiles.Play(kGames);
+    const SessionResult memoryResult = inMemory.Play(kGames);
+    EXPECT_EQ(fileResult.failure, "");
+    EXPECT_EQ(memoryResult.failure, "");
+    EXPECT_EQ(fileResult.counts.events, memoryResult.counts.events) << "the same seeds played apart";
+    EXPECT_GT(memoryResult.counts.freeGames + memoryResult.counts.colourCards + memoryResult.counts.suitCards, 0);
+    for (const char* application : { kMeterApplication, kGamesApplication }) {
+        SCOPED_TRACE(application);
+        const std::optional<std::string> inMemoryText = inMemory.Settings().Text(application);
+        ASSERT_TRUE(inMemoryText.has_value());
+        EXPECT_EQ(WithoutDates(*inMemoryText), WithoutDates(FileText(onFiles.Settings().FileFor(application))));
+    }
 }
 
 } // namespace
