@@ -106,7 +106,6 @@ public:
     bool Running() const { return m_running; }
     SpinLoop& Spin() { return *m_spin; }
     PayLineMarkers& PayLines() { return m_payLines; }
-    CreditMeters& Meters() { return m_machine.Meters(); }
     const GamePictures& Pictures() const { return m_pictures; }
     SoundSwitch& Sound() { return m_sound; }
     // The operator menu and the double-up window; nullptr until first opened.

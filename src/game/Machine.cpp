@@ -30,7 +30,6 @@ Machine::Machine(SettingsStore& store, Random& random, MachineView& view)
     : m_store(store)
     , m_random(random)
     , m_view(view)
-    , m_meters(store)
     , m_record(store)
 {
 }

@@ -34,7 +34,6 @@ public:
     // The state to set directly, for tests that start from a given moment; the view is not told.
     GameState& StateForTests() { return m_state; }
     GamePhase Phase() const { return m_state.phase; }
-    CreditMeters& Meters() { return m_meters; }
 
     // ---- The player ----------------------------------------------------------------------
     // Starts a game at the chosen lines and bet when the machine allows it. In the Credits type it
@@ -153,7 +152,6 @@ private:
     SettingsStore& m_store;
     Random& m_random;
     MachineView& m_view;
-    CreditMeters m_meters;
     MachineRecord m_record;
     std::optional<Gamble> m_gamble; // while a win is gambled
     GameInProgress m_gameInProgress;

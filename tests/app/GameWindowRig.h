@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ struct GameWindowRig {
         return started;
     }
 
-    std::int64_t Meter(const char* key) { return window->Meters().Read(key); }
+    std::int64_t Meter(const char* key) { return test::ReadMeter(store, key); }
 
     ScratchFolder folder;
     HeadlessHost host;

@@ -28,7 +28,7 @@ class AccountedMachine {
 public:
     explicit AccountedMachine(std::uint64_t seed = 1, int freeGamesAwarded = kFreeGamesAwarded)
         : rig(seed)
-        , account(ReadMeters(rig.machine.Meters()), freeGamesAwarded)
+        , account(ReadMeters(rig.store), freeGamesAwarded)
         , m_seed(seed)
     {
         rig.machine.SetFreeGamesAwarded(freeGamesAwarded);
@@ -38,7 +38,7 @@ public:
     GameState& S() { return rig.machine.StateForTests(); }
     RecordingView& View() { return rig.view; }
     GameType Type() { return S().percentType ? GameType::Percent : GameType::Credits; }
-    MeterReading Meters() { return ReadMeters(rig.machine.Meters()); }
+    MeterReading Meters() { return ReadMeters(rig.store); }
     std::int64_t GamesPlayed() const { return rig.GamesPlayed(); }
     std::int64_t Gambled() const { return m_gambled; }
 

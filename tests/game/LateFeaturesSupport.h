@@ -65,7 +65,7 @@ public:
 
     GameState& State() { return window->GetMachine().StateForTests(); }
 
-    Meters ReadMeters() const { return test::ReadMeters(window->Meters()); }
+    Meters ReadMeters() const { return test::ReadMeters(store); }
 
     void RunFor(Nanoseconds duration)
     {

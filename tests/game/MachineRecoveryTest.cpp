@@ -19,8 +19,6 @@ namespace {
 using test::MachineRig;
 using test::NextRun;
 
-test::MeterReading Meters(Machine& machine) { return test::ReadMeters(machine.Meters()); }
-
 std::uint64_t WinningSeed()
 {
     return test::SeedWhoseFirstGame([](const test::DrawnGame& g) { return SpinCredits(g.score, 9, 2) > 0; });
@@ -122,7 +120,7 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
     Machine& machine = next ? next->machine : rig.machine;
     if (!next)
         rig.FinishGame();
-    Outcome outcome { machine.State().credits, machine.State().lastWin, Meters(machine), rig.GamesPlayed(),
+    Outcome outcome { machine.State().credits, machine.State().lastWin, test::ReadMeters(rig.store), rig.GamesPlayed(),
         machine.LastGames().size() };
     return outcome;
 }
@@ -226,7 +224,8 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
             EXPECT_EQ(next.machine.State().lastWin, amount);
             EXPECT_FALSE(next.machine.WinBeingGambled());
             const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
-            EXPECT_EQ(account.Check(Meters(next.machine), test::GameType::Credits, shown), "");
+            const test::MeterReading metersAfterNext = test::ReadMeters(rig.store);
+            EXPECT_EQ(account.Check(metersAfterNext, test::GameType::Credits, shown), "");
             const std::vector<RecalledGame> games = next.machine.LastGames();
             ASSERT_EQ(games.size(), 1u);
             EXPECT_EQ(games[0].cards.size(), cards);
@@ -234,7 +233,7 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
 
             NextRun again(rig, 7);
             EXPECT_EQ(again.machine.State().lastWin, amount) << "paid once";
-            EXPECT_EQ(Meters(again.machine), Meters(next.machine));
+            EXPECT_EQ(test::ReadMeters(rig.store), metersAfterNext);
         }
     }
 }
@@ -257,7 +256,7 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     EXPECT_TRUE(next.view.winLinesShown);
     EXPECT_EQ(next.machine.State().credits, 82);
     EXPECT_EQ(next.machine.State().lastWin, SpinCredits(game.score, 9, 2));
-    EXPECT_EQ(next.machine.Meters().Read(CreditMeters::kCredPlayed), 18);
+    EXPECT_EQ(test::ReadMeter(rig.store, CreditMeters::kCredPlayed), 18);
     EXPECT_EQ(rig.GamesPlayed(), 1);
     const std::vector<RecalledGame> games = next.machine.LastGames();
     ASSERT_EQ(games.size(), 1u);
@@ -362,7 +361,7 @@ TEST(Recovery, CreditsAndThePendingWinSurviveQuit)
     // The pending win is banked by the next game as any other.
     EXPECT_TRUE(next.machine.PlayAtBet(1));
     EXPECT_EQ(next.machine.State().credits, 282 + pending - 1);
-    EXPECT_EQ(next.machine.Meters().Read(CreditMeters::kCredWon), pending);
+    EXPECT_EQ(test::ReadMeter(rig.store, CreditMeters::kCredWon), pending);
 }
 
 TEST(Recovery, ADamagedRecordIsKeptAsideAndTheCreditsComeBackFromTheMeters)

@@ -164,8 +164,8 @@ TEST(SaveFailure, AStepThatCannotBeWrittenStopsTheMachineAndTheNextStartHoldsThe
         EXPECT_TRUE(next.view.moneyNotSaved.empty());
         EXPECT_FALSE(next.machine.SaveFailed());
         const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
-        EXPECT_EQ(account.Check(test::ReadMeters(next.machine.Meters()), test::GameType::Credits, shown), "");
-        const std::int64_t paidOut = next.machine.Meters().Read(CreditMeters::kCredOut);
+        EXPECT_EQ(account.Check(test::ReadMeters(rig.store), test::GameType::Credits, shown), "");
+        const std::int64_t paidOut = test::ReadMeter(rig.store, CreditMeters::kCredOut);
         EXPECT_EQ(paidOut, 0) << "the payout that could not be written did not happen";
     }
 }

@@ -15,7 +15,9 @@
 // - in the Percent type no meter moves and the player holds no credit.
 
 #include "game/CreditMeters.h"
+#include "platform/SettingsStore.h"
 #include "scoring/PayMath.h"
+#include "support/StoredMeters.h"
 
 #include <array>
 #include <cstdint>
@@ -40,10 +42,10 @@ struct MeterReading {
     }
 };
 
-inline MeterReading ReadMeters(const CreditMeters& meters)
+inline MeterReading ReadMeters(const SettingsStore& store)
 {
-    return { meters.Read(CreditMeters::kCredIn), meters.Read(CreditMeters::kCredOut),
-        meters.Read(CreditMeters::kCredPlayed), meters.Read(CreditMeters::kCredWon) };
+    return { ReadMeter(store, CreditMeters::kCredIn), ReadMeter(store, CreditMeters::kCredOut),
+        ReadMeter(store, CreditMeters::kCredPlayed), ReadMeter(store, CreditMeters::kCredWon) };
 }
 
 // The money the game shows: the player's credits, the pending win and the amount in an open

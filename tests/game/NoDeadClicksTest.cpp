@@ -31,7 +31,7 @@ public:
     explicit AccountedMachine(GameType type)
         : m_type(type)
         , m_rig(SeedWithACountUp())
-        , m_account(test::ReadMeters(m_rig.machine.Meters()), 0)
+        , m_account(test::ReadMeters(m_rig.store), 0)
     {
         if (type == GameType::Percent)
             m_rig.machine.SetGameType(true);
@@ -69,7 +69,7 @@ public:
         test::MoneyShown shown;
         if (m_type == GameType::Credits)
             shown = { S().credits, S().lastWin, 0 };
-        return m_account.Check(test::ReadMeters(m_rig.machine.Meters()), m_type, shown);
+        return m_account.Check(test::ReadMeters(m_rig.store), m_type, shown);
     }
 
 private:

@@ -66,7 +66,7 @@ public:
     std::string Check()
     {
         const GameState& state = m_client.state;
-        const MeterValues now = test::ReadMeters(m_meters);
+        const MeterValues now = test::ReadMeters(m_store);
         std::ostringstream problem;
         if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
             problem << "figures credits " << state.credits << " won " << state.lastWin << " played "

@@ -25,7 +25,7 @@ using test::TempFolder;
 
 class MenuTest : public ::testing::Test, protected test::MenuOnHost {
 protected:
-    std::int64_t Meter(const char* key) const { return m_meters.Read(key); }
+    std::int64_t Meter(const char* key) const { return test::ReadMeter(m_store, key); }
     bool MetersFileExists() const { return std::filesystem::exists(m_store.FileFor(kMeterApplication)); }
 };
 
@@ -83,7 +83,6 @@ TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
 {
     TempFolder folder;
     SettingsStore store(folder.Path());
-    CreditMeters meters(store);
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
     MenuMachine client(store);
@@ -121,7 +120,6 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SettingsStore store(folder.Path());
-        CreditMeters meters(store);
         MenuMachine client(store);
         auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets).Value());
         for (Press press : c.presses) {
@@ -187,7 +185,6 @@ TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
 
 TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
 {
-    m_meters.AddToCreditsIn(0);
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "0070"));
     m_client.state.credits = 30;
     m_menu->AmountDownButton().PerformClick();
@@ -199,10 +196,10 @@ TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
 
 TEST_F(MenuTest, AddCreditsBeyondTheOld32BitRangeStaysExact)
 {
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "2147483647"));
     m_client.state.credits = 2147483000;
     m_menu->AddCreditsButton().PerformClick();
     EXPECT_EQ(m_client.state.credits, 2147484000);
-    m_meters.AddToCreditsIn(2147483647);
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "2147484647");
 }
 
@@ -226,7 +223,6 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
 
 TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
 {
-    m_meters.AddToCreditsIn(0);
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredOut, "0005"));
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "0003"));
     m_host.ScriptAnswer(MessageBoxResult::Yes);

@@ -11,6 +11,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/SettingsStore.h"
 #include "support/MachineRig.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,6 @@ protected:
 
     TempFolder m_folder;
     SettingsStore m_store { m_folder.Path() };
-    CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
     MenuMachine m_client { m_store };

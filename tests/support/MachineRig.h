@@ -8,6 +8,7 @@
 #include "game/PersistentSettings.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -181,7 +182,7 @@ struct MachineRig {
         return started;
     }
 
-    std::int64_t Meter(const char* key) { return machine.Meters().Read(key); }
+    std::int64_t Meter(const char* key) { return ReadMeter(store, key); }
     std::int64_t GamesPlayed() const { return ReadGamesPlayed(store); }
 
     TempFolder folder;
