@@ -119,25 +119,26 @@ std::array<std::unique_ptr<PictureBox>, 5> GameWindow::MakeLineNumbers(Control* 
 }
 
 Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder)
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions)
 {
     auto pictures = GamePictures::Load(assetFolder);
     if (!pictures)
         return Error { pictures.ErrorMessage() };
-    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
+    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()), machineOptions);
 }
 
 std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
+    MachineOptions machineOptions)
 {
-    auto window
-        = std::make_unique<GameWindow>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
+    auto window = std::make_unique<GameWindow>(
+        ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures), machineOptions);
     window->Load();
     return window;
 }
 
 GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-    std::filesystem::path assetFolder, GamePictures pictures)
+    std::filesystem::path assetFolder, GamePictures pictures, MachineOptions machineOptions)
     : Window(loop, "Velmora", WindowFrame::None)
     , m_loop(loop)
     , m_random(random)
@@ -145,7 +146,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
     , m_store(store)
-    , m_machine(store, random, *this)
+    , m_machine(store, random, *this, machineOptions)
     , m_sound(loop, store)
     , gameArea(this, kBackColor)
     , markerPictures(this, "These are the payline markers")

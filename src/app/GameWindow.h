@@ -63,14 +63,15 @@ public:
 
     // Loads the pictures, builds and lays out the window and shows it. `random` must already be
     // seeded (from the OS entropy in the game, from a fixed seed in tests). The error names a
-    // picture that could not be loaded.
+    // picture that could not be loaded. The game takes the machine's default options.
     static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& random,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder);
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions = {});
     // The same with the pictures already loaded (start-up checks every asset first).
     static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& random,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures);
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
+        MachineOptions machineOptions = {});
     GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-        std::filesystem::path assetFolder, GamePictures pictures);
+        std::filesystem::path assetFolder, GamePictures pictures, MachineOptions machineOptions);
     ~GameWindow() override;
 
     Machine& GetMachine() { return m_machine; }

@@ -26,11 +26,12 @@ MoneyStep MeterStep(std::int64_t in, std::int64_t out, std::int64_t played, std:
 constexpr std::int64_t kMachineCreditFloat = 5000;
 } // namespace
 
-Machine::Machine(SettingsStore& store, Random& random, MachineView& view)
+Machine::Machine(SettingsStore& store, Random& random, MachineView& view, MachineOptions options)
     : m_store(store)
     , m_random(random)
     , m_view(view)
     , m_record(store)
+    , m_options(options)
 {
 }
 
@@ -213,7 +214,7 @@ void Machine::ReelsStopped()
     if (m_score.scatterCount >= 3 && m_state.freeGamesToGo == -1) {
         m_state.freeGamesToGo = kFreeGamesAwarded;
         if (m_freeGamesToGoInSpin == -1)
-            m_state.freeGamesToGo = m_freeGamesAwarded;
+            m_state.freeGamesToGo = m_options.freeGamesAwarded;
     }
     m_view.FiguresChanged();
     m_view.SetTimer(MachineTimer::EndOfGame, true);

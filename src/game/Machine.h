@@ -24,15 +24,19 @@
 
 namespace velmora {
 
+// What a machine is built with besides its store, generator and view; the game takes the defaults.
+struct MachineOptions {
+    // How many free games three or more scatters award (the game's rule: kFreeGamesAwarded).
+    int freeGamesAwarded = kFreeGamesAwarded;
+};
+
 class Machine {
 public:
     // `random` must already be seeded (from the operating system's entropy in the game, from a
     // fixed seed in tests). The view is told nothing until the first action.
-    Machine(SettingsStore& store, Random& random, MachineView& view);
+    Machine(SettingsStore& store, Random& random, MachineView& view, MachineOptions options = {});
 
     const GameState& State() const { return m_state; }
-    // The state to set directly, for tests that start from a given moment; the view is not told.
-    GameState& StateForTests() { return m_state; }
     GamePhase Phase() const { return m_state.phase; }
 
     // ---- The player ----------------------------------------------------------------------
@@ -121,15 +125,11 @@ public:
     // The return percentage from the returned and played totals (Percent type, once both are set).
     void UpdatePercent();
 
-    // ---- For tests -------------------------------------------------------------------------
-    // How many free games three or more scatters award (the game's rule is kFreeGamesAwarded).
-    void SetFreeGamesAwarded(int count) { m_freeGamesAwarded = count; }
-    // Where the reels of the game in progress (or the last one) stop, and its score.
-    const std::array<int, kReelCount>& StopStops() const { return m_stopStops; }
-    const SpinScore& LastScore() const { return m_score; }
-    std::int64_t LastGameWin() const { return m_lastGameWin; }
-
 private:
+    // Tests set the state directly to start from a given moment, and read what the last game drew
+    // (tests/support/MachineStateAccess.h).
+    friend struct MachineStateAccess;
+
     bool CanPlay() const;
     void EndOfGame();
     void CountUpTick();
@@ -157,7 +157,7 @@ private:
     GameInProgress m_gameInProgress;
     RecalledGame m_newestGame; // the journal entry of the last game, for its gamble
     GameState m_state;
-    int m_freeGamesAwarded = kFreeGamesAwarded;
+    MachineOptions m_options;
     int m_freeGamesToGoInSpin = -1; // freeGamesToGo while the reels spin, to tell a new trigger
     std::array<int, kReelCount> m_startStops {};
     std::array<int, kReelCount> m_stopStops {};

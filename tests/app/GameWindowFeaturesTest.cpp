@@ -105,9 +105,8 @@ TEST(GameWindowFreeGames, ATriggerThatAwardsNoneKeepsTheWagerRowsAndShowsAnEmpty
 TEST(GameWindowFreeGames, ASeriesWaitsForItsButtonThenPlaysEachGameAfterTheTimer)
 {
     constexpr int kAwarded = 3;
-    GameWindowRig rig(TriggeringSeed());
+    GameWindowRig rig(TriggeringSeed(), 800, 600, {}, { .freeGamesAwarded = kAwarded });
     GameWindow& f = *rig.window;
-    f.GetMachine().SetFreeGamesAwarded(kAwarded);
     AddHundredCredits(rig);
     Click(rig, f.BetButton(1));
     rig.Settle();

@@ -131,7 +131,7 @@ TEST(GameWindowPlay, TheReelsLandWhereTheMachineDrew)
         EXPECT_EQ(rig.window->Spin().Reels()[std::size_t(reel - 1)].CurrentSymbol(),
             predicted.currentSymbols[std::size_t(reel - 1)])
             << "reel " << reel;
-    EXPECT_EQ(rig.window->GetMachine().StopStops(), predicted.currentSymbols);
+    EXPECT_EQ(MachineStateAccess::StopStops(rig.window->GetMachine()), predicted.currentSymbols);
 }
 
 // ---- End of game and count-up ---------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "support/MachineStateAccess.h"
 #include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
@@ -122,7 +123,7 @@ inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& w
 struct GameWindowRig {
     // `beforeCreate` may script the host before the window is built (input during start-up).
     explicit GameWindowRig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
-        const std::function<void(HeadlessHost&)>& beforeCreate = {})
+        const std::function<void(HeadlessHost&)>& beforeCreate = {}, MachineOptions machineOptions = {})
         : host(screenWidth, screenHeight)
         , loop(host, kAssetFolder / "fonts")
         , store(folder.Path() / "config")
@@ -132,7 +133,7 @@ struct GameWindowRig {
     {
         if (beforeCreate)
             beforeCreate(host);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -140,7 +141,7 @@ struct GameWindowRig {
         RunFor(60);
     }
 
-    GameState& S() { return window->GetMachine().StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(window->GetMachine()); }
     Nanoseconds Now() { return host.Now(); }
     static constexpr Nanoseconds Ms(std::int64_t ms) { return ms * kMillisecond; }
 

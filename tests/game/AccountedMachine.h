@@ -27,15 +27,14 @@ inline void PrintTo(const MeterReading& m, std::ostream* os)
 class AccountedMachine {
 public:
     explicit AccountedMachine(std::uint64_t seed = 1, int freeGamesAwarded = kFreeGamesAwarded)
-        : rig(seed)
+        : rig(seed, { .freeGamesAwarded = freeGamesAwarded })
         , account(ReadMeters(rig.store), freeGamesAwarded)
         , m_seed(seed)
     {
-        rig.machine.SetFreeGamesAwarded(freeGamesAwarded);
     }
 
     Machine& M() { return rig.machine; }
-    GameState& S() { return rig.machine.StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(rig.machine); }
     RecordingView& View() { return rig.view; }
     GameType Type() { return S().percentType ? GameType::Percent : GameType::Credits; }
     MeterReading Meters() { return ReadMeters(rig.store); }

@@ -80,7 +80,7 @@ struct PlayedFile {
         rig.AddCredits(1000);
         EXPECT_TRUE(rig.machine.ChooseLines(9));
         EXPECT_TRUE(rig.PlayWholeGame(1));
-        win = rig.machine.LastGameWin();
+        win = MachineStateAccess::LastGameWin(rig.machine);
         EXPECT_GT(win, 0);
         file = rig.store.FileFor(kMeterApplication);
         written = ReadText(file);

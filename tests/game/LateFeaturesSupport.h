@@ -7,6 +7,7 @@
 #include "game/CreditMeters.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
+#include "support/MachineStateAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ private:
 
 class GameSession {
 public:
-    explicit GameSession(std::uint64_t seed, int screenWidth = 800, int screenHeight = 600)
+    explicit GameSession(
+        std::uint64_t seed, int screenWidth = 800, int screenHeight = 600, MachineOptions machineOptions = {})
         : host(screenWidth, screenHeight)
         , store(folder.Path())
         , loop(host, kAssets / "fonts")
@@ -57,13 +59,13 @@ public:
         // Away from counter value 0, where a change of sign of the counter's low half would read
         // as an elapsed interval at once.
         host.AdvanceClock(1000 * kMs);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssets);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssets, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
     }
 
-    GameState& State() { return window->GetMachine().StateForTests(); }
+    GameState& State() { return MachineStateAccess::State(window->GetMachine()); }
 
     Meters ReadMeters() const { return test::ReadMeters(store); }
 

@@ -38,7 +38,7 @@ TEST(MachineEndOfGame, AWinIsShownSoundedCountedUpAndOfferedForTheDoubleUp)
 
     ASSERT_TRUE(m.Fire(MachineTimer::EndOfGame));
     EXPECT_FALSE(m.View().TimerRunning(MachineTimer::EndOfGame));
-    EXPECT_EQ(m.M().LastGameWin(), win);
+    EXPECT_EQ(MachineStateAccess::LastGameWin(m.M()), win);
     EXPECT_TRUE(m.View().winLinesShown);
     EXPECT_EQ(m.View().sounds, std::vector<std::string> { "QL-Win.wav" });
     EXPECT_TRUE(m.View().winFigureShown);

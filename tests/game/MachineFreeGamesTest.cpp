@@ -45,7 +45,7 @@ TEST(MachineFreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGam
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     m.View().freeGamesScreens.clear();
     m.EndGame();
-    ASSERT_GE(m.M().LastScore().scatterCount, 3);
+    ASSERT_GE(MachineStateAccess::LastScore(m.M()).scatterCount, 3);
     EXPECT_EQ(m.S().freeGamesToGo, 0) << "armed, with no game to play";
     EXPECT_EQ(m.View().freeGamesScreens, (std::vector { FreeGamesScreen::SeriesWon, FreeGamesScreen::SeriesEnded }));
     EXPECT_FALSE(m.View().offerShown) << "no double-up for the game that triggers a series";
@@ -144,7 +144,7 @@ TEST(MachineFreeGames, ATriggerInAFreeGameArmsNoNewSeries)
     m.Poll();
     ASSERT_TRUE(m.Fire(MachineTimer::FreeGames));
     m.FinishGame();
-    ASSERT_GE(m.M().LastScore().scatterCount, 3);
+    ASSERT_GE(MachineStateAccess::LastScore(m.M()).scatterCount, 3);
     EXPECT_EQ(m.S().freeGamesToGo, 1) << "the series goes on as it was";
     EXPECT_EQ(m.Check(), "");
 

@@ -247,9 +247,9 @@ TEST(MachineStart, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
     EXPECT_EQ(m.S().rowOrder, drawn.rowOrder);
     EXPECT_EQ(m.View().rowOrder, drawn.rowOrder);
     EXPECT_EQ(m.LandingStops(), drawn.stopStops) << "the reels are asked to spin from the drawn stops";
-    EXPECT_EQ(m.M().StopStops(), drawn.stopStops);
+    EXPECT_EQ(MachineStateAccess::StopStops(m.M()), drawn.stopStops);
     m.FinishGame();
-    EXPECT_EQ(m.M().LastGameWin(), SpinCredits(drawn.score, 1, 1));
+    EXPECT_EQ(MachineStateAccess::LastGameWin(m.M()), SpinCredits(drawn.score, 1, 1));
     EXPECT_EQ(m.Check(), "");
 }
 

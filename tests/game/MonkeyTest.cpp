@@ -369,10 +369,9 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
     const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", kDefaultClicks);
     const auto seed = std::uint64_t(EnvNumber("VELMORA_MONKEY_SEED", 20251216));
 
-    GameSession session(seed);
     // Some games play in free-games series too.
     constexpr int kFreeGames = 2;
-    session.window->GetMachine().SetFreeGamesAwarded(kFreeGames);
+    GameSession session(seed, 800, 600, { .freeGamesAwarded = kFreeGames });
     Monkey monkey(session, seed, kFreeGames);
     const auto start = std::chrono::steady_clock::now();
     const bool finished = monkey.Run(games, clicks, Nanoseconds(games) * 20'000 * kMs);

@@ -8,6 +8,7 @@
 #include "game/PersistentSettings.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "support/MachineStateAccess.h"
 #include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
@@ -114,14 +115,14 @@ inline std::uint64_t SeedWhoseFirstGame(
 }
 
 struct MachineRig {
-    explicit MachineRig(std::uint64_t seed = 1)
+    explicit MachineRig(std::uint64_t seed = 1, MachineOptions options = {})
         : store(folder.Path() / "config")
         , random(seed)
-        , machine(store, random, view)
+        , machine(store, random, view, options)
     {
     }
 
-    GameState& S() { return machine.StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(machine); }
 
     // The reels of the game in progress stop at once.
     void StopReels()
