@@ -108,16 +108,6 @@ std::array<std::unique_ptr<CommandButton>, 5> GameWindow::MakeWagerRow(Control* 
     return row;
 }
 
-std::array<std::unique_ptr<PictureBox>, 5> GameWindow::MakeLineNumbers(Control* parent)
-{
-    std::array<std::unique_ptr<PictureBox>, 5> boxes;
-    for (auto& box : boxes) {
-        box = std::make_unique<PictureBox>(parent, Rgb(0, 0, 0));
-        box->SetVisible(false);
-    }
-    return boxes;
-}
-
 Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
     PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions)
 {
@@ -163,14 +153,6 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , stakeCaption(&gameArea, "Bet")
     , winFigure(&gameArea, "0")
     , winCaption(&gameArea, "Won")
-    , machineCreditCaption(&gameArea, "Credits")
-    , machineCreditFigure(&gameArea, "0")
-    , debugPlayedCaption(&gameArea, "Played")
-    , debugPlayedFigure(&gameArea, "0")
-    , debugScoredCaption(&gameArea, "Scored")
-    , debugScoredFigure(&gameArea, "0")
-    , debugReturnCaption(&gameArea, "Return")
-    , debugReturnFigure(&gameArea, "0%")
     , freeGamesInfo(&gameArea)
     , addCreditsHint(&gameArea, "No credits: add credits from the Menu (M)")
     , restartNotice(&gameArea, "Velmora ended during the last game; it was completed at this start")
@@ -239,13 +221,6 @@ void GameWindow::SetUpControls()
     StyleFigure(winFigure, kWagerFont, kFigureColor, kWagerFigureLeft, wagerFigureRight, 48, Alignment::Right);
     StyleLabel(winCaption, kWagerFont, kFigureColor, 278, 48);
 
-    // The machine credit and the diagnostics exist but are never shown.
-    for (Label* hidden : { &machineCreditCaption, &machineCreditFigure, &debugPlayedCaption, &debugPlayedFigure,
-             &debugScoredCaption, &debugScoredFigure, &debugReturnCaption, &debugReturnFigure }) {
-        StyleLabel(*hidden, kFigureFont, kFigureColor, 449, 84);
-        hidden->SetVisible(false);
-    }
-
     freeGamesInfo.SetFont(kFreeInfoFont);
     freeGamesInfo.SetForeColor(kFreeInfoColor);
     freeGamesInfo.SetTransparent(true);
@@ -267,7 +242,7 @@ void GameWindow::SetUpControls()
     restartNotice.Move(36, 84, 560, 22);
     restartNotice.SetVisible(false);
 
-    for (int i = 1; i <= 9; ++i) {
+    for (int i = 1; i <= PayLineMarkers::kMarkerCount; ++i) {
         MarkerOnPicture(i).SetPicture(m_pictures.markerOn[std::size_t(i - 1)]);
         MarkerOffPicture(i).SetPicture(m_pictures.markerOff[std::size_t(i - 1)]);
     }
@@ -282,9 +257,6 @@ void GameWindow::SetUpControls()
         LinesButton(i).SetBorder(false);
         LinesButton(i).SetSize(kWagerButtonWidth, kWagerButtonHeight);
         LinesButton(i).SetEnabled(i != 1);
-        LineNumberBox(i).SetSize(34, 34);
-        const int left = i * kWagerPitch; // beside its lines button; never shown
-        LineNumberBox(i).Move(left, kLinesRowTop);
     }
     for (int i = 1; i <= 5; ++i) {
         BetButton(i).onClick = [this, i] { OnBetClicked(i); };
@@ -355,12 +327,11 @@ void GameWindow::Load()
     // random generator was seeded once by the caller, from the operating system's entropy in the
     // game; never from the time of day, which would make games predictable.
     m_machine.SetGameType(false);
-    ReadDesktopSize();
     m_spin->InitReels();
     LayOutGameArea();
 
     for (int line = 1; line <= PayLineMarkers::kMarkerCount; ++line) {
-        ImageControl& marker = MarkerImage(kMarkerImageOfLine[std::size_t(line - 1)]);
+        ImageControl& marker = MarkerImage(line);
         m_payLines.Add(line, marker, MarkerOnPicture(line), MarkerOffPicture(line));
         marker.SetVisible(true);
     }
@@ -432,12 +403,6 @@ void GameWindow::LayOutGameArea()
     doubleUpButton.Move(35, 510, 100, 72);
 }
 
-void GameWindow::ReadDesktopSize()
-{
-    m_savedDesktopWidth = m_loop.GetHost().ScreenWidth();
-    m_savedDesktopHeight = m_loop.GetHost().ScreenHeight();
-}
-
 void GameWindow::HandlePaint() { RequestRepaint(); }
 
 void GameWindow::RequestRepaint() { repaintTimer.SetEnabled(true); }
@@ -500,8 +465,6 @@ void GameWindow::FiguresChanged()
     SetFigureLabel(percentFigure, PercentFigureText(state.percent));
     SetFigureLabel(winFigure, FormatFigure(state.lastWin));
     SetFigureLabel(stakeFigure, FormatFigure(state.currentStake));
-    SetFigureLabel(machineCreditFigure, FormatFigure(state.machineCredit));
-    SetFigureLabel(debugScoredFigure, FormatFigure(state.debugScored));
     UpdateAddCreditsHint();
 }
 

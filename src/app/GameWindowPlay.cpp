@@ -30,8 +30,6 @@ void GameWindow::OnLinesClicked(int button)
     // The chosen line count is the disabled button, which shows the selected look.
     for (int i = 1; i <= 5; ++i)
         LinesButton(i).SetEnabled(i != button);
-    for (int i = 1; i <= 5; ++i)
-        LineNumberBox(i).SetVisible(false);
     m_payLines.Show(m_machine.State().linesPlayed);
 }
 

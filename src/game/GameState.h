@@ -44,7 +44,6 @@ struct GameState {
     std::int64_t doubleUpOffer = 0; // the win the double-up offers to gamble; 0 when none
     std::int64_t countUpRemaining = 0;
     std::int64_t countUpStep = 0;
-    std::int64_t debugScored = 0; // every spin's win, for the hidden diagnostics
 
     int Stake() const { return linesPlayed * betPerLine; }
     // Between games: no stake taken whose win is still to come.

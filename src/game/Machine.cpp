@@ -207,7 +207,6 @@ void Machine::ReelsStopped()
     m_score = ScoreWindow(WindowFromStops(m_stopStops, m_state.rowOrder));
     m_lastGameWin = SpinCredits(m_score, m_state.linesPlayed, m_state.betPerLine);
     m_state.doubleUpOffer = m_lastGameWin;
-    m_state.debugScored += m_lastGameWin;
 
     // Three or more scatters arm a series when none runs, with the count the game awards (none by
     // the game's rule).

@@ -47,7 +47,7 @@ TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
         EXPECT_FALSE(Overlap(hint, other->ScreenRect()))
             << "over the control at " << other->Left() << ", " << other->Top();
     for (int line = 1; line <= 9; ++line)
-        EXPECT_FALSE(Overlap(hint, f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]).ScreenRect()));
+        EXPECT_FALSE(Overlap(hint, f.MarkerImage(line).ScreenRect()));
 
     rig.AddCredits(1000);
     EXPECT_FALSE(f.addCreditsHint.Visible());

@@ -59,9 +59,6 @@ TEST_P(GameWindowScreenLayout, GameAreaCentredAndSideButtonsAtTheScreenEdge)
     // the figures above it; its box holds only it.
     EXPECT_EQ(f.menuButtonBox.Bounds(), (Rect { 632, 52, 73, 19 }));
     EXPECT_EQ(f.menuButton.Bounds(), (Rect { 0, 0, 73, 19 }));
-
-    EXPECT_EQ(f.SavedDesktopWidth(), c.width);
-    EXPECT_EQ(f.SavedDesktopHeight(), c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameWindowScreenLayout,
@@ -106,7 +103,6 @@ TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
     EXPECT_FALSE(f.freeGamesInfo.Visible());
     EXPECT_FALSE(f.playButton.Visible());
     EXPECT_FALSE(f.playButton.Enabled());
-    EXPECT_FALSE(f.machineCreditFigure.Visible());
     EXPECT_FALSE(f.LinesButton(1).Enabled());
     for (int i = 2; i <= 5; ++i)
         EXPECT_TRUE(f.LinesButton(i).Enabled());
@@ -223,7 +219,7 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
 void ExpectMarkers(GameWindow& f, int linesPlayed)
 {
     for (int line = 1; line <= 9; ++line) {
-        const ImageControl& marker = f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]);
+        const ImageControl& marker = f.MarkerImage(line);
         const Picture& expected = line <= linesPlayed ? f.Pictures().markerOn[std::size_t(line - 1)]
                                                       : f.Pictures().markerOff[std::size_t(line - 1)];
         EXPECT_TRUE(marker.GetPicture().SameAs(expected)) << "line " << line << " with " << linesPlayed << " played";
@@ -237,16 +233,13 @@ TEST(GameWindowMarkers, NineMarkersInTheirSlotsBesideTheReels)
     GameWindow& f = *rig.window;
     const std::array<int, 9> tops { 280, 108, 452, 151, 409, 194, 366, 323, 237 };
     for (int line = 1; line <= 9; ++line) {
-        const ImageControl& marker = f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]);
+        const ImageControl& marker = f.MarkerImage(line);
         EXPECT_TRUE(marker.Visible()) << line;
         EXPECT_EQ(marker.Bounds(), (Rect { 0, tops[std::size_t(line - 1)], 35, 42 })) << line;
         EXPECT_EQ(marker.Parent(), &f.gameArea);
         EXPECT_LE(marker.Left() + marker.Width(), f.reelBox.Left()) << "beside the reels, not over them";
         EXPECT_EQ(f.PayLines().Marker(line).Image(), &marker);
     }
-    // Images that mark no line stay hidden.
-    for (int index : { 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20 })
-        EXPECT_FALSE(f.MarkerImage(index).Visible()) << index;
     ExpectMarkers(f, 1);
 }
 
@@ -277,8 +270,6 @@ TEST(GameWindowMarkers, LinesButtonsSwitchMarkersAndTheChosenButton)
     f.LinesButton(2).PerformClick();
     EXPECT_EQ(rig.S().linesPlayed, 3);
     ExpectMarkers(f, 3);
-    for (int i = 1; i <= 5; ++i)
-        EXPECT_FALSE(f.LineNumberBox(i).Visible());
 }
 
 TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
@@ -305,7 +296,7 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         for (const Label* figure :
             { &f.creditsFigure, &f.returnFigure, &f.percentFigure, &f.winFigure, &f.stakeFigure })
             EXPECT_EQ(figure->Caption(), "0");
-        EXPECT_EQ(f.machineCreditFigure.Caption(), "5010") << "the machine credit is not a shown figure";
+        EXPECT_EQ(s.machineCredit, 5010) << "the machine credit is not one of the figures reset";
         EXPECT_EQ(s.credits, 0);
         EXPECT_EQ(s.playedTotal, 0);
         EXPECT_EQ(s.returnedTotal, 0);

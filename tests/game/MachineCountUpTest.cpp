@@ -48,7 +48,6 @@ TEST(MachineEndOfGame, AWinIsShownSoundedCountedUpAndOfferedForTheDoubleUp)
     EXPECT_EQ(m.S().countUpRemaining, win);
     EXPECT_TRUE(m.View().TimerRunning(MachineTimer::CountUp));
     EXPECT_EQ(m.S().phase, GamePhase::CountingUp);
-    EXPECT_EQ(m.S().debugScored, win);
     EXPECT_EQ(m.Check(), "");
 
     m.CountUp();
