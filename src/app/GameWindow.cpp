@@ -326,7 +326,7 @@ void GameWindow::Load()
     // A second copy of the game never gets here: main ends it before the window exists. The
     // random generator was seeded once by the caller, from the operating system's entropy in the
     // game; never from the time of day, which would make games predictable.
-    m_machine.SetGameType(false);
+    m_machine.SetGameType(GameType::Credits);
     m_spin->InitReels();
     LayOutGameArea();
 
@@ -460,7 +460,8 @@ void GameWindow::FiguresChanged()
 {
     const GameState& state = m_machine.State();
     // One label, two figures: the player's credits, or in the Percent type the credits staked.
-    SetFigureLabel(creditsFigure, FormatFigure(state.percentType ? state.playedTotal : state.credits));
+    SetFigureLabel(
+        creditsFigure, FormatFigure(state.gameType == GameType::Percent ? state.playedTotal : state.credits));
     SetFigureLabel(returnFigure, FormatFigure(state.returnedTotal));
     SetFigureLabel(percentFigure, PercentFigureText(state.percent));
     SetFigureLabel(winFigure, FormatFigure(state.lastWin));
@@ -494,8 +495,8 @@ std::string GameWindow::PercentFigureText(double percent)
 void GameWindow::UpdateAddCreditsHint()
 {
     const GameState& state = m_machine.State();
-    addCreditsHint.SetVisible(!state.percentType && state.credits == 0 && state.lastWin == 0 && state.GameIdle()
-        && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0 && !restartNotice.Visible());
+    addCreditsHint.SetVisible(state.gameType == GameType::Credits && state.credits == 0 && state.lastWin == 0
+        && state.GameIdle() && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0 && !restartNotice.Visible());
 }
 
 } // namespace velmora

@@ -76,7 +76,7 @@ public:
 
     // ---- What the machine asks of its view ----------------------------------------------------
     void FiguresChanged() override;
-    void GameTypeChanged(bool percentType) override;
+    void GameTypeChanged(GameType type) override;
     void ShowDoubleUpOffer(bool offered) override;
     void ShowWinFigure(bool shown) override;
     void ShowAutoplay(bool on) override;

@@ -113,8 +113,9 @@ void GameWindow::OnPoll()
 
 // ---- What the machine asks -------------------------------------------------------------------
 
-void GameWindow::GameTypeChanged(bool percentType)
+void GameWindow::GameTypeChanged(GameType type)
 {
+    const bool percentType = type == GameType::Percent;
     creditsCaption.SetCaption(percentType ? "Played" : "Credits");
     for (Label* label : { &returnCaption, &returnFigure, &percentCaption, &percentFigure, &percentSign })
         label->SetVisible(percentType);

@@ -6,6 +6,7 @@
 // the money it goes with.
 
 #include "game/Gamble.h"
+#include "game/GameType.h"
 #include "scoring/PayMath.h"
 
 #include <array>
@@ -37,7 +38,7 @@ std::string LastGameKey(int n);
 // they stop).
 struct GamePlayed {
     std::int64_t time = 0; // seconds since 1970
-    bool percentType = false;
+    GameType gameType = GameType::Credits;
     bool freeGame = false;
     int linesPlayed = 1;
     int betPerLine = 1;

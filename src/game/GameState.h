@@ -3,6 +3,8 @@
 // play cycle stands, and the money figures the game area shows. The machine owns one; views and
 // tests read it.
 
+#include "game/GameType.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,8 +30,8 @@ struct GameState {
     int freeGamesToGoBefore = 0;    // freeGamesToGo at the previous end of game
     bool freeGamesReleased = false; // the player has asked for the series to be played
     std::int64_t freeGamesWon = 0;
-    int rowOrder = 0;         // 0 until the first game, then 1..6
-    bool percentType = false; // the Percent (payout measuring) game type
+    int rowOrder = 0; // 0 until the first game, then 1..6
+    GameType gameType = GameType::Credits;
     bool autoplayOn = false;
     GamePhase phase = GamePhase::Idle;
 

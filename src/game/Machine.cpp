@@ -53,7 +53,7 @@ void Machine::PlayGame()
         m_state.machineCredit = kMachineCreditFloat;
 
     std::int64_t banked = 0;
-    if (!m_state.percentType) {
+    if (m_state.gameType == GameType::Credits) {
         // Once banked, the win is the player's credits and no longer a win to gamble.
         banked = m_state.lastWin;
         if (banked != 0)
@@ -87,7 +87,7 @@ void Machine::PlayGame()
     // A free game stakes nothing.
     std::int64_t staked = 0;
     if (!freeGame) {
-        if (m_state.percentType) {
+        if (m_state.gameType == GameType::Percent) {
             m_state.playedTotal += stake;
         } else {
             m_state.credits -= stake;
@@ -114,7 +114,7 @@ void Machine::PlayGame()
     // The stake, the banked win, the games counter and the game itself are recorded together
     // before the reels move.
     m_gameInProgress
-        = GameInProgress { { std::int64_t(std::time(nullptr)), m_state.percentType, freeGame, m_state.linesPlayed,
+        = GameInProgress { { std::int64_t(std::time(nullptr)), m_state.gameType, freeGame, m_state.linesPlayed,
                                m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
               m_startStops, 0 };
     MoneyStep start = MeterStep(0, 0, staked, banked);
@@ -317,7 +317,7 @@ void Machine::UpdatePercent()
 {
     // With nothing played yet (a win counted up right after switching to Percent) there is no
     // percentage to show: the figure stays as it is.
-    if (!m_state.percentType || m_state.returnedTotal == 0 || m_state.playedTotal == 0)
+    if (m_state.gameType == GameType::Credits || m_state.returnedTotal == 0 || m_state.playedTotal == 0)
         return;
     m_state.percent = double(m_state.returnedTotal) / double(m_state.playedTotal) * 100;
     m_view.FiguresChanged();
@@ -385,7 +385,7 @@ std::optional<std::int64_t> Machine::TakeWin()
     m_state.phase = GamePhase::Idle;
     m_gamble.reset();
     CountUpWins(amount);
-    if (!m_state.percentType)
+    if (m_state.gameType == GameType::Credits)
         m_state.lastWin = amount;
     m_newestGame.gambleResult = amount;
     MoneyStep journal;
@@ -418,7 +418,7 @@ std::int64_t Machine::PayOut()
     return paid;
 }
 
-bool Machine::SetGameType(bool percentType)
+bool Machine::SetGameType(GameType type)
 {
     // A game's or a gamble's money belongs to the type it began in: they end first.
     if (!CreditsSettled())
@@ -430,7 +430,7 @@ bool Machine::SetGameType(bool percentType)
     EndFreeGames();
     WithdrawDoubleUpOffer();
     if (m_state.credits != 0 || m_state.lastWin != 0) {
-        if (!m_state.percentType)
+        if (m_state.gameType == GameType::Credits)
             PayOut();
         if (m_saveFailed)
             return false;
@@ -442,8 +442,8 @@ bool Machine::SetGameType(bool percentType)
     m_state.returnedTotal = 0;
     m_state.percent = 0;
     m_view.FiguresChanged();
-    m_state.percentType = percentType;
-    m_view.GameTypeChanged(percentType);
+    m_state.gameType = type;
+    m_view.GameTypeChanged(type);
     return true;
 }
 
@@ -463,7 +463,7 @@ void Machine::EndFreeGames()
 void Machine::Save(MoneyStep step)
 {
     // The Percent type measures the return and holds no money.
-    if (!m_state.percentType) {
+    if (m_state.gameType == GameType::Credits) {
         step.money.credits = m_state.credits;
         step.money.pendingWin = WinBeingGambled() ? 0 : m_state.lastWin;
         step.money.gambled = WinBeingGambled() && m_gamble ? m_gamble->Amount() : 0;

@@ -107,7 +107,7 @@ public:
     // ends, and the player's credits and pending win are paid out through the meters (the menu
     // asks first). The figures then restart at 0. Refused (false, nothing changed) while a game
     // is in progress or a win is gambled.
-    bool SetGameType(bool percentType);
+    bool SetGameType(GameType type);
 
     // ---- The view's call-backs ------------------------------------------------------------
     void ReelsStopped();

@@ -143,8 +143,8 @@ OperatorMenu::OperatorMenu(
     c.increment1000Option.SetValue(true);
     SetAmount(1000);
 
-    c.gameTypeOptions[0].onClick = [this] { SelectGameType(false); };
-    c.gameTypeOptions[1].onClick = [this] { SelectGameType(true); };
+    c.gameTypeOptions[0].onClick = [this] { SelectGameType(GameType::Credits); };
+    c.gameTypeOptions[1].onClick = [this] { SelectGameType(GameType::Percent); };
     c.increment100Option.onClick = [this] { SelectIncrement(100); };
     c.increment1000Option.onClick = [this] { SelectIncrement(1000); };
     c.amountUpButton.onClick = [this] {
@@ -214,7 +214,7 @@ void OperatorMenu::UpdateShortfall(bool stakeShort)
     Label& line = m_controls->shortfallLabel;
     const GameState& state = m_machine.State();
     const std::int64_t stake = state.Stake();
-    const bool shortNow = !state.percentType && SaturatingAdd(state.credits, state.lastWin) < stake;
+    const bool shortNow = state.gameType == GameType::Credits && SaturatingAdd(state.credits, state.lastWin) < stake;
     if (!stakeShort || !shortNow) {
         line.SetVisible(false);
         return;
@@ -242,12 +242,13 @@ void OperatorMenu::SetAmount(std::int64_t amount)
     m_controls->amountLabel.SetCaption(std::to_string(amount));
 }
 
-void OperatorMenu::SelectGameType(bool percent)
+void OperatorMenu::SelectGameType(GameType type)
 {
-    const bool wasPercent = m_machine.State().percentType;
-    const auto keepType = [&] { m_controls->gameTypeOptions[wasPercent ? 1 : 0].SetValue(true); };
+    const GameType typeBefore = m_machine.State().gameType;
+    const auto keepType = [&] { m_controls->gameTypeOptions[typeBefore == GameType::Percent ? 1 : 0].SetValue(true); };
+    const bool percent = type == GameType::Percent;
     // Selecting the active type again would only clear the figures.
-    if (percent != wasPercent) {
+    if (type != typeBefore) {
         if (!m_machine.CreditsSettled()) {
             keepType();
             return;
@@ -257,13 +258,13 @@ void OperatorMenu::SelectGameType(bool percent)
         if (percent && (m_machine.State().credits != 0 || m_machine.State().lastWin != 0)) {
             const bool yes = ConfirmPayOut();
             // Timers ran while the question was open: a game or a gamble may have begun.
-            if (!yes || !m_machine.CreditsSettled() || m_machine.State().percentType != wasPercent) {
+            if (!yes || !m_machine.CreditsSettled() || m_machine.State().gameType != typeBefore) {
                 keepType();
                 return;
             }
             m_machine.PayOut();
         }
-        m_machine.SetGameType(percent);
+        m_machine.SetGameType(type);
     }
     m_controls->creditsFrame.SetEnabled(!percent);
     m_controls->incrementFrame.SetEnabled(!percent);
@@ -294,7 +295,7 @@ void OperatorMenu::TakeOutCredits()
         return;
     const bool yes = ConfirmPayOut();
     // Timers ran while the question was open: a gamble may have begun meanwhile.
-    if (!yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
+    if (!yes || m_machine.WinBeingGambled() || m_machine.State().gameType == GameType::Percent)
         return;
     m_machine.PayOut();
 }

@@ -88,7 +88,7 @@ public:
         ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound);
 
 private:
-    void SelectGameType(bool percent);
+    void SelectGameType(GameType type);
     void SelectIncrement(std::int64_t increment);
     void SetAmount(std::int64_t amount);
     void AddCredits();

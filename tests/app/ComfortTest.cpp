@@ -57,9 +57,9 @@ TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
     EXPECT_EQ(rig.S().credits, 0);
     EXPECT_TRUE(f.addCreditsHint.Visible()) << "the last credit was played away";
 
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     EXPECT_FALSE(f.addCreditsHint.Visible()) << "the Percent type has no credits to add";
-    f.GetMachine().SetGameType(false);
+    f.GetMachine().SetGameType(GameType::Credits);
     EXPECT_TRUE(f.addCreditsHint.Visible());
 }
 
@@ -307,7 +307,7 @@ TEST(PercentFigure, RoundedToTwoDecimalsRightAgainstItsSignTheValueKeptExact)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     const Font* font = rig.loop.Fonts().Get(f.percentFigure.GetFont());
     ASSERT_NE(font, nullptr);
     for (const PercentCase c :

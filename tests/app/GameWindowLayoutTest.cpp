@@ -78,7 +78,7 @@ TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
     EXPECT_FALSE(s.autoplayOn);
     EXPECT_EQ(s.linesPlayed, 1);
     EXPECT_EQ(s.betPerLine, 1);
-    EXPECT_FALSE(s.percentType);
+    EXPECT_EQ(s.gameType, GameType::Credits);
     EXPECT_TRUE(s.GameIdle());
     EXPECT_EQ(s.rowOrder, 0);
     EXPECT_TRUE(f.Visible());
@@ -199,7 +199,7 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
 
     // A long percentage is shown rounded to two decimals, right-aligned against its "%" sign;
     // the machine keeps the exact value.
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     rig.S().playedTotal = 3;
     rig.S().returnedTotal = 1;
     rig.S().percent = 1.0 / 3.0 * 100;
@@ -287,8 +287,8 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         s.currentStake = 9;
         s.machineCredit = 5010;
         f.FiguresChanged();
-        f.GetMachine().SetGameType(true);
-        EXPECT_TRUE(s.percentType) << again;
+        f.GetMachine().SetGameType(GameType::Percent);
+        EXPECT_EQ(s.gameType, GameType::Percent) << again;
         EXPECT_EQ(f.creditsCaption.Caption(), "Played");
         for (const Label* shown :
             { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
@@ -305,8 +305,8 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
     }
     s.playedTotal = 7;
     f.FiguresChanged();
-    f.GetMachine().SetGameType(false);
-    EXPECT_FALSE(s.percentType);
+    f.GetMachine().SetGameType(GameType::Credits);
+    EXPECT_EQ(s.gameType, GameType::Credits);
     EXPECT_EQ(f.creditsCaption.Caption(), "Credits");
     EXPECT_EQ(f.creditsFigure.Caption(), "0");
     for (const Label* hidden :
@@ -325,13 +325,13 @@ TEST(GameWindowGameType, ThePlayedFigureShowsTheCreditsOrTheCreditsStakedByType)
     f.FiguresChanged();
     EXPECT_EQ(f.creditsFigure.Caption(), "250");
 
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     s.credits = 250; // never the case in play, set here only to tell the two figures apart
     s.playedTotal = 90;
     f.FiguresChanged();
     EXPECT_EQ(f.creditsFigure.Caption(), "90");
 
-    f.GetMachine().SetGameType(false);
+    f.GetMachine().SetGameType(GameType::Credits);
     s.credits = 1234567890123;
     s.playedTotal = 90;
     f.FiguresChanged();

@@ -203,7 +203,7 @@ TEST(GameWindowFigures, ThePercentFigureShowsTheMachinesReturnPercentage)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     f.GetMachine().CountUpWins(20); // nothing played yet: no percentage to show
     rig.RunFor(3000);
     EXPECT_EQ(f.percentFigure.Caption(), "0");

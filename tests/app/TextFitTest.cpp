@@ -64,7 +64,7 @@ RecalledGame LongestRecalledGame()
 {
     RecalledGame game;
     game.time = 1'799'999'999;
-    game.percentType = true;
+    game.gameType = GameType::Percent;
     game.freeGame = true;
     game.linesPlayed = 9;
     game.betPerLine = 20;
@@ -95,7 +95,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
     f.FiguresChanged();
     f.ShowWinFigure(true);
     ExpectEveryTextWhole(rig, "Credits type, figures at the limit");
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     s.playedTotal = kLimit;
     s.returnedTotal = kLimit;
     s.lastWin = kLimit;
@@ -104,7 +104,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
         f.FiguresChanged();
         ExpectEveryTextWhole(rig, "Percent type, figures at the limit, " + std::to_string(percent) + " %");
     }
-    f.GetMachine().SetGameType(false);
+    f.GetMachine().SetGameType(GameType::Credits);
     s.credits = 100;
     f.FiguresChanged();
 
@@ -133,7 +133,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
     ASSERT_TRUE(rig.store.Write(kMeterApplication, kLastGamesSection, LastGameKey(1), FormatRecalledGame(longest)));
     longest.cards.back() = GambleCard { true, 3, 2 }; // the fifth card lost
     longest.gambleResult = 0;
-    longest.percentType = false;
+    longest.gameType = GameType::Credits;
     ASSERT_TRUE(rig.store.Write(kMeterApplication, kLastGamesSection, LastGameKey(2), FormatRecalledGame(longest)));
     longest.gambleResult.reset(); // a gamble not finished
     ASSERT_TRUE(rig.store.Write(kMeterApplication, kLastGamesSection, LastGameKey(3), FormatRecalledGame(longest)));

@@ -328,7 +328,7 @@ int WriteSeeds(const std::filesystem::path& folder)
         save(rig, "full-journal.ini");
         rig.machine.PayOut();
         save(rig, "paid-out.ini");
-        rig.machine.SetGameType(true);
+        rig.machine.SetGameType(GameType::Percent);
         rig.PlayWholeGame(1);
         save(rig, "percent-type.ini");
     }

@@ -36,7 +36,7 @@ public:
     Machine& M() { return rig.machine; }
     GameState& S() { return MachineStateAccess::State(rig.machine); }
     RecordingView& View() { return rig.view; }
-    GameType Type() { return S().percentType ? GameType::Percent : GameType::Credits; }
+    GameType Type() { return S().gameType; }
     MeterReading Meters() { return ReadMeters(rig.store); }
     std::int64_t GamesPlayed() const { return rig.GamesPlayed(); }
     std::int64_t Gambled() const { return m_gambled; }
@@ -47,12 +47,11 @@ public:
     // The menu pays the player's money out before it switches to the Percent type.
     void SwitchType(GameType type)
     {
-        const bool percent = type == GameType::Percent;
-        if (percent == S().percentType)
+        if (type == S().gameType)
             return;
-        if (percent && (S().credits != 0 || S().lastWin != 0))
+        if (type == GameType::Percent && (S().credits != 0 || S().lastWin != 0))
             rig.machine.PayOut();
-        if (rig.machine.SetGameType(percent))
+        if (rig.machine.SetGameType(type))
             account.TypeSwitched();
     }
 

@@ -18,7 +18,7 @@ GameInProgress InProgress(std::int64_t time, bool percent, bool free, int lines,
 {
     GameInProgress game;
     game.time = time;
-    game.percentType = percent;
+    game.gameType = percent ? GameType::Percent : GameType::Credits;
     game.freeGame = free;
     game.linesPlayed = lines;
     game.betPerLine = bet;
@@ -71,7 +71,7 @@ TEST(GameRecordText, ARecalledGameIsWrittenAndReadAsTheGameKeepsIt)
     gambled.recovered = true;
 
     RecalledGame taken = plain;
-    taken.percentType = true;
+    taken.gameType = GameType::Percent;
     taken.freeGame = true;
     taken.stake = 0;
     taken.cards = { { true, 0, 0 } };

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Wins, MachineCountUpSteps,
 TEST(MachineCountUp, ZeroStopsOneTickLaterAndRefreshesThePercentage)
 {
     MachineRig rig;
-    rig.machine.SetGameType(true);
+    rig.machine.SetGameType(GameType::Percent);
     rig.S().playedTotal = 30;
     rig.S().returnedTotal = 27;
     rig.machine.CountUpWins(0);
@@ -190,14 +190,14 @@ TEST(MachineCountUp, TheAutoplayPollWaitsForTheCountUpAndTheLinesDoNot)
 // ---- The return percentage -----------------------------------------------------------------------
 
 struct PercentCase {
-    bool percentType;
+    GameType type;
     std::int64_t playedTotal;
     std::int64_t returnedTotal;
     double percent; // after the update, from 12 before it
 
     friend void PrintTo(const PercentCase& c, std::ostream* os)
     {
-        *os << (c.percentType ? "Percent" : "Credits") << " type, " << c.returnedTotal << " returned of "
+        *os << (c.type == GameType::Percent ? "Percent" : "Credits") << " type, " << c.returnedTotal << " returned of "
             << c.playedTotal;
     }
 };
@@ -208,7 +208,7 @@ TEST_P(MachineReturnPercentage, IsTheReturnOfThePlayedOrStaysAsItWas)
 {
     const PercentCase c = GetParam();
     MachineRig rig;
-    rig.machine.SetGameType(c.percentType);
+    rig.machine.SetGameType(c.type);
     rig.S().percent = 12;
     rig.S().playedTotal = c.playedTotal;
     rig.S().returnedTotal = c.returnedTotal;
@@ -218,17 +218,18 @@ TEST_P(MachineReturnPercentage, IsTheReturnOfThePlayedOrStaysAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MachineReturnPercentage,
-    ::testing::Values(PercentCase { true, 30, 27, 90 }, PercentCase { true, 0, 25, 12 },
-        PercentCase { true, 40, 0, 12 }, PercentCase { true, 3, 1, 100.0 / 3 }, PercentCase { false, 30, 27, 12 }),
+    ::testing::Values(PercentCase { GameType::Percent, 30, 27, 90 }, PercentCase { GameType::Percent, 0, 25, 12 },
+        PercentCase { GameType::Percent, 40, 0, 12 }, PercentCase { GameType::Percent, 3, 1, 100.0 / 3 },
+        PercentCase { GameType::Credits, 30, 27, 12 }),
     [](const auto& testCase) {
-        return std::string(testCase.param.percentType ? "Percent" : "Credits") + "Played"
+        return std::string(testCase.param.type == GameType::Percent ? "Percent" : "Credits") + "Played"
             + std::to_string(testCase.param.playedTotal) + "Returned" + std::to_string(testCase.param.returnedTotal);
     });
 
 TEST(MachineReturnPercentage, APercentTypeWinWithNothingPlayedLeavesItAtZero)
 {
     MachineRig rig;
-    rig.machine.SetGameType(true);
+    rig.machine.SetGameType(GameType::Percent);
     rig.machine.CountUpWins(20);
     for (int tick = 0; tick < 30 && rig.Fire(MachineTimer::CountUp); ++tick) { }
     EXPECT_EQ(rig.S().returnedTotal, 20);

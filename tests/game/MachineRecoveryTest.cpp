@@ -94,7 +94,7 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
     if (!endHere(EndsAt::AfterCreditsWentOn)) {
         EXPECT_TRUE(rig.machine.ChooseLines(9));
         rig.machine.PlayAtBet(2);
-        account.GameStarted(test::GameType::Credits, 18);
+        account.GameStarted(GameType::Credits, 18);
         account.GameStopped(LandingStops(rig), rig.view.rowOrder, 9, 2);
         if (!endHere(EndsAt::AfterTheStake)) {
             rig.StopReels();
@@ -106,8 +106,8 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
                         const GambleChoice choice = rig.ColourGuess(cardWins);
                         const std::optional<CardOutcome> outcome = rig.machine.GambleOn(choice);
                         EXPECT_TRUE(outcome);
-                        account.CardDrawn(test::GameType::Credits, amount,
-                            { test::CardChoice::Kind::Colour, choice.value }, outcome ? outcome->card.suit : -1);
+                        account.CardDrawn(GameType::Credits, amount, { test::CardChoice::Kind::Colour, choice.value },
+                            outcome ? outcome->card.suit : -1);
                         if (!endHere(EndsAt::AfterTheFirstCard)) {
                             rig.machine.TakeWin();
                             endHere(EndsAt::AfterTheGamble);
@@ -167,7 +167,7 @@ TEST(Recovery, WhereverTheProgramEndsTheNextStartHoldsWhatARunThatWentOnHolds)
         EXPECT_EQ(ended.journal, goesOn.journal) << "and recalled once";
         // The account scored apart: the pending win is what the game and its card earned.
         test::MoneyShown shown { ended.credits, ended.pending, 0 };
-        EXPECT_EQ(endedAccount.Check(ended.meters, test::GameType::Credits, shown), "");
+        EXPECT_EQ(endedAccount.Check(ended.meters, GameType::Credits, shown), "");
         if (c.endsAt != EndsAt::AfterCreditsWentOn && !c.gamble) {
             EXPECT_EQ(ended.pending, win);
         }
@@ -201,7 +201,7 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
             rig.AddCredits(500);
             ASSERT_TRUE(rig.machine.ChooseLines(9));
             rig.machine.PlayAtBet(2);
-            account.GameStarted(test::GameType::Credits, 18);
+            account.GameStarted(GameType::Credits, 18);
             account.GameStopped(LandingStops(rig), rig.view.rowOrder, 9, 2);
             rig.FinishGame();
             std::int64_t amount = rig.machine.StartGamble().value_or(Gamble()).Amount();
@@ -214,7 +214,7 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
                     : GambleChoice::Colour(guess.right ? ColourOf(suit) : 1 - ColourOf(suit));
                 const std::optional<CardOutcome> outcome = rig.machine.GambleOn(choice);
                 ASSERT_TRUE(outcome);
-                amount = account.CardDrawn(test::GameType::Credits, amount,
+                amount = account.CardDrawn(GameType::Credits, amount,
                     { guess.onSuit ? test::CardChoice::Kind::Suit : test::CardChoice::Kind::Colour, choice.value },
                     outcome->card.suit);
                 ASSERT_EQ(outcome->gamble.Amount(), amount);
@@ -225,7 +225,7 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
             EXPECT_FALSE(next.machine.WinBeingGambled());
             const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
             const test::MeterReading metersAfterNext = test::ReadMeters(rig.store);
-            EXPECT_EQ(account.Check(metersAfterNext, test::GameType::Credits, shown), "");
+            EXPECT_EQ(account.Check(metersAfterNext, GameType::Credits, shown), "");
             const std::vector<RecalledGame> games = next.machine.LastGames();
             ASSERT_EQ(games.size(), 1u);
             EXPECT_EQ(games[0].cards.size(), cards);
@@ -278,24 +278,24 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
     // with nothing gambled any more).
     struct Case {
         const char* name;
-        bool percentType;
+        GameType type;
         std::vector<bool> rightGuesses;
         int times; // what the gamble comes to, in wins
     };
     const Case cases[] = {
-        { "no card drawn yet", false, {}, 1 },
-        { "a card won", false, { true }, 2 },
-        { "a card lost", false, { false }, 0 },
-        { "a card won, then one lost", false, { true, false }, 0 },
-        { "Percent type, a card won", true, { true }, 2 },
-        { "Percent type, a card lost", true, { false }, 0 },
+        { "no card drawn yet", GameType::Credits, {}, 1 },
+        { "a card won", GameType::Credits, { true }, 2 },
+        { "a card lost", GameType::Credits, { false }, 0 },
+        { "a card won, then one lost", GameType::Credits, { true, false }, 0 },
+        { "Percent type, a card won", GameType::Percent, { true }, 2 },
+        { "Percent type, a card lost", GameType::Percent, { false }, 0 },
     };
     const std::uint64_t seed = WinningSeed();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MachineRig rig(seed);
-        if (c.percentType)
-            rig.machine.SetGameType(true);
+        if (c.type == GameType::Percent)
+            rig.machine.SetGameType(GameType::Percent);
         else
             rig.AddCredits(300);
         ASSERT_TRUE(rig.machine.ChooseLines(9));
@@ -311,8 +311,8 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
 
         MachineRecord record(rig.store);
         const Recovery recovery = record.Recover();
-        EXPECT_EQ(recovery.money.pendingWin, c.percentType ? 0 : amount);
-        EXPECT_EQ(recovery.money.credits, c.percentType ? 0 : 282);
+        EXPECT_EQ(recovery.money.pendingWin, c.type == GameType::Percent ? 0 : amount);
+        EXPECT_EQ(recovery.money.credits, c.type == GameType::Percent ? 0 : 282);
         std::string notes;
         for (const std::string& note : recovery.notes)
             notes += note + "\n";

@@ -30,14 +30,14 @@ public:
         switch (Pick(10)) {
         case 0:
         case 1: {
-            if (m.S().percentType)
+            if (m.S().gameType == GameType::Percent)
                 return "add refused in the Percent type";
             const std::int64_t amount = (Pick(2) ? 100 : 1000) * (1 + Pick(4));
             m.AddCredits(amount);
             return "add " + std::to_string(amount);
         }
         case 2:
-            if (m.S().percentType)
+            if (m.S().gameType == GameType::Percent)
                 return "take out refused in the Percent type";
             return "take out " + std::to_string(m.TakeOut());
         case 3: {

@@ -15,6 +15,7 @@
 // - in the Percent type no meter moves and the player holds no credit.
 
 #include "game/CreditMeters.h"
+#include "game/GameType.h"
 #include "platform/SettingsStore.h"
 #include "scoring/PayMath.h"
 #include "support/StoredMeters.h"
@@ -25,8 +26,6 @@
 #include <string>
 
 namespace velmora::test {
-
-enum class GameType { Credits, Percent };
 
 // The four credit meters, read at one moment.
 struct MeterReading {

@@ -13,7 +13,6 @@
 namespace velmora {
 namespace {
 
-using test::GameType;
 using test::MachineRig;
 
 // A first game at 1 line and 1 credit that wins enough for a count-up of several steps and arms
@@ -34,7 +33,7 @@ public:
         , m_account(test::ReadMeters(m_rig.store), 0)
     {
         if (type == GameType::Percent)
-            m_rig.machine.SetGameType(true);
+            m_rig.machine.SetGameType(GameType::Percent);
         else
             m_rig.AddCredits(100);
     }

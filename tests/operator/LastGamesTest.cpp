@@ -303,7 +303,7 @@ TEST(LastGamesText, DescribesWhatTheRecordHolds)
         { "one line, percent, free",
             [](RecalledGame& g) {
                 g.linesPlayed = 1;
-                g.percentType = true;
+                g.gameType = GameType::Percent;
                 g.freeGame = true;
                 g.stake = 0;
             },

@@ -258,8 +258,8 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
 TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 {
     ClickOnScreen(m_menu->GameTypeOption(1));
-    ASSERT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
-    EXPECT_TRUE(m_client.state.percentType);
+    ASSERT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
+    EXPECT_EQ(m_client.state.gameType, GameType::Percent);
     EXPECT_FALSE(m_menu->CreditsFrame().Enabled());
     EXPECT_FALSE(m_menu->IncrementFrame().Enabled());
     EXPECT_TRUE(m_menu->GameTypeOption(1).Value());
@@ -280,7 +280,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_FALSE(MetersFileExists());
 
     ClickOnScreen(m_menu->GameTypeOption(0));
-    EXPECT_EQ(m_client.view.gameTypes, (std::vector<bool> { true, false }));
+    EXPECT_EQ(m_client.view.gameTypes, (std::vector<GameType> { GameType::Percent, GameType::Credits }));
     EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
     EXPECT_TRUE(m_menu->IncrementFrame().Enabled());
     m_menu->AmountUpButton().PerformClick();
@@ -303,8 +303,8 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAsksAsTakeOutDoesAndTakesTheCreditsOutFirs
     EXPECT_EQ(Meter(CreditMeters::kCredWon), 40);
     EXPECT_GE(m_client.view.offerWithdrawals, 1);
     EXPECT_FALSE(m_client.view.offerShown);
-    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
-    EXPECT_TRUE(m_client.state.percentType);
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
+    EXPECT_EQ(m_client.state.gameType, GameType::Percent);
 
     // Back in the Credits type the player starts from nothing; the meters keep the payout.
     m_menu->GameTypeOption(0).PerformClick();
@@ -331,7 +331,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAnsweredNoChangesNothingAndTheTypeOptionRe
             "taking out Credits to the amount of " + std::to_string(c.credits + c.pendingWin));
         EXPECT_EQ(m_client.state.credits, c.credits);
         EXPECT_EQ(m_client.state.lastWin, c.pendingWin);
-        EXPECT_FALSE(m_client.state.percentType);
+        EXPECT_EQ(m_client.state.gameType, GameType::Credits);
         EXPECT_TRUE(m_client.view.gameTypes.empty());
         EXPECT_EQ(m_client.view.offerWithdrawals, 0);
         EXPECT_TRUE(m_menu->GameTypeOption(0).Value()) << "the type option shows Credits again";
@@ -346,7 +346,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 {
     m_menu->GameTypeOption(1).PerformClick();
     EXPECT_FALSE(MetersFileExists());
-    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
 }
 
 TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
@@ -363,7 +363,7 @@ TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
     m_client.state.playedTotal = 90; // staked while measuring
     m_menu->GameTypeOption(1).PerformClick();
     EXPECT_EQ(m_client.state.playedTotal, 90);
-    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
 }
 
 TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
@@ -372,7 +372,7 @@ TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
     m_client.state.phase = GamePhase::Spinning; // the reels spin: the game's win is still to come
 
     m_menu->GameTypeOption(1).PerformClick();
-    EXPECT_FALSE(m_client.state.percentType);
+    EXPECT_EQ(m_client.state.gameType, GameType::Credits);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
     EXPECT_TRUE(m_menu->GameTypeOption(0).Value());
     EXPECT_FALSE(m_menu->GameTypeOption(1).Value());
@@ -399,7 +399,7 @@ TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
 
     EXPECT_TRUE(m_host.MessageBoxes().empty());
     EXPECT_EQ(m_client.state.credits, 500);
-    EXPECT_FALSE(m_client.state.percentType);
+    EXPECT_EQ(m_client.state.gameType, GameType::Credits);
     EXPECT_FALSE(MetersFileExists());
 }
 

@@ -24,7 +24,7 @@ namespace velmora::test {
 class RecordingView : public MachineView {
 public:
     void FiguresChanged() override { ++figuresChanged; }
-    void GameTypeChanged(bool percentType) override { gameTypes.push_back(percentType); }
+    void GameTypeChanged(GameType type) override { gameTypes.push_back(type); }
     void ShowDoubleUpOffer(bool offered) override
     {
         offerShown = offered;
@@ -58,7 +58,7 @@ public:
     bool TimerRunning(MachineTimer timer) const { return timers[std::size_t(timer)]; }
 
     int figuresChanged = 0;
-    std::vector<bool> gameTypes;
+    std::vector<GameType> gameTypes;
     bool offerShown = false;
     int offerWithdrawals = 0;
     bool winFigureShown = true;
