@@ -464,7 +464,7 @@ void GameWindow::FiguresChanged()
         creditsFigure, FormatFigure(state.gameType == GameType::Percent ? state.playedTotal : state.credits));
     SetFigureLabel(returnFigure, FormatFigure(state.returnedTotal));
     SetFigureLabel(percentFigure, PercentFigureText(state.percent));
-    SetFigureLabel(winFigure, FormatFigure(state.lastWin));
+    SetFigureLabel(winFigure, FormatFigure(state.pendingWin));
     SetFigureLabel(stakeFigure, FormatFigure(state.currentStake));
     UpdateAddCreditsHint();
 }
@@ -495,7 +495,7 @@ std::string GameWindow::PercentFigureText(double percent)
 void GameWindow::UpdateAddCreditsHint()
 {
     const GameState& state = m_machine.State();
-    addCreditsHint.SetVisible(state.gameType == GameType::Credits && state.credits == 0 && state.lastWin == 0
+    addCreditsHint.SetVisible(state.gameType == GameType::Credits && state.credits == 0 && state.pendingWin == 0
         && state.GameIdle() && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0 && !restartNotice.Visible());
 }
 

@@ -40,7 +40,7 @@ struct GameState {
     std::int64_t playedTotal = 0;   // credits staked since the Percent type was chosen (Percent type only)
     std::int64_t returnedTotal = 0; // credits returned (Percent type)
     double percent = 0;             // returnedTotal / playedTotal x 100
-    std::int64_t lastWin = 0;       // the last game's win; in the Credits type the pending win
+    std::int64_t pendingWin = 0;    // the last game's win, shown; in the Credits type the player's until banked
     std::int64_t currentStake = 0;  // the stake of the current game
     std::int64_t machineCredit = 0; // what the count-up counts into; never shown
     std::int64_t doubleUpOffer = 0; // the win the double-up offers to gamble; 0 when none

@@ -55,11 +55,11 @@ void Machine::PlayGame()
     std::int64_t banked = 0;
     if (m_state.gameType == GameType::Credits) {
         // Once banked, the win is the player's credits and no longer a win to gamble.
-        banked = m_state.lastWin;
+        banked = m_state.pendingWin;
         if (banked != 0)
             WithdrawDoubleUpOffer();
         m_state.credits = SaturatingAdd(m_state.credits, banked);
-        m_state.lastWin = 0;
+        m_state.pendingWin = 0;
         if (m_state.credits < stake) {
             if (banked != 0)
                 Save(MeterStep(0, 0, 0, banked));
@@ -124,7 +124,7 @@ void Machine::PlayGame()
         // A game whose start is not on disk does not spin (one that is completes at the next
         // start), and the money shown stays what the file holds.
         m_state.credits = SaturatingAdd(m_state.credits, staked - banked);
-        m_state.lastWin = banked;
+        m_state.pendingWin = banked;
         m_view.FiguresChanged();
         return;
     }
@@ -246,7 +246,7 @@ void Machine::EndOfGame()
     if (win > 0) {
         m_view.PlaySound(assets::SoundName(assets::kWinSound));
         CountUpWins(win);
-        m_state.lastWin = win;
+        m_state.pendingWin = win;
         m_view.ShowWinFigure(true);
     }
     // The win is pending from here on, recorded with the game's end and its place in the journal.
@@ -345,7 +345,7 @@ std::optional<Gamble> Machine::StartGamble()
         return std::nullopt;
     const std::int64_t stake = m_state.doubleUpOffer;
     m_state.returnedTotal -= stake;
-    m_state.lastWin = stake;
+    m_state.pendingWin = stake;
     m_state.doubleUpOffer = 0;
     m_state.phase = GamePhase::Gambling;
     m_gamble = Gamble(stake);
@@ -386,7 +386,7 @@ std::optional<std::int64_t> Machine::TakeWin()
     m_gamble.reset();
     CountUpWins(amount);
     if (m_state.gameType == GameType::Credits)
-        m_state.lastWin = amount;
+        m_state.pendingWin = amount;
     m_newestGame.gambleResult = amount;
     MoneyStep journal;
     journal.newestUpdated = m_newestGame;
@@ -408,10 +408,10 @@ std::int64_t Machine::PayOut()
 {
     if (WinBeingGambled() || m_saveFailed)
         return 0;
-    const std::int64_t paid = SaturatingAdd(m_state.lastWin, m_state.credits);
-    const std::int64_t banked = m_state.lastWin;
+    const std::int64_t paid = SaturatingAdd(m_state.pendingWin, m_state.credits);
+    const std::int64_t banked = m_state.pendingWin;
     m_state.credits = 0;
-    m_state.lastWin = 0;
+    m_state.pendingWin = 0;
     Save(MeterStep(0, paid, 0, banked));
     WithdrawDoubleUpOffer();
     m_view.FiguresChanged();
@@ -429,14 +429,14 @@ bool Machine::SetGameType(GameType type)
     FinishCountUpAtOnce();
     EndFreeGames();
     WithdrawDoubleUpOffer();
-    if (m_state.credits != 0 || m_state.lastWin != 0) {
+    if (m_state.credits != 0 || m_state.pendingWin != 0) {
         if (m_state.gameType == GameType::Credits)
             PayOut();
         if (m_saveFailed)
             return false;
     }
     m_state.currentStake = 0;
-    m_state.lastWin = 0;
+    m_state.pendingWin = 0;
     m_state.credits = 0;
     m_state.playedTotal = 0;
     m_state.returnedTotal = 0;
@@ -465,7 +465,7 @@ void Machine::Save(MoneyStep step)
     // The Percent type measures the return and holds no money.
     if (m_state.gameType == GameType::Credits) {
         step.money.credits = m_state.credits;
-        step.money.pendingWin = WinBeingGambled() ? 0 : m_state.lastWin;
+        step.money.pendingWin = WinBeingGambled() ? 0 : m_state.pendingWin;
         step.money.gambled = WinBeingGambled() && m_gamble ? m_gamble->Amount() : 0;
     }
     if (m_saveFailed)
@@ -506,14 +506,14 @@ void Machine::Resume()
     // money step, never a new, empty machine.
     m_store.Guard(kMeterApplication);
     m_state.credits = recovery.money.credits;
-    m_state.lastWin = recovery.money.pendingWin;
+    m_state.pendingWin = recovery.money.pendingWin;
     if (const auto& game = recovery.completedGame) {
         m_state.rowOrder = game->rowOrder;
         m_state.currentStake = game->stake;
         m_view.ShowStoppedReels(game->stopStops, game->rowOrder);
         m_view.ShowWinLines(ScoreWindow(WindowFromStops(game->stopStops, game->rowOrder)), game->linesPlayed);
     }
-    m_view.ShowWinFigure(m_state.lastWin > 0 || recovery.completedGame.has_value());
+    m_view.ShowWinFigure(m_state.pendingWin > 0 || recovery.completedGame.has_value());
     m_view.FiguresChanged();
 }
 

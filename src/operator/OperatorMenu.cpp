@@ -214,7 +214,7 @@ void OperatorMenu::UpdateShortfall(bool stakeShort)
     Label& line = m_controls->shortfallLabel;
     const GameState& state = m_machine.State();
     const std::int64_t stake = state.Stake();
-    const bool shortNow = state.gameType == GameType::Credits && SaturatingAdd(state.credits, state.lastWin) < stake;
+    const bool shortNow = state.gameType == GameType::Credits && SaturatingAdd(state.credits, state.pendingWin) < stake;
     if (!stakeShort || !shortNow) {
         line.SetVisible(false);
         return;
@@ -255,7 +255,7 @@ void OperatorMenu::SelectGameType(GameType type)
         }
         // The switch clears the figures, so the player's credits leave through the meters first,
         // after the question "Take Out Credits" asks.
-        if (percent && (m_machine.State().credits != 0 || m_machine.State().lastWin != 0)) {
+        if (percent && (m_machine.State().credits != 0 || m_machine.State().pendingWin != 0)) {
             const bool yes = ConfirmPayOut();
             // Timers ran while the question was open: a game or a gamble may have begun.
             if (!yes || !m_machine.CreditsSettled() || m_machine.State().gameType != typeBefore) {
@@ -302,7 +302,7 @@ void OperatorMenu::TakeOutCredits()
 
 bool OperatorMenu::ConfirmPayOut()
 {
-    const std::int64_t total = SaturatingAdd(m_machine.State().lastWin, m_machine.State().credits);
+    const std::int64_t total = SaturatingAdd(m_machine.State().pendingWin, m_machine.State().credits);
     return GetLoop().ShowMessageBox(
                "Velmora", "taking out Credits to the amount of " + std::to_string(total), MessageBoxButtons::YesNo)
         == MessageBoxResult::Yes;

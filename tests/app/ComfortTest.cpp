@@ -67,7 +67,7 @@ TEST(AddCreditsHint, APendingWinIsStillSomethingToPlayWith)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    rig.S().lastWin = 5;
+    rig.S().pendingWin = 5;
     f.FiguresChanged();
     EXPECT_FALSE(f.addCreditsHint.Visible());
 }
@@ -142,7 +142,7 @@ TEST(LostGamble, TheDoubleUpSaysSoWhileTheCardShowsAndThenCloses)
     EXPECT_FALSE(winShown);
     EXPECT_FALSE(window->Visible()) << "closed after its two seconds";
     EXPECT_FALSE(window->gambleLostCaption.Visible()) << "and the next gamble starts without it";
-    EXPECT_EQ(rig.S().lastWin, 0);
+    EXPECT_EQ(rig.S().pendingWin, 0);
     // Inside the screen, clear of the card and the choice buttons.
     const Rect lost = window->gambleLostCaption.ScreenRect();
     EXPECT_FALSE(Overlap(lost, window->backCard.ScreenRect()));

@@ -45,7 +45,7 @@ TEST(DoubleClick, OnDoubleUpOpensTheGambleWithoutGamblingOnHearts)
     testing::AddHundredCredits(rig);
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_TRUE(f.doubleUpButton.Visible());
-    const std::int64_t win = rig.S().lastWin;
+    const std::int64_t win = rig.S().pendingWin;
 
     const Point button = CentreOf(f.doubleUpButton);
     DoubleClick(rig, button);

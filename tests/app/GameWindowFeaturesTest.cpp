@@ -313,7 +313,7 @@ TEST(GameWindowAutoplay, NothingStartsWhileTheDoubleUpWindowIsOpen)
     Click(rig, f.autoplayButton);
     ASSERT_TRUE(rig.RunUntil([&] { return f.doubleUpButton.Visible(); }, 5000));
     ASSERT_GT(rig.S().countUpRemaining, 0);
-    const std::int64_t win = rig.S().lastWin;
+    const std::int64_t win = rig.S().pendingWin;
 
     Click(rig, f.doubleUpButton);
     DoubleUpWindow* gamble = f.DoubleUp();
@@ -402,7 +402,7 @@ TEST_P(GameWindowDoubleUp, TheButtonOpensTheGambleAndItsAmountComesBackAsThePend
     }
     EXPECT_FALSE(gamble->Visible());
     rig.Settle();
-    EXPECT_EQ(rig.S().lastWin, back);
+    EXPECT_EQ(rig.S().pendingWin, back);
     EXPECT_EQ(f.winFigure.Caption(), std::to_string(back));
 
     // The next start banks it and takes the stake.
@@ -425,7 +425,7 @@ TEST(GameWindowDoubleUpOffer, ABankedWinsButtonGoesAndAClickWhereItWasGamblesNot
     Click(rig, f.BetButton(1));
     rig.Settle();
     ASSERT_TRUE(f.doubleUpButton.Visible());
-    const std::int64_t win = rig.S().lastWin;
+    const std::int64_t win = rig.S().pendingWin;
 
     // 9 lines at 20 credits: more than the credits and the pending win; the win is banked.
     Click(rig, f.LinesButton(5));
@@ -468,7 +468,7 @@ TEST(GameWindowDoubleUpOffer, TheMenuOpenedBeforeAGameTakesOutTheCreditsWhileThe
     });
     ASSERT_TRUE(rig.RunUntil([&] { return rig.S().GameIdle() && !f.Spinning() && !f.endOfGameTimer.Enabled(); }));
     ASSERT_TRUE(tookOut);
-    EXPECT_EQ(rig.S().lastWin, win) << "the game's win is the next pending win";
+    EXPECT_EQ(rig.S().pendingWin, win) << "the game's win is the next pending win";
     EXPECT_TRUE(f.doubleUpButton.Visible()) << "and is offered for the double-up";
     rig.Settle();
 }

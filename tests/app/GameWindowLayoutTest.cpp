@@ -186,7 +186,7 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
     EXPECT_EQ(f.stakeFigure.Left() + f.stakeFigure.Width(), rightEdge);
     EXPECT_EQ(f.winFigure.GetAlignment(), Alignment::Right);
     EXPECT_LT(rightEdge, f.winCaption.Left()) << "the figure ends before its caption";
-    rig.S().lastWin = 12345;
+    rig.S().pendingWin = 12345;
     f.FiguresChanged();
     EXPECT_EQ(f.winFigure.Caption(), "12345");
     EXPECT_EQ(f.winFigure.Left() + f.winFigure.Width(), rightEdge);
@@ -283,7 +283,7 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         s.playedTotal = again ? 120 : 0;
         s.returnedTotal = 30;
         s.percent = 25;
-        s.lastWin = 40;
+        s.pendingWin = 40;
         s.currentStake = 9;
         s.machineCredit = 5010;
         f.FiguresChanged();
@@ -300,7 +300,7 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         EXPECT_EQ(s.credits, 0);
         EXPECT_EQ(s.playedTotal, 0);
         EXPECT_EQ(s.returnedTotal, 0);
-        EXPECT_EQ(s.lastWin, 0);
+        EXPECT_EQ(s.pendingWin, 0);
         EXPECT_EQ(s.currentStake, 0);
     }
     s.playedTotal = 7;

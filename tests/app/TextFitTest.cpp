@@ -90,7 +90,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
     // ---- The main window ----
     ExpectEveryTextWhole(rig, "a new machine, no credits");
     s.credits = kLimit;
-    s.lastWin = kLimit;
+    s.pendingWin = kLimit;
     s.currentStake = kLineCount * kBetsPerLine.back();
     f.FiguresChanged();
     f.ShowWinFigure(true);
@@ -98,7 +98,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
     f.GetMachine().SetGameType(GameType::Percent);
     s.playedTotal = kLimit;
     s.returnedTotal = kLimit;
-    s.lastWin = kLimit;
+    s.pendingWin = kLimit;
     for (const double percent : { 84.4444, 100.0, 1e19 }) {
         s.percent = percent;
         f.FiguresChanged();
@@ -148,7 +148,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
 
     // ---- The double-up, gambling the most a game can win ----
     s.credits = 100;
-    s.lastWin = 0;
+    s.pendingWin = 0;
     s.doubleUpOffer = MostAGameCanPay();
     f.FiguresChanged();
     f.ShowDoubleUpOffer(true);
@@ -176,7 +176,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
 
     // ---- Message boxes: the question at the limit, and the longest messages ----
     s.credits = kLimit - 1;
-    s.lastWin = 1;
+    s.pendingWin = 1;
     f.menuButton.PerformClick();
     rig.host.ScriptAnswer(MessageBoxResult::No);
     f.Menu()->TakeOutButton().PerformClick();

@@ -143,7 +143,7 @@ void ExpectBalanced(const SettingsStore& store, const Machine& machine, const st
         Expect(
             Wide(*credits) == Wide(*in) + *won - *out - *played - *unreconciled, when + ": the file does not balance");
     Expect(*credits == machine.State().credits, when + ": the file's credits are not the machine's");
-    Expect(*pending == machine.State().lastWin, when + ": the file's pending win is not the machine's");
+    Expect(*pending == machine.State().pendingWin, when + ": the file's pending win is not the machine's");
 }
 
 // Runs the reels of a started game to their stop and its win to the end of its count-up.
@@ -181,15 +181,15 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         if (machine.SaveFailed())
             return; // nothing taken, nothing written: the start said why
         const GameState& s = machine.State();
-        Expect(s.credits >= 0 && s.lastWin >= 0, "negative money after the start");
+        Expect(s.credits >= 0 && s.pendingWin >= 0, "negative money after the start");
         Expect(Wide(s.credits) <= justified.credits, "credits the file does not justify: " + std::to_string(s.credits));
-        Expect(Wide(s.lastWin) <= justified.pending,
-            "a pending win the file does not justify: " + std::to_string(s.lastWin));
+        Expect(Wide(s.pendingWin) <= justified.pending,
+            "a pending win the file does not justify: " + std::to_string(s.pendingWin));
         ExpectBalanced(store, machine, "after the start");
 
         // A few money steps, each held against the account: what is on the machine is what the
         // start took back, plus what was put on and won, less the stakes.
-        Wide account = Wide(s.credits) + s.lastWin;
+        Wide account = Wide(s.credits) + s.pendingWin;
         constexpr std::int64_t kPutOn = 500;
         machine.AddCredits(kPutOn);
         account += kPutOn;
@@ -224,10 +224,10 @@ void RunOne(const std::uint8_t* data, std::size_t size)
                 account += AfterCards(cards) - win;
             }
         }
-        Expect(Wide(machine.State().credits) + machine.State().lastWin == account,
+        Expect(Wide(machine.State().credits) + machine.State().pendingWin == account,
             "the money after play is not the account's");
         ExpectBalanced(store, machine, "after play");
-        leftOnTheMachine = machine.State().credits + machine.State().lastWin;
+        leftOnTheMachine = machine.State().credits + machine.State().pendingWin;
     }
     // The next start finds what was left, and has nothing to say.
     Machine next(store, random, view);
@@ -236,7 +236,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     // Where a figure is held at a 64-bit limit the file no longer accounts for every credit: the
     // next start may then take back less, never more.
     const bool atALimit = AnyFigureAtALimit(store);
-    const Wide found = Wide(next.State().credits) + next.State().lastWin;
+    const Wide found = Wide(next.State().credits) + next.State().pendingWin;
     Expect(
         atALimit ? found <= leftOnTheMachine : found == leftOnTheMachine, "the next start did not find what was left");
     if (!next.StartNotices().empty() && !atALimit)

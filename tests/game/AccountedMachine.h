@@ -49,7 +49,7 @@ public:
     {
         if (type == S().gameType)
             return;
-        if (type == GameType::Percent && (S().credits != 0 || S().lastWin != 0))
+        if (type == GameType::Percent && (S().credits != 0 || S().pendingWin != 0))
             rig.machine.PayOut();
         if (rig.machine.SetGameType(type))
             account.TypeSwitched();
@@ -181,7 +181,7 @@ public:
             if (rig.machine.WinBeingGambled())
                 shown.gambled = rig.machine.OpenGamble() ? rig.machine.OpenGamble()->Amount() : -1;
             else
-                shown.pending = S().lastWin;
+                shown.pending = S().pendingWin;
         }
         return account.Check(Meters(), Type(), shown);
     }

@@ -121,7 +121,7 @@ public:
             if (!RunUntil([&] { return GameOver(); }, 10'000 * kMs))
                 throw std::runtime_error("the game did not end");
             if (window->doubleUpButton.Visible())
-                return State().lastWin;
+                return State().pendingWin;
         }
         return 0;
     }

@@ -34,7 +34,7 @@ TEST(MachineEndOfGame, AWinIsShownSoundedCountedUpAndOfferedForTheDoubleUp)
     EXPECT_FALSE(m.View().winFigureShown);
     EXPECT_FALSE(m.View().winLinesShown);
     EXPECT_TRUE(m.View().sounds.empty());
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
 
     ASSERT_TRUE(m.Fire(MachineTimer::EndOfGame));
     EXPECT_FALSE(m.View().TimerRunning(MachineTimer::EndOfGame));
@@ -42,7 +42,7 @@ TEST(MachineEndOfGame, AWinIsShownSoundedCountedUpAndOfferedForTheDoubleUp)
     EXPECT_TRUE(m.View().winLinesShown);
     EXPECT_EQ(m.View().sounds, std::vector<std::string> { "QL-Win.wav" });
     EXPECT_TRUE(m.View().winFigureShown);
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     EXPECT_EQ(m.S().doubleUpOffer, win);
     EXPECT_TRUE(m.View().offerShown);
     EXPECT_EQ(m.S().countUpRemaining, win);
@@ -54,7 +54,7 @@ TEST(MachineEndOfGame, AWinIsShownSoundedCountedUpAndOfferedForTheDoubleUp)
     EXPECT_EQ(m.S().returnedTotal, win);
     EXPECT_EQ(m.S().machineCredit, 5000 + win);
     EXPECT_EQ(m.S().credits, 91) << "the win stays pending until the next start";
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     EXPECT_EQ(m.S().phase, GamePhase::Idle);
     EXPECT_EQ(m.Meters().won, 0);
     EXPECT_EQ(m.Check(), "");

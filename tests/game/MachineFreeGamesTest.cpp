@@ -92,7 +92,7 @@ TEST(MachineFreeGames, AWholeSeriesPlaysWithoutAStakeOnceReleased)
     for (int game = 1; game <= kAwarded; ++game) {
         SCOPED_TRACE(game);
         const std::int64_t credits = m.S().credits;
-        const std::int64_t pending = m.S().lastWin;
+        const std::int64_t pending = m.S().pendingWin;
         EXPECT_FALSE(m.Poll()) << "the poll runs the free-games timer; the timer starts the game";
         ASSERT_TRUE(m.View().TimerRunning(MachineTimer::FreeGames));
         ASSERT_TRUE(m.Fire(MachineTimer::FreeGames));

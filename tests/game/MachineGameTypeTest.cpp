@@ -117,7 +117,7 @@ TEST(MachineGameType, WaitsForAGameInProgressAndForAGambleToEnd)
     m.EndGamble();
     m.CountUp();
     const MeterReading meters = m.Meters();
-    const std::int64_t held = m.S().credits + m.S().lastWin;
+    const std::int64_t held = m.S().credits + m.S().pendingWin;
     // Without the menu's payout, the switch pays the player's money out itself.
     ASSERT_TRUE(m.M().SetGameType(GameType::Percent));
     m.account.TypeSwitched();

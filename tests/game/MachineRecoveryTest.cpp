@@ -120,8 +120,8 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
     Machine& machine = next ? next->machine : rig.machine;
     if (!next)
         rig.FinishGame();
-    Outcome outcome { machine.State().credits, machine.State().lastWin, test::ReadMeters(rig.store), rig.GamesPlayed(),
-        machine.LastGames().size() };
+    Outcome outcome { machine.State().credits, machine.State().pendingWin, test::ReadMeters(rig.store),
+        rig.GamesPlayed(), machine.LastGames().size() };
     return outcome;
 }
 
@@ -221,9 +221,9 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
             }
 
             NextRun next(rig);
-            EXPECT_EQ(next.machine.State().lastWin, amount);
+            EXPECT_EQ(next.machine.State().pendingWin, amount);
             EXPECT_FALSE(next.machine.WinBeingGambled());
-            const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
+            const test::MoneyShown shown { next.machine.State().credits, next.machine.State().pendingWin, 0 };
             const test::MeterReading metersAfterNext = test::ReadMeters(rig.store);
             EXPECT_EQ(account.Check(metersAfterNext, GameType::Credits, shown), "");
             const std::vector<RecalledGame> games = next.machine.LastGames();
@@ -232,7 +232,7 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
             EXPECT_EQ(games[0].gambleResult, amount);
 
             NextRun again(rig, 7);
-            EXPECT_EQ(again.machine.State().lastWin, amount) << "paid once";
+            EXPECT_EQ(again.machine.State().pendingWin, amount) << "paid once";
             EXPECT_EQ(test::ReadMeters(rig.store), metersAfterNext);
         }
     }
@@ -255,7 +255,7 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     EXPECT_EQ(next.view.rowOrder, game.rowOrder);
     EXPECT_TRUE(next.view.winLinesShown);
     EXPECT_EQ(next.machine.State().credits, 82);
-    EXPECT_EQ(next.machine.State().lastWin, SpinCredits(game.score, 9, 2));
+    EXPECT_EQ(next.machine.State().pendingWin, SpinCredits(game.score, 9, 2));
     EXPECT_EQ(test::ReadMeter(rig.store, CreditMeters::kCredPlayed), 18);
     EXPECT_EQ(rig.GamesPlayed(), 1);
     const std::vector<RecalledGame> games = next.machine.LastGames();
@@ -266,7 +266,7 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     // A third run finds nothing left to complete.
     NextRun third(rig, 777);
     EXPECT_FALSE(third.view.stoppedReels.has_value());
-    EXPECT_EQ(third.machine.State().lastWin, next.machine.State().lastWin);
+    EXPECT_EQ(third.machine.State().pendingWin, next.machine.State().pendingWin);
     EXPECT_EQ(third.machine.LastGames().size(), 1u);
     EXPECT_EQ(rig.GamesPlayed(), 1);
 }
@@ -350,12 +350,12 @@ TEST(Recovery, CreditsAndThePendingWinSurviveQuit)
     rig.AddCredits(300);
     ASSERT_TRUE(rig.machine.ChooseLines(9));
     ASSERT_TRUE(rig.PlayWholeGame(2));
-    const std::int64_t pending = rig.machine.State().lastWin;
+    const std::int64_t pending = rig.machine.State().pendingWin;
     ASSERT_GT(pending, 0);
 
     NextRun next(rig);
     EXPECT_EQ(next.machine.State().credits, 282);
-    EXPECT_EQ(next.machine.State().lastWin, pending);
+    EXPECT_EQ(next.machine.State().pendingWin, pending);
     EXPECT_TRUE(next.view.winFigureShown);
     EXPECT_FALSE(next.view.stoppedReels.has_value());
     // The pending win is banked by the next game as any other.
@@ -387,7 +387,7 @@ TEST(Recovery, ADamagedRecordIsKeptAsideAndTheCreditsComeBackFromTheMeters)
 
         NextRun next(rig);
         EXPECT_EQ(next.machine.State().credits, 250);
-        EXPECT_EQ(next.machine.State().lastWin, 0);
+        EXPECT_EQ(next.machine.State().pendingWin, 0);
         // The file as it was is kept aside, and the store now balances again.
         bool keptAside = false;
         for (const auto& entry : std::filesystem::directory_iterator(rig.store.Folder()))

@@ -163,7 +163,7 @@ TEST(SaveFailure, AStepThatCannotBeWrittenStopsTheMachineAndTheNextStartHoldsThe
         NextRun next(rig);
         EXPECT_TRUE(next.view.moneyNotSaved.empty());
         EXPECT_FALSE(next.machine.SaveFailed());
-        const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
+        const test::MoneyShown shown { next.machine.State().credits, next.machine.State().pendingWin, 0 };
         EXPECT_EQ(account.Check(test::ReadMeters(rig.store), GameType::Credits, shown), "");
         const std::int64_t paidOut = test::ReadMeter(rig.store, CreditMeters::kCredOut);
         EXPECT_EQ(paidOut, 0) << "the payout that could not be written did not happen";

@@ -95,7 +95,7 @@ private:
         }
         m.EndGamble();
         m.CountUp();
-        return what + ", back with " + std::to_string(m.S().lastWin);
+        return what + ", back with " + std::to_string(m.S().pendingWin);
     }
 
     int Pick(int n) { return int(m_choices.Next() * n); }

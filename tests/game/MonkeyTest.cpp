@@ -138,8 +138,8 @@ private:
         m_wasSpinning = spinning;
         if (spinning && state.GameIdle())
             Fail("the reels spin while the game is idle");
-        if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
-            Fail("negative figures: credits " + FormatFigure(state.credits) + ", won " + FormatFigure(state.lastWin)
+        if (state.credits < 0 || state.pendingWin < 0 || state.playedTotal < 0)
+            Fail("negative figures: credits " + FormatFigure(state.credits) + ", won " + FormatFigure(state.pendingWin)
                 + ", played " + FormatFigure(state.playedTotal));
         if (state.gameType == GameType::Percent && state.credits != 0)
             Fail("credits held in the Percent type: " + FormatFigure(state.credits));
@@ -255,7 +255,7 @@ private:
             if (gambling)
                 shown.gambled = open ? open->Amount() : 0;
             else
-                shown.pending = state.lastWin;
+                shown.pending = state.pendingWin;
         }
         ++m_accountChecks;
         const std::string problem = m_account.Check(ReadReading(m_s), TypeNow(), shown);

@@ -67,7 +67,7 @@ public:
     {
         test::MoneyShown shown;
         if (m_type == GameType::Credits)
-            shown = { S().credits, S().lastWin, 0 };
+            shown = { S().credits, S().pendingWin, 0 };
         return m_account.Check(test::ReadMeters(m_rig.store), m_type, shown);
     }
 
@@ -153,7 +153,7 @@ TEST(CountUpInTheWay, AStakeTheCreditsCannotCoverFinishesTheCountUpAndOpensTheMe
     EXPECT_EQ(rig.view.spins, spins) << "no game";
     EXPECT_EQ(rig.view.menuOpenings, 1);
     EXPECT_EQ(m.S().countUpRemaining, 0);
-    EXPECT_EQ(m.S().lastWin, 0) << "the win was banked";
+    EXPECT_EQ(m.S().pendingWin, 0) << "the win was banked";
     EXPECT_EQ(m.S().credits, 99 + m.Account().LastWin());
     EXPECT_EQ(m.Check(), "");
     EXPECT_TRUE(rig.Settled());

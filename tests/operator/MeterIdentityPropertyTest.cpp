@@ -68,8 +68,8 @@ public:
         const GameState& state = m_client.state;
         const MeterValues now = test::ReadMeters(m_store);
         std::ostringstream problem;
-        if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
-            problem << "figures credits " << state.credits << " won " << state.lastWin << " played "
+        if (state.credits < 0 || state.pendingWin < 0 || state.playedTotal < 0)
+            problem << "figures credits " << state.credits << " won " << state.pendingWin << " played "
                     << state.playedTotal << "; ";
         if (state.gameType == GameType::Percent && state.credits != 0)
             problem << "the player holds " << state.credits << " credits in the Percent type; ";
@@ -91,7 +91,7 @@ public:
         test::MoneyShown shown;
         if (state.gameType == GameType::Credits) {
             shown.credits = state.credits;
-            shown.pending = state.lastWin;
+            shown.pending = state.pendingWin;
         }
         problem << m_account.Check({ now.in, now.out, now.played, now.won }, Type(), shown);
         return problem.str();
@@ -131,7 +131,7 @@ private:
         const int option = Pick(2);
         const GameState& state = m_client.state;
         const bool asks
-            = option == 1 && state.gameType == GameType::Credits && (state.credits != 0 || state.lastWin != 0);
+            = option == 1 && state.gameType == GameType::Credits && (state.credits != 0 || state.pendingWin != 0);
         const bool yes = Pick(2) == 0;
         const std::size_t boxes = m_host.MessageBoxes().size();
         if (asks)

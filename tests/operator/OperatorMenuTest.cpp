@@ -180,7 +180,7 @@ TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
     ClickOnScreen(m_menu->AddCreditsButton());
     EXPECT_EQ(m_client.state.credits, 2050);
     EXPECT_EQ(Meter(CreditMeters::kCredIn), 2000);
-    EXPECT_EQ(m_client.state.lastWin, 0);
+    EXPECT_EQ(m_client.state.pendingWin, 0);
 }
 
 TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
@@ -206,7 +206,7 @@ TEST_F(MenuTest, AddCreditsBeyondTheOld32BitRangeStaysExact)
 TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
 {
     m_client.state.credits = 300;
-    m_client.state.lastWin = 20;
+    m_client.state.pendingWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::No);
     m_menu->TakeOutButton().PerformClick();
 
@@ -216,7 +216,7 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
     EXPECT_EQ(asked.text, "taking out Credits to the amount of 320");
     EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(m_client.state.credits, 300);
-    EXPECT_EQ(m_client.state.lastWin, 20);
+    EXPECT_EQ(m_client.state.pendingWin, 20);
     EXPECT_EQ(m_client.view.offerWithdrawals, 0);
     EXPECT_FALSE(MetersFileExists());
 }
@@ -239,7 +239,7 @@ TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
 TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
 {
     m_client.state.credits = 300;
-    m_client.state.lastWin = 20;
+    m_client.state.pendingWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::Yes);
     ClickOnScreen(m_menu->TakeOutButton());
 
@@ -249,7 +249,7 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
     EXPECT_EQ(Meter(CreditMeters::kCredIn), 0);
     EXPECT_EQ(Meter(CreditMeters::kCredPlayed), 0);
     EXPECT_EQ(m_client.state.credits, 0);
-    EXPECT_EQ(m_client.state.lastWin, 0);
+    EXPECT_EQ(m_client.state.pendingWin, 0);
     EXPECT_EQ(m_client.view.offerWithdrawals, 1);
     EXPECT_GE(m_client.view.figuresChanged, 1);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
@@ -290,7 +290,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 TEST_F(MenuTest, LeavingTheCreditsTypeAsksAsTakeOutDoesAndTakesTheCreditsOutFirst)
 {
     m_client.state.credits = 500;
-    m_client.state.lastWin = 40;
+    m_client.state.pendingWin = 40;
     m_host.ScriptAnswer(MessageBoxResult::Yes);
     ClickOnScreen(m_menu->GameTypeOption(1));
 
@@ -321,7 +321,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAnsweredNoChangesNothingAndTheTypeOptionRe
     };
     for (const Case c : { Case { 1678, 0 }, Case { 0, 25 }, Case { 300, 20 } }) {
         m_client.state.credits = c.credits;
-        m_client.state.lastWin = c.pendingWin;
+        m_client.state.pendingWin = c.pendingWin;
         const std::size_t asked = m_host.MessageBoxes().size();
         m_host.ScriptAnswer(MessageBoxResult::No);
         ClickOnScreen(m_menu->GameTypeOption(1));
@@ -330,7 +330,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAnsweredNoChangesNothingAndTheTypeOptionRe
         EXPECT_EQ(m_host.MessageBoxes().back().request.text,
             "taking out Credits to the amount of " + std::to_string(c.credits + c.pendingWin));
         EXPECT_EQ(m_client.state.credits, c.credits);
-        EXPECT_EQ(m_client.state.lastWin, c.pendingWin);
+        EXPECT_EQ(m_client.state.pendingWin, c.pendingWin);
         EXPECT_EQ(m_client.state.gameType, GameType::Credits);
         EXPECT_TRUE(m_client.view.gameTypes.empty());
         EXPECT_EQ(m_client.view.offerWithdrawals, 0);
@@ -352,10 +352,10 @@ TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
 {
     m_client.state.credits = 500;
-    m_client.state.lastWin = 40;
+    m_client.state.pendingWin = 40;
     ClickOnScreen(m_menu->GameTypeOption(0));
     EXPECT_EQ(m_client.state.credits, 500);
-    EXPECT_EQ(m_client.state.lastWin, 40);
+    EXPECT_EQ(m_client.state.pendingWin, 40);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
 
     m_host.ScriptAnswer(MessageBoxResult::Yes);
