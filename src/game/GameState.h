@@ -22,13 +22,16 @@ enum class GamePhase {
     Gambling,   // the win is in the double-up
 };
 
+// freeGamesToGo when no free-games series is triggered or running.
+inline constexpr int kNoFreeGamesSeries = -1;
+
 struct GameState {
     // The wager and the free-games series.
-    int linesPlayed = 1;            // 1, 3, 5, 7, 9
-    int betPerLine = 1;             // 1, 2, 5, 10, 20
-    int freeGamesToGo = -1;         // -1 no series; 0 triggered or last free game started; n > 0 to play
-    int freeGamesToGoBefore = 0;    // freeGamesToGo at the previous end of game
-    bool freeGamesReleased = false; // the player has asked for the series to be played
+    int linesPlayed = 1;                    // 1, 3, 5, 7, 9
+    int betPerLine = 1;                     // 1, 2, 5, 10, 20
+    int freeGamesToGo = kNoFreeGamesSeries; // 0 triggered or last free game started; n > 0 to play
+    int freeGamesToGoBefore = 0;            // freeGamesToGo at the previous end of game
+    bool freeGamesReleased = false;         // the player has asked for the series to be played
     std::int64_t freeGamesWon = 0;
     int rowOrder = 0; // 0 until the first game, then 1..6
     GameType gameType = GameType::Credits;

@@ -96,10 +96,10 @@ void Machine::PlayGame()
     }
     UpdatePercent();
     if (m_state.freeGamesToGo == 0)
-        m_state.freeGamesToGo = -1;
+        m_state.freeGamesToGo = kNoFreeGamesSeries;
     m_view.ClearWinLines();
     m_view.SetTimer(MachineTimer::CountUp, false);
-    if (m_state.freeGamesToGo != -1)
+    if (m_state.freeGamesToGo != kNoFreeGamesSeries)
         m_state.freeGamesToGo -= 1;
     m_view.FreeGamesInfoChanged();
     m_view.ShowGameRunning(true);
@@ -192,7 +192,7 @@ void Machine::Poll()
         m_state.freeGamesReleased = false;
     if (CanPlay() && m_state.freeGamesToGo > 0 && m_state.freeGamesReleased)
         m_view.SetTimer(MachineTimer::FreeGames, true);
-    if (m_state.freeGamesToGo == -1)
+    if (m_state.freeGamesToGo == kNoFreeGamesSeries)
         m_state.freeGamesWon = 0;
 
     if (m_state.autoplayOn && m_state.phase == GamePhase::Idle && m_state.countUpRemaining == 0)
@@ -210,9 +210,9 @@ void Machine::ReelsStopped()
 
     // Three or more scatters arm a series when none runs, with the count the game awards (none by
     // the game's rule).
-    if (m_score.scatterCount >= 3 && m_state.freeGamesToGo == -1) {
+    if (m_score.scatterCount >= 3 && m_state.freeGamesToGo == kNoFreeGamesSeries) {
         m_state.freeGamesToGo = kFreeGamesAwarded;
-        if (m_freeGamesToGoInSpin == -1)
+        if (m_freeGamesToGoInSpin == kNoFreeGamesSeries)
             m_state.freeGamesToGo = m_options.freeGamesAwarded;
     }
     m_view.FiguresChanged();
@@ -325,7 +325,7 @@ void Machine::UpdatePercent()
 
 void Machine::UpdateDoubleUpOffer()
 {
-    m_view.ShowDoubleUpOffer(m_state.doubleUpOffer > 0 && m_state.freeGamesToGo == -1);
+    m_view.ShowDoubleUpOffer(m_state.doubleUpOffer > 0 && m_state.freeGamesToGo == kNoFreeGamesSeries);
 }
 
 void Machine::WithdrawDoubleUpOffer()
@@ -340,7 +340,7 @@ void Machine::WithdrawDoubleUpOffer()
 
 std::optional<Gamble> Machine::StartGamble()
 {
-    if (m_saveFailed || m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != -1 || !m_state.GameIdle()
+    if (m_saveFailed || m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != kNoFreeGamesSeries || !m_state.GameIdle()
         || WinBeingGambled())
         return std::nullopt;
     const std::int64_t stake = m_state.doubleUpOffer;
@@ -449,9 +449,9 @@ bool Machine::SetGameType(GameType type)
 
 void Machine::EndFreeGames()
 {
-    if (m_state.freeGamesToGo == -1 && m_state.freeGamesToGoBefore <= 0)
+    if (m_state.freeGamesToGo == kNoFreeGamesSeries && m_state.freeGamesToGoBefore <= 0)
         return;
-    m_state.freeGamesToGo = -1;
+    m_state.freeGamesToGo = kNoFreeGamesSeries;
     m_state.freeGamesToGoBefore = 0;
     m_state.freeGamesReleased = false;
     m_state.freeGamesWon = 0;

@@ -158,7 +158,7 @@ private:
     RecalledGame m_newestGame; // the journal entry of the last game, for its gamble
     GameState m_state;
     MachineOptions m_options;
-    int m_freeGamesToGoInSpin = -1; // freeGamesToGo while the reels spin, to tell a new trigger
+    int m_freeGamesToGoInSpin = kNoFreeGamesSeries; // freeGamesToGo while the reels spin, to tell a new trigger
     std::array<int, kReelCount> m_startStops {};
     std::array<int, kReelCount> m_stopStops {};
     SpinScore m_score;

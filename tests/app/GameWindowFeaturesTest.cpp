@@ -62,7 +62,7 @@ TEST(GameWindowFreeGames, InformationLineTexts)
         f.FreeGamesInfoChanged();
         EXPECT_EQ(f.freeGamesInfo.Caption(), c.text);
     }
-    rig.S().freeGamesToGo = -1;
+    rig.S().freeGamesToGo = kNoFreeGamesSeries;
     f.freeGamesInfo.SetCaption("unchanged");
     rig.S().freeGamesWon = 0;
     f.FreeGamesInfoChanged();
@@ -84,8 +84,8 @@ TEST(GameWindowFreeGames, ATriggerThatAwardsNoneKeepsTheWagerRowsAndShowsAnEmpty
     GameWindowRig rig(TriggeringSeed());
     GameWindow& f = *rig.window;
     AddHundredCredits(rig);
-    // As in any game after the first of a run, the count at the previous end of game is -1.
-    rig.S().freeGamesToGoBefore = -1;
+    // As in any game after the first of a run, no series stood at the previous end of game.
+    rig.S().freeGamesToGoBefore = kNoFreeGamesSeries;
     Click(rig, f.BetButton(1));
     rig.Settle();
     ASSERT_GE(f.Spin().GetScoring().ScatterCount(), 3);
@@ -186,7 +186,7 @@ TEST(GameWindowFreeGames, ASeriesWaitsForItsButtonThenPlaysEachGameAfterTheTimer
     Click(rig, f.BetButton(1));
     ASSERT_TRUE(f.Spinning());
     EXPECT_FALSE(f.freeGamesInfo.Visible());
-    EXPECT_EQ(rig.S().freeGamesToGo, -1);
+    EXPECT_EQ(rig.S().freeGamesToGo, kNoFreeGamesSeries);
     rig.Settle();
 }
 

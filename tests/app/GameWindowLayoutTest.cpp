@@ -74,7 +74,7 @@ TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
     GameWindow& f = *rig.window;
     const GameState& s = rig.S();
 
-    EXPECT_EQ(s.freeGamesToGo, -1);
+    EXPECT_EQ(s.freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_FALSE(s.autoplayOn);
     EXPECT_EQ(s.linesPlayed, 1);
     EXPECT_EQ(s.betPerLine, 1);

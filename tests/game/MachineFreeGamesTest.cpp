@@ -39,7 +39,7 @@ TEST(MachineFreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGam
     m.AddCredits(20);
     ASSERT_TRUE(m.PlayWholeGame(1));
     m.Poll();
-    ASSERT_EQ(m.S().freeGamesToGo, -1);
+    ASSERT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
 
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
@@ -59,7 +59,7 @@ TEST(MachineFreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGam
     const std::int64_t played = m.Meters().played;
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.Meters().played, played + 1) << "the next game is paid";
-    EXPECT_EQ(m.S().freeGamesToGo, -1);
+    EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     m.FinishGame();
     EXPECT_EQ(m.GamesPlayed(), 3);
@@ -119,7 +119,7 @@ TEST(MachineFreeGames, AWholeSeriesPlaysWithoutAStakeOnceReleased)
     // The next paid game ends the series.
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.Meters().played, meters.played + 1);
-    EXPECT_EQ(m.S().freeGamesToGo, -1);
+    EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     m.Poll();
     EXPECT_EQ(m.S().freeGamesWon, 0);

@@ -74,7 +74,7 @@ TEST_P(MachineGameTypeSeries, ASeriesWonInOneTypeEndsWithTheSwitch)
     ASSERT_TRUE(m.View().TimerRunning(MachineTimer::FreeGames)) << "the first free game is due";
 
     m.SwitchType(playedIn);
-    EXPECT_EQ(m.S().freeGamesToGo, -1);
+    EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_FALSE(m.View().TimerRunning(MachineTimer::FreeGames));
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     if (playedIn == GameType::Credits)
@@ -86,7 +86,7 @@ TEST_P(MachineGameTypeSeries, ASeriesWonInOneTypeEndsWithTheSwitch)
     for (int game = 1; game <= 3; ++game) {
         SCOPED_TRACE(game);
         ASSERT_TRUE(m.PlayWholeGame(1));
-        EXPECT_EQ(m.S().freeGamesToGo, -1);
+        EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
         EXPECT_EQ(m.Check(), "");
     }
     if (playedIn == GameType::Credits)
