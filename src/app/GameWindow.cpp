@@ -178,8 +178,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     SpinLoop::Hooks hooks;
     hooks.onReelsStopped = [this] { m_machine.ReelsStopped(); };
     hooks.keepSpinning = [this] { return m_running; };
-    m_spin = std::make_unique<SpinLoop>(
-        m_loop, reelBox, m_reelRowOrder, m_random, m_counter, m_pictures.symbols, std::move(hooks));
+    m_spin = std::make_unique<SpinLoop>(m_loop, reelBox, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
     onUnload = [this] { HandleUnload(); };
     onKey = [this](Key key) { return OnKeyPressed(key); };

@@ -165,8 +165,7 @@ private:
     SettingsStore& m_store;
     Machine m_machine;
     SoundSwitch m_sound;
-    int m_reelRowOrder = 0; // the row order the reels on the screen stopped (or spin) in
-    bool m_running = true;  // false once the window system or Quit ends the program
+    bool m_running = true; // false once the window system or Quit ends the program
 
 public:
     // ---- Controls, in painting order (later ones on top) -----------------------------------

@@ -140,14 +140,14 @@ void GameWindow::ShowGameRunning(bool running)
 
 void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int rowOrder)
 {
-    m_reelRowOrder = rowOrder;
+    m_spin->SetRowOrder(rowOrder);
     m_spin->SetUpSpin(startStops, kSymbolsToAnimate);
     m_spin->Timer().SetEnabled(true);
 }
 
 void GameWindow::ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder)
 {
-    m_reelRowOrder = rowOrder;
+    m_spin->SetRowOrder(rowOrder);
     m_spin->ShowStopped(stopStops);
     RequestRepaint();
 }

@@ -139,7 +139,7 @@ TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
         // The window holds the same fifteen symbols under every row order.
         const int scatters = scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild);
         ASSERT_EQ(scatters, expected.scatterCount);
-        rig.rowOrder = 1 + (order % 6);
+        rig.SetRowOrder(1 + (order % 6));
         ASSERT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), scatters);
     }
 }
