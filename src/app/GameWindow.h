@@ -144,8 +144,7 @@ private:
     void OnDoubleUpClicked();
     void OnQuitClicked();
     bool OnKeyPressed(Key key);
-    // Opens the operator menu; `stakeShort` when it opens because the stake is more than the credits.
-    void ShowMenu(bool stakeShort);
+    void ShowMenu(MenuReason reason);
     // The line that says to add credits shows at 0 credits between games in the Credits type.
     void UpdateAddCreditsHint();
     // The sound button's caption follows the switch, and so does the menu's choice.

@@ -36,7 +36,7 @@ void GameWindow::OnLinesClicked(int button)
 void GameWindow::OnMenuClicked()
 {
     if (m_machine.State().GameIdle())
-        ShowMenu(false);
+        ShowMenu(MenuReason::Asked);
 }
 
 void GameWindow::OnScoreCardClicked()
@@ -170,9 +170,9 @@ void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
 
 void GameWindow::PlaySound(std::string_view fileName) { m_loop.PlaySound(std::string(fileName), MissingSound::Silent); }
 
-void GameWindow::OpenMenu() { ShowMenu(true); }
+void GameWindow::OpenMenu() { ShowMenu(MenuReason::StakeShort); }
 
-void GameWindow::ShowMenu(bool stakeShort)
+void GameWindow::ShowMenu(MenuReason reason)
 {
     if (!m_menu) {
         auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, &m_sound);
@@ -182,7 +182,7 @@ void GameWindow::ShowMenu(bool stakeShort)
         }
         m_menu = std::move(made.Value());
     }
-    m_menu->Open(stakeShort);
+    m_menu->Open(reason);
 }
 
 Timer& GameWindow::MachineTimerOf(MachineTimer timer)

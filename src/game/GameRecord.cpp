@@ -179,7 +179,7 @@ std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
     return game;
 }
 
-RecalledGame RecallOf(const GameInProgress& game, bool recovered)
+RecalledGame RecallOf(const GameInProgress& game, GameEnding ending)
 {
     const GamePlayed& played = game;
     RecalledGame recalled;
@@ -189,7 +189,7 @@ RecalledGame RecallOf(const GameInProgress& game, bool recovered)
     recalled.lineWins = score.lineWins;
     recalled.scatterPay = score.scatterPay;
     recalled.win = SpinCredits(score, game.linesPlayed, game.betPerLine);
-    recalled.recovered = recovered;
+    recalled.recovered = ending == GameEnding::CompletedAtStart;
     return recalled;
 }
 

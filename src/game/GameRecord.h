@@ -75,8 +75,12 @@ struct RecalledGame : GamePlayed {
     bool operator==(const RecalledGame&) const = default;
 };
 
+// How a game came to its end: played through, or completed at a start after the program had ended
+// mid-game.
+enum class GameEnding { Played, CompletedAtStart };
+
 // The journal entry of a stopped game, scored from its record.
-RecalledGame RecallOf(const GameInProgress& game, bool recovered);
+RecalledGame RecallOf(const GameInProgress& game, GameEnding ending);
 std::string FormatRecalledGame(const RecalledGame& game);
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text);
 

@@ -321,7 +321,7 @@ Recovery MachineRecord::Recover()
             if (const std::string disagreement = GameDisagreement(e, *e.game); !disagreement.empty()) {
                 notTaken.push_back("the game in progress was not completed: " + disagreement);
             } else {
-                RecalledGame completed = RecallOf(*e.game, true);
+                RecalledGame completed = RecallOf(*e.game, GameEnding::CompletedAtStart);
                 if (e.game->gameType == GameType::Credits)
                     recovery.money.pendingWin = SaturatingAdd(recovery.money.pendingWin, completed.win);
                 PushGame(edit, completed);

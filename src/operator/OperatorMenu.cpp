@@ -188,10 +188,10 @@ velmora::Frame& OperatorMenu::SoundFrame() { return m_controls->soundFrame; }
 OptionButton& OperatorMenu::SoundOption(bool on) { return on ? m_controls->soundOnOption : m_controls->soundOffOption; }
 Label& OperatorMenu::ShortfallLabel() { return m_controls->shortfallLabel; }
 
-void OperatorMenu::Open(bool stakeShort)
+void OperatorMenu::Open(MenuReason reason)
 {
     ShowSound();
-    UpdateShortfall(stakeShort);
+    UpdateShortfall(reason);
     Show();
 }
 
@@ -209,13 +209,13 @@ void OperatorMenu::SelectSound(bool on)
     ShowSound();
 }
 
-void OperatorMenu::UpdateShortfall(bool stakeShort)
+void OperatorMenu::UpdateShortfall(MenuReason reason)
 {
     Label& line = m_controls->shortfallLabel;
     const GameState& state = m_machine.State();
     const std::int64_t stake = state.Stake();
     const bool shortNow = state.gameType == GameType::Credits && SaturatingAdd(state.credits, state.pendingWin) < stake;
-    if (!stakeShort || !shortNow) {
+    if (reason != MenuReason::StakeShort || !shortNow) {
         line.SetVisible(false);
         return;
     }
@@ -286,7 +286,7 @@ void OperatorMenu::AddCredits()
     m_machine.AddCredits(m_amount);
     // The line about a stake the credits could not cover goes once they do.
     if (m_controls->shortfallLabel.Visible())
-        UpdateShortfall(true);
+        UpdateShortfall(MenuReason::StakeShort);
 }
 
 void OperatorMenu::TakeOutCredits()

@@ -104,7 +104,7 @@ Justified WhatTheFileJustifies(const SettingsStore& store)
         justified.pending
             = std::max<Wide>(std::max<Wide>(newest->win, newest->gambleResult.value_or(0)), AfterCards(*newest));
     if (const auto game = ParseGameInProgress(store.Read(kMeterApplication, kMachineSection, kGameInProgressKey, "")))
-        justified.pending += RecallOf(*game, true).win;
+        justified.pending += RecallOf(*game, GameEnding::CompletedAtStart).win;
     return justified;
 }
 

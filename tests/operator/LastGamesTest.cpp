@@ -56,7 +56,7 @@ RecalledGame RecordedGame(std::int64_t time, std::array<int, kReelCount> startSt
     game.stake = std::int64_t(lines) * bet;
     game.startStops = startStops;
     game.rowOrder = rowOrder;
-    return RecallOf(game, recovered);
+    return RecallOf(game, recovered ? GameEnding::CompletedAtStart : GameEnding::Played);
 }
 
 // The first game of a fixed sequence of draws whose window satisfies `want`.
