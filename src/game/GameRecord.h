@@ -7,7 +7,7 @@
 
 #include "game/Gamble.h"
 #include "game/GameType.h"
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // something the machine has already done to its own state, which the view may read back.
 
 #include "game/GameType.h"
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <string>

@@ -16,8 +16,8 @@
 
 #include "game/CreditMeters.h"
 #include "game/GameType.h"
+#include "paytable/PayMath.h"
 #include "platform/SettingsStore.h"
-#include "scoring/PayMath.h"
 #include "support/StoredMeters.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 
 #include "game/GameState.h"
 #include "game/Machine.h"
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <cstdint>
