@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every #include "folder/File.h" in src/ and tools/velmora-math points down the layers:
 #
-  app  ->  doubleup, operator  ->  game, reelview  ->  platform (sdlhost above it)  ->  assets  ->  paytable
+#   app  ->  doubleup, operator  ->  game, reelview  ->  platform (sdlhost above it)  ->  assets  ->  paytable
 #
 # A folder may include itself and the folders listed for it in MAY_INCLUDE below; anything else
 # fails, unless the exact line is one of the CURRENT_EXCEPTIONS (upward includes the game still
