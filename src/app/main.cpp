@@ -196,8 +196,9 @@ int RunGame(const GameOptions& options)
     reporter.Watch(*window);
     loop.Run();
     // The window as the player sized it, for the next run in a window.
+    // A size the settings cannot keep is lost for the next run only; the store has said why.
     if (const auto size = (*sdlHost)->WindowedSize(); size && size != keptWindowSize)
-        WriteWindowSize(store, *size);
+        static_cast<void>(WriteWindowSize(store, *size));
     return 0;
 }
 

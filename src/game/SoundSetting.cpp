@@ -60,7 +60,8 @@ SoundSwitch::SoundSwitch(EventLoop& loop, SettingsStore& store) : m_loop(loop), 
 void SoundSwitch::Set(bool on)
 {
     m_loop.SetSoundOn(on);
-    WriteSoundOn(m_store, on);
+    // A choice the settings cannot keep still holds for this run; the store has said why.
+    static_cast<void>(WriteSoundOn(m_store, on));
     if (onChanged)
         onChanged();
 }

@@ -281,7 +281,7 @@ TEST(TheGamesCounter, MovesWithTheStakeAndItsOwnFileFollows)
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     MachineRig rig(WinningSeed());
     rig.AddCredits(100);
-    rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " " + std::to_string(kMax - 1));
+    ASSERT_TRUE(rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " " + std::to_string(kMax - 1)));
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_TRUE(rig.machine.PlayAtBet(1));
     EXPECT_EQ(rig.GamesPlayed(), kMax);

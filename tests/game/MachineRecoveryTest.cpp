@@ -338,7 +338,7 @@ TEST(Recovery, TheGamesCounterOneShortAfterAnEndBetweenTheStakeAndTheCountIsMade
     rig.machine.PlayAtBet(1);
     ASSERT_EQ(rig.GamesPlayed(), 1);
     // As if the program had ended after recording the game but before counting it.
-    rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " 0");
+    ASSERT_TRUE(rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " 0"));
     NextRun next(rig);
     EXPECT_EQ(rig.GamesPlayed(), 1);
 }
@@ -383,7 +383,7 @@ TEST(Recovery, ADamagedRecordIsKeptAsideAndTheCreditsComeBackFromTheMeters)
         rig.AddCredits(1000);
         rig.machine.PayOut(); // In 1000, Out 1000
         rig.AddCredits(250);  // In 1250: 250 held
-        rig.store.Write(kMeterApplication, kMachineSection, c.key, c.text);
+        ASSERT_TRUE(rig.store.Write(kMeterApplication, kMachineSection, c.key, c.text));
 
         NextRun next(rig);
         EXPECT_EQ(next.machine.State().credits, 250);
@@ -403,7 +403,7 @@ TEST(Recovery, MetersFromBeforeTheMachineKeptItsMoneyBecomeItsCredits)
     MachineRig rig;
     for (const auto& [key, value] : { std::pair { "CredIn", "5100" }, std::pair { "CredOut", "1764" },
              std::pair { "CredPlayed", "870" }, std::pair { "CredWon", "546" } })
-        rig.store.Write(kMeterApplication, kMeterSection, key, value);
+        ASSERT_TRUE(rig.store.Write(kMeterApplication, kMeterSection, key, value));
     NextRun next(rig);
     EXPECT_EQ(next.machine.State().credits, 3012);
     NextRun again(rig);

@@ -17,8 +17,8 @@ class Session {
 public:
     explicit Session(std::uint64_t seed) : m(seed, 2), m_choices(seed * 7919 + 1)
     {
-        m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "1000");
-        m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "77");
+        EXPECT_TRUE(m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "1000"));
+        EXPECT_TRUE(m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "77"));
         m.account = MoneyAccount(m.Meters(), 2);
     }
 

@@ -260,7 +260,7 @@ TEST(MachineStart, TheGamesCounterStartsAtOneAndReadsAValueWithoutItsBlank)
     ASSERT_TRUE(m.PlayWholeGame(1));
     EXPECT_EQ(m.rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 1");
 
-    m.rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, "41");
+    ASSERT_TRUE(m.rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, "41"));
     ASSERT_TRUE(m.PlayWholeGame(1));
     EXPECT_EQ(m.rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 42");
     EXPECT_EQ(m.Check(), "");

@@ -98,10 +98,10 @@ protected:
     // Writes the journal directly: `games` newest first; a text entry stands for a damaged one.
     void WriteJournal(const std::vector<std::string>& entries)
     {
-        m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
+        ASSERT_TRUE(m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
             for (std::size_t n = 0; n < entries.size(); ++n)
                 edit.Set(kLastGamesSection, LastGameKey(int(n) + 1), entries[n]);
-        });
+        }));
     }
 
     // Ten games a minute apart, the newest first.
