@@ -2,10 +2,10 @@
 
 #include "assets/AssetNames.h"
 #include "game/PersistentSettings.h"
+#include "platform/Stderr.h"
 
 #include <cmath>
 #include <ctime>
-#include <iostream>
 
 namespace velmora {
 
@@ -497,7 +497,7 @@ void Machine::Resume()
     m_startNotices.insert(m_startNotices.end(), recovery.notTaken.begin(), recovery.notTaken.end());
     m_startLeftMoneyAside = !recovery.notTaken.empty();
     for (const std::string& note : m_startNotices)
-        std::cerr << "velmora: " << note << '\n';
+        SayOnStderr(note);
     if (!recovery.written) {
         MoneyNotSaved();
         return;

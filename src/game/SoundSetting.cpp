@@ -1,10 +1,10 @@
 #include "game/SoundSetting.h"
 
 #include "game/PersistentSettings.h"
+#include "platform/Stderr.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -38,7 +38,7 @@ bool ReadSoundOn(const SettingsStore& store)
         return true;
     if (const auto on = ParseSwitch(text))
         return *on;
-    std::cerr << "velmora: the sound setting \"" << text << "\" is neither on nor off; the sound is on\n";
+    SayOnStderr("the sound setting \"" + text + "\" is neither on nor off; the sound is on");
     return true;
 }
 

@@ -8,9 +8,9 @@
 #include "platform/Label.h"
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
+#include "platform/Stderr.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 namespace velmora {
@@ -39,7 +39,7 @@ Picture LoadArrow(const std::filesystem::path& assetFolder, const char* name, Po
     auto loaded = Picture::Load(assetFolder / "operator" / name);
     if (loaded)
         return loaded.Value();
-    std::cerr << "velmora: " << loaded.ErrorMessage() << "; the operator menu draws its own arrow\n";
+    SayOnStderr(loaded.ErrorMessage() + "; the operator menu draws its own arrow");
     return DrawArrow(pointing);
 }
 
