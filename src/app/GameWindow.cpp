@@ -136,7 +136,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
     , m_store(store)
-    , m_machine(store, random, *this, machineOptions)
+    , m_machine(store, random, loop.GetHost(), *this, machineOptions)
     , m_sound(loop, store)
     , gameArea(this, kBackColor)
     , markerPictures(this, "These are the payline markers")

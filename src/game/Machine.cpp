@@ -5,7 +5,6 @@
 #include "platform/Stderr.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace velmora {
 
@@ -26,9 +25,10 @@ MoneyStep MeterStep(std::int64_t in, std::int64_t out, std::int64_t played, std:
 constexpr std::int64_t kMachineCreditFloat = 5000;
 } // namespace
 
-Machine::Machine(SettingsStore& store, Random& random, MachineView& view, MachineOptions options)
+Machine::Machine(SettingsStore& store, Random& random, WallClock& clock, MachineView& view, MachineOptions options)
     : m_store(store)
     , m_random(random)
+    , m_clock(clock)
     , m_view(view)
     , m_record(store)
     , m_options(options)
@@ -113,10 +113,9 @@ void Machine::PlayGame()
 
     // The stake, the banked win, the games counter and the game itself are recorded together
     // before the reels move.
-    m_gameInProgress
-        = GameInProgress { { std::int64_t(std::time(nullptr)), m_state.gameType, freeGame, m_state.linesPlayed,
-                               m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
-              m_startStops, 0 };
+    m_gameInProgress = GameInProgress { { m_clock.SecondsSince1970(), m_state.gameType, freeGame, m_state.linesPlayed,
+                                            m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
+        m_startStops, 0 };
     MoneyStep start = MeterStep(0, 0, staked, banked);
     start.gameStarted = m_gameInProgress;
     Save(start);

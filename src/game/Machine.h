@@ -16,6 +16,7 @@
 #include "paytable/PayMath.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/WallClock.h"
 
 #include <array>
 #include <cstdint>
@@ -33,8 +34,9 @@ struct MachineOptions {
 class Machine {
 public:
     // `random` must already be seeded (from the operating system's entropy in the game, from a
-    // fixed seed in tests). The view is told nothing until the first action.
-    Machine(SettingsStore& store, Random& random, MachineView& view, MachineOptions options = {});
+    // fixed seed in tests). `clock` dates the games of the journal (the host in the game, a fixed
+    // clock in tests). The view is told nothing until the first action.
+    Machine(SettingsStore& store, Random& random, WallClock& clock, MachineView& view, MachineOptions options = {});
 
     const GameState& State() const { return m_state; }
     GamePhase Phase() const { return m_state.phase; }
@@ -151,6 +153,7 @@ private:
 
     SettingsStore& m_store;
     Random& m_random;
+    WallClock& m_clock;
     MachineView& m_view;
     MachineRecord m_record;
     std::optional<Gamble> m_gamble; // while a win is gambled

@@ -409,6 +409,8 @@ SdlHost::~SdlHost() = default;
 
 Nanoseconds SdlHost::Now() { return SteadyNow(); }
 
+std::int64_t SdlHost::SecondsSince1970() { return std::int64_t(std::time(nullptr)); }
+
 SdlSound& SdlHost::Impl::Sound()
 {
     if (!sound)

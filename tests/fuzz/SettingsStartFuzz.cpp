@@ -174,9 +174,10 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         seed = (seed ^ data[i]) * 1099511628211ull;
     Random random(seed);
     RecordingView view;
+    FixedWallClock clock;
     std::int64_t leftOnTheMachine = 0;
     {
-        Machine machine(store, random, view);
+        Machine machine(store, random, clock, view);
         machine.Resume();
         if (machine.SaveFailed())
             return; // nothing taken, nothing written: the start said why
@@ -230,7 +231,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         leftOnTheMachine = machine.State().credits + machine.State().pendingWin;
     }
     // The next start finds what was left, and has nothing to say.
-    Machine next(store, random, view);
+    Machine next(store, random, clock, view);
     next.Resume();
     Expect(!next.SaveFailed(), "the next start could not write");
     // Where a figure is held at a 64-bit limit the file no longer accounts for every credit: the

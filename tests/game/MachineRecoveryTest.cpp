@@ -452,5 +452,23 @@ TEST(Recovery, TheJournalKeepsTheLastTenGamesNewestFirstWithTheirGambles)
     EXPECT_FALSE(two[1].recovered);
 }
 
+TEST(Recovery, EachGameOfTheJournalIsDatedByTheClockTheMachineIsGiven)
+{
+    MachineRig rig;
+    rig.AddCredits(100);
+    const std::int64_t dates[] = { 1'000'000'000, test::FixedWallClock::kStart, 4'102'444'800 };
+    for (const std::int64_t date : dates) {
+        rig.clock.seconds = date;
+        ASSERT_TRUE(rig.PlayWholeGame());
+    }
+    rig.clock.seconds = 5; // later readings of the clock change no game already recorded
+    for (const std::vector<RecalledGame>& games : { rig.machine.LastGames(), NextRun(rig).machine.LastGames() }) {
+        ASSERT_EQ(games.size(), 3u);
+        EXPECT_EQ(games[0].time, dates[2]);
+        EXPECT_EQ(games[1].time, dates[1]);
+        EXPECT_EQ(games[2].time, dates[0]);
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -86,12 +86,15 @@ inline std::string MeterText(const SettingsStore& store, const char* key)
 
 // The machine the menu works on, with a view that records what the machine shows.
 struct MenuMachine {
-    explicit MenuMachine(SettingsStore& store) : machine(store, random, view), state(MachineStateAccess::State(machine))
+    explicit MenuMachine(SettingsStore& store)
+        : machine(store, random, clock, view)
+        , state(MachineStateAccess::State(machine))
     {
     }
 
     RecordingView view;
     Random random { 1 };
+    FixedWallClock clock;
     Machine machine;
     GameState& state;
 };

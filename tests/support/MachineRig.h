@@ -8,6 +8,7 @@
 #include "game/PersistentSettings.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "support/FixedWallClock.h"
 #include "support/MachineStateAccess.h"
 #include "support/StoredMeters.h"
 #include "support/TempFolder.h"
@@ -118,7 +119,7 @@ struct MachineRig {
     explicit MachineRig(std::uint64_t seed = 1, MachineOptions options = {})
         : store(folder.Path() / "config")
         , random(seed)
-        , machine(store, random, view, options)
+        , machine(store, random, clock, view, options)
     {
     }
 
@@ -189,13 +190,16 @@ struct MachineRig {
     TempFolder folder;
     SettingsStore store;
     Random random;
+    FixedWallClock clock;
     RecordingView view;
     Machine machine;
 };
 
 // A machine started afresh on the rig's settings, as the next run of the program.
 struct NextRun {
-    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99) : random(seed), machine(rig.store, random, view)
+    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99)
+        : random(seed)
+        , machine(rig.store, random, rig.clock, view)
     {
         machine.Resume();
     }
