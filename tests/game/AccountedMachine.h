@@ -169,12 +169,13 @@ public:
         return rig.machine.TakeWin();
     }
 
-    // What is wrong with the meters and the money held, held against the account; only between
-    // games (a game's win is the account's from its stop, the machine's from its end-of-game step).
+    // What is wrong with the meters and the money held, held against the account; not between a
+    // game's stop and its end-of-game step (its win is the account's from the stop, the machine's
+    // from the end of game).
     std::string Check()
     {
-        if (!S().GameIdle())
-            return "checked while a game is in progress";
+        if (S().phase == GamePhase::EndOfGame)
+            return "checked between the reels' stop and the end of game";
         MoneyShown shown;
         if (Type() == GameType::Credits) {
             shown.credits = S().credits;
