@@ -18,13 +18,13 @@
 namespace velmora {
 namespace {
 
-using testing::AddHundredCredits;
-using testing::Click;
-using testing::Credits;
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
-using testing::PredictFirstGame;
+using test::AddHundredCredits;
+using test::Click;
+using test::Credits;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
+using test::PredictFirstGame;
 
 // Runs `look` on every millisecond tick from now on, inside nested loops too (the spin, a modal
 // window); it never ends.

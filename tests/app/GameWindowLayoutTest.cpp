@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-using testing::GameWindowRig;
+using test::GameWindowRig;
 
 Rect ScreenRectOf(const Control& control) { return control.ScreenRect(); }
 

@@ -13,13 +13,13 @@
 namespace velmora {
 namespace {
 
-using testing::AddHundredCredits;
-using testing::Click;
-using testing::Credits;
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
-using testing::PredictFirstGame;
+using test::AddHundredCredits;
+using test::Click;
+using test::Credits;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
+using test::PredictFirstGame;
 
 TEST(GameWindowPlay, ABetClickStartsAGameAndTheWindowShowsItsStakeAndCredits)
 {

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 inline const std::filesystem::path kAssetFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 
@@ -254,4 +254,4 @@ inline void AddHundredCredits(GameWindowRig& rig)
     ASSERT_EQ(rig.S().credits, 100);
 }
 
-} // namespace velmora::testing
+} // namespace velmora::test

@@ -17,9 +17,9 @@
 namespace velmora {
 namespace {
 
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
 
 enum class Front { Main, Menu, LastGames, DoubleUp, ScoreCard };
 enum class Moment {

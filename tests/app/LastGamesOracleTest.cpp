@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 constexpr Pixel kFrameRed = Rgb(255, 0, 0);
@@ -174,4 +174,4 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
 }
 
 } // namespace
-} // namespace velmora::testing
+} // namespace velmora::test

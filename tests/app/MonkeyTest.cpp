@@ -11,7 +11,7 @@
 // games and clicks; by default 1000 games and 100 000 clicks, in the sanitizer build as well);
 // VELMORA_MONKEY_SEED picks another session.
 
-#include "LateFeaturesSupport.h"
+#include "GameSession.h"
 #include "doubleup/DoubleUpWindow.h"
 #include "game/MoneyAccount.h"
 #include "game/PersistentSettings.h"
@@ -22,7 +22,7 @@
 #include <sstream>
 #include <vector>
 
-namespace velmora::latefeatures {
+namespace velmora::test {
 namespace {
 
 constexpr std::int64_t kDefaultGames = 1000;
@@ -403,4 +403,4 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
 }
 
 } // namespace
-} // namespace velmora::latefeatures
+} // namespace velmora::test

@@ -24,7 +24,7 @@
 namespace velmora {
 namespace {
 
-using testing::GameWindowRig;
+using test::GameWindowRig;
 
 constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
 
@@ -186,7 +186,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
 TEST(TextFit, TheLongestMessagesShowWhole)
 {
     // A settings folder deep down a long path, named in the messages.
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     std::filesystem::path config = folder.Path();
     for (int level = 0; level < 4; ++level)
         config /= "a-folder-with-a-rather-long-name-that-a-player-might-choose-" + std::to_string(level);
@@ -195,7 +195,7 @@ TEST(TextFit, TheLongestMessagesShowWhole)
     std::ofstream(config / "Velmora.ini") << "[meters]\nCredIn=500\n\x01noise\n[machine]\nCredits=500\n";
     std::ofstream(config / "Games.ini") << "[Quorrel]\n\x02noise\n";
 
-    testing::GameOnFolder game(config, 1, [](HeadlessHost& host) { host.ScriptAnswer(MessageBoxResult::Ok); });
+    test::GameOnFolder game(config, 1, [](HeadlessHost& host) { host.ScriptAnswer(MessageBoxResult::Ok); });
     ASSERT_EQ(game.host.MessageBoxes().size(), 1u);
     ASSERT_GT(game.window->State().credits, 0);
 

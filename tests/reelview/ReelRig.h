@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 inline constexpr Pixel kBack = Rgb(64, 64, 64);
 inline constexpr int kTargetWidth = 728;
@@ -160,4 +160,4 @@ struct ReelRig {
     Nanoseconds spinStart = 0;
 };
 
-} // namespace velmora::testing
+} // namespace velmora::test

@@ -9,10 +9,10 @@
 namespace velmora {
 namespace {
 
-using testing::kBack;
-using testing::PatternPicture;
-using testing::PatternPixel;
-using testing::ReelRig;
+using test::kBack;
+using test::PatternPicture;
+using test::PatternPixel;
+using test::ReelRig;
 
 int StripSymbol(int reel, int stop) { return ReelStrip(reel)[std::size_t(WrapStop(stop) - 1)]; }
 

@@ -9,8 +9,8 @@
 namespace velmora {
 namespace {
 
-using testing::FindStops;
-using testing::ReelRig;
+using test::FindStops;
+using test::ReelRig;
 
 int OwnWin(const SpinScore& score, int line) { return score.lineWins[std::size_t(line - 1)] - score.scatterPay; }
 

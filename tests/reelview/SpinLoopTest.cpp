@@ -9,8 +9,8 @@
 namespace velmora {
 namespace {
 
-using testing::FindStops;
-using testing::ReelRig;
+using test::FindStops;
+using test::ReelRig;
 
 std::vector<Nanoseconds> StopSoundTimes(const HeadlessHost& host)
 {

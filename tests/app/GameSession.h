@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-namespace velmora::latefeatures {
+namespace velmora::test {
 
 inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 inline constexpr Nanoseconds kMs = kMillisecond;
@@ -135,4 +135,4 @@ public:
     std::unique_ptr<GameWindow> window;
 };
 
-} // namespace velmora::latefeatures
+} // namespace velmora::test

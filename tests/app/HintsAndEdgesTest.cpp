@@ -20,9 +20,9 @@
 namespace velmora {
 namespace {
 
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
 
 bool Overlap(Rect a, Rect b) { return !Intersect(a, b).IsEmpty(); }
 
@@ -187,7 +187,7 @@ TEST(SoundSwitch, OffPlaysNothingIsKeptAndTheMenuShowsAndChangesIt)
 
     // The next run on the same settings starts with the sound off.
     HeadlessHost host;
-    EventLoop loop(host, testing::kAssetFolder / "fonts");
+    EventLoop loop(host, test::kAssetFolder / "fonts");
     SoundSwitch again(loop, rig.store);
     EXPECT_FALSE(loop.SoundOn());
 }
@@ -211,7 +211,7 @@ TEST(SoundSwitch, TheMainWindowShowsItsStateAndAClickOnItSwitchesIt)
     shows("Sound: off");
     EXPECT_FALSE(rig.loop.SoundOn());
 
-    testing::Click(rig, f.soundButton);
+    test::Click(rig, f.soundButton);
     shows("Sound: on");
     EXPECT_TRUE(rig.loop.SoundOn());
     EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "on");
@@ -220,18 +220,18 @@ TEST(SoundSwitch, TheMainWindowShowsItsStateAndAClickOnItSwitchesIt)
     f.menuButton.PerformClick();
     f.Menu()->SoundOption(false).PerformClick();
     shows("Sound: off");
-    testing::Click(rig, f.soundButton);
+    test::Click(rig, f.soundButton);
     EXPECT_TRUE(f.Menu()->SoundOption(true).Value());
 
     // A run that starts with the sound kept off says so at once.
     ASSERT_TRUE(WriteSoundOn(rig.store, false));
-    const testing::GameOnFolder again(rig.store.Folder());
+    const test::GameOnFolder again(rig.store.Folder());
     EXPECT_EQ(again.window->soundButton.Caption(), "Sound: off");
 }
 
 TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     SettingsStore store(folder.Path());
     ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "500"));
     struct ReadCase {
@@ -255,7 +255,7 @@ TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsRep
 
 TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadStays)
 {
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     const std::filesystem::path config = folder.Path() / "config";
     std::filesystem::create_directories(config);
     // A line with a control character cannot be read; the meters and the money around it can.
@@ -264,12 +264,12 @@ TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadSta
     // Starts the game on the folder as main does; what the message boxes said, and the credits.
     const auto start = [&] {
         HeadlessHost host(800, 600);
-        EventLoop loop(host, testing::kAssetFolder / "fonts");
+        EventLoop loop(host, test::kAssetFolder / "fonts");
         SettingsStore store(config);
         Random random(1);
         HostCounter counter(host);
         host.ScriptAnswer(MessageBoxResult::Ok);
-        auto made = GameWindow::Create(loop, store, random, counter, testing::kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, counter, test::kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         std::vector<std::string> said;
@@ -363,8 +363,8 @@ TEST(PictureButtons, FillTheirButtonsAndShowTheGameBehindTheirTransparentCorners
 TEST(ScoreCardEdges, TheExitButtonAndTheKeysLineLieInsideTheCard)
 {
     HeadlessHost host;
-    EventLoop loop(host, testing::kAssetFolder / "fonts");
-    auto card = ScoreCardWindow::Create(loop, testing::kAssetFolder);
+    EventLoop loop(host, test::kAssetFolder / "fonts");
+    auto card = ScoreCardWindow::Create(loop, test::kAssetFolder);
     ASSERT_TRUE(card) << card.ErrorMessage();
     const Rect exit = (*card)->exitButton.Bounds();
     EXPECT_LE(exit.x + exit.w, ScoreCardPainter::kWidth - 8) << "inside the card's gold frame";
@@ -372,8 +372,8 @@ TEST(ScoreCardEdges, TheExitButtonAndTheKeysLineLieInsideTheCard)
 
     std::array<Picture, 13> symbols;
     for (int id = 0; id < 13; ++id)
-        symbols[std::size_t(id)] = *Picture::Load(testing::kAssetFolder / assets::SymbolPicture(id).path);
-    const Picture title = *Picture::Load(testing::kAssetFolder / assets::kTitle.path);
+        symbols[std::size_t(id)] = *Picture::Load(test::kAssetFolder / assets::SymbolPicture(id).path);
+    const Picture title = *Picture::Load(test::kAssetFolder / assets::kTitle.path);
     ScoreCardPainter painter(loop.Fonts(), symbols, title);
     painter.Paint();
     int found = 0;
