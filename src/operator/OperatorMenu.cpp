@@ -185,7 +185,8 @@ CommandButton& OperatorMenu::AmountUpButton() { return m_controls->amountUpButto
 CommandButton& OperatorMenu::AmountDownButton() { return m_controls->amountDownButton; }
 CommandButton& OperatorMenu::ExitButton() { return m_controls->exitButton; }
 velmora::Frame& OperatorMenu::SoundFrame() { return m_controls->soundFrame; }
-OptionButton& OperatorMenu::SoundOption(bool on) { return on ? m_controls->soundOnOption : m_controls->soundOffOption; }
+OptionButton& OperatorMenu::SoundOnOption() { return m_controls->soundOnOption; }
+OptionButton& OperatorMenu::SoundOffOption() { return m_controls->soundOffOption; }
 Label& OperatorMenu::ShortfallLabel() { return m_controls->shortfallLabel; }
 
 void OperatorMenu::Open(MenuReason reason)
@@ -198,7 +199,7 @@ void OperatorMenu::Open(MenuReason reason)
 void OperatorMenu::ShowSound()
 {
     const bool on = m_sound ? m_sound->On() : GetLoop().SoundOn();
-    SoundOption(on).SetValue(true);
+    (on ? SoundOnOption() : SoundOffOption()).SetValue(true);
 }
 
 void OperatorMenu::SelectSound(bool on)
@@ -231,7 +232,7 @@ bool OperatorMenu::OnKeyPressed(Key key)
         return GetLoop().ClickFromKey(m_controls->exitButton);
     // The sound key is the choice that is not selected.
     if (key == Key::V)
-        return GetLoop().ClickFromKey(SoundOption(!m_controls->soundOnOption.Value()));
+        return GetLoop().ClickFromKey(SoundOnOption().Value() ? SoundOffOption() : SoundOnOption());
     return false;
 }
 CommandButton& OperatorMenu::LastGamesButton() { return m_controls->lastGamesButton; }

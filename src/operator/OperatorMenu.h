@@ -68,7 +68,8 @@ public:
     CommandButton& AmountDownButton();
     CommandButton& ExitButton();
     velmora::Frame& SoundFrame();
-    OptionButton& SoundOption(bool on); // "On" or "Off"
+    OptionButton& SoundOnOption();
+    OptionButton& SoundOffOption();
     Label& ShortfallLabel();
 
     // Shows the menu. Opened for a stake short it says in one line that the chosen stake is more

@@ -174,15 +174,15 @@ TEST(SoundSwitch, OffPlaysNothingIsKeptAndTheMenuShowsAndChangesIt)
 
     f.menuButton.PerformClick();
     OperatorMenu& menu = *f.Menu();
-    EXPECT_TRUE(menu.SoundOption(false).Value());
-    EXPECT_FALSE(menu.SoundOption(true).Value());
-    menu.SoundOption(true).PerformClick();
+    EXPECT_TRUE(menu.SoundOffOption().Value());
+    EXPECT_FALSE(menu.SoundOnOption().Value());
+    menu.SoundOnOption().PerformClick();
     EXPECT_TRUE(rig.loop.SoundOn());
     EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "on");
     // The key while the menu is open: the menu follows.
     rig.host.PressKey(rig.Now(), Key::V);
     rig.RunFor(5);
-    EXPECT_TRUE(menu.SoundOption(false).Value());
+    EXPECT_TRUE(menu.SoundOffOption().Value());
     menu.ExitButton().PerformClick();
 
     // The next run on the same settings starts with the sound off.
@@ -218,10 +218,10 @@ TEST(SoundSwitch, TheMainWindowShowsItsStateAndAClickOnItSwitchesIt)
 
     // The menu's choice and the button follow each other.
     f.menuButton.PerformClick();
-    f.Menu()->SoundOption(false).PerformClick();
+    f.Menu()->SoundOffOption().PerformClick();
     shows("Sound: off");
     test::Click(rig, f.soundButton);
-    EXPECT_TRUE(f.Menu()->SoundOption(true).Value());
+    EXPECT_TRUE(f.Menu()->SoundOnOption().Value());
 
     // A run that starts with the sound kept off says so at once.
     ASSERT_TRUE(WriteSoundOn(rig.store, false));
@@ -411,8 +411,8 @@ TEST(MenuEdges, TheAmountIsClearOfAddCreditsAndEveryControlInside)
     EXPECT_LE(font->Measure("999000").width, menu.AmountLabel().Width()) << "a large amount still fits";
 
     const Rect client = menu.ClientRect();
-    for (Control* control : std::initializer_list<Control*> { &menu.SoundFrame(), &menu.SoundOption(true),
-             &menu.SoundOption(false), &menu.ShortfallLabel(), &menu.ExitButton(), &menu.CreditsFrame() }) {
+    for (Control* control : std::initializer_list<Control*> { &menu.SoundFrame(), &menu.SoundOnOption(),
+             &menu.SoundOffOption(), &menu.ShortfallLabel(), &menu.ExitButton(), &menu.CreditsFrame() }) {
         const Rect r = control->ScreenRect();
         EXPECT_TRUE(Intersect(r, client) == r) << "control at " << control->Left() << ", " << control->Top();
     }
