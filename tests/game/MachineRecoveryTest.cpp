@@ -248,7 +248,15 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     rig.machine.PlayAtBet(2);
     ASSERT_TRUE(rig.view.reelsSpinning);
 
+    ::testing::internal::CaptureStderr();
     NextRun next(rig, 12345);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // What the start recovered is said on stderr, one line for each notice.
+    ASSERT_FALSE(next.machine.StartNotices().empty());
+    std::string notices;
+    for (const std::string& notice : next.machine.StartNotices())
+        notices += "velmora: " + notice + "\n";
+    EXPECT_EQ(said, notices);
     EXPECT_EQ(next.view.spins, 0) << "no new spin";
     ASSERT_TRUE(next.view.stoppedReels.has_value());
     EXPECT_EQ(*next.view.stoppedReels, game.stopStops);
