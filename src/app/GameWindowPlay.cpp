@@ -115,10 +115,10 @@ void GameWindow::OnPoll()
 
 void GameWindow::GameTypeChanged(GameType type)
 {
-    const bool percentType = type == GameType::Percent;
-    creditsCaption.SetCaption(percentType ? "Played" : "Credits");
+    const bool percent = type == GameType::Percent;
+    creditsCaption.SetCaption(percent ? "Played" : "Credits");
     for (Label* label : { &returnCaption, &returnFigure, &percentCaption, &percentFigure, &percentSign })
-        label->SetVisible(percentType);
+        label->SetVisible(percent);
     UpdateAddCreditsHint();
 }
 
