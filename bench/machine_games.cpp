@@ -15,6 +15,7 @@
 #include "game/PersistentSettings.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Random.h"
+#include "support/FixedWallClock.h"
 #include "support/QuietView.h"
 
 #include <algorithm>
@@ -69,8 +70,9 @@ MachineRun Play(std::uint64_t seed, std::int64_t games)
     MemorySettingsStore store;
     Random random(seed);
     Random player(seed * 7919 + 17);
+    test::FixedWallClock clock;
     test::QuietView view;
-    Machine machine(store, random, view);
+    Machine machine(store, random, clock, view);
     machine.Resume();
     const auto chance = [&](int oneIn) { return player.Choose(oneIn) == 1; };
 
@@ -82,7 +84,7 @@ MachineRun Play(std::uint64_t seed, std::int64_t games)
         if (chance(25))
             machine.ChooseLines(kLineChoices[std::size_t(player.Choose(int(kLineChoices.size())) - 1)]);
         const int bet = kBetsPerLine[std::size_t(player.Choose(int(kBetsPerLine.size())) - 1)];
-        if (state.credits + state.lastWin < state.linesPlayed * bet)
+        if (state.credits + state.pendingWin < state.linesPlayed * bet)
             machine.AddCredits(10'000);
         machine.PlayAtBet(bet);
         if (!view.reelsSpinning)

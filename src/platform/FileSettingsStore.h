@@ -44,7 +44,8 @@ public:
     // Reads the application's file, hands it to `edit` and writes the result, in one step under the
     // store's lock and one atomic file replacement. Under the lock no other process or store
     // object writes the folder in between.
-    bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit) override;
+    [[nodiscard]] bool Transact(
+        const std::string& application, const std::function<void(SettingsEdit&)>& edit) override;
 
     // From now on a Transact on `application` (and so Write and Update) fails, writing nothing
     // and saying why in LastFailure ("the settings folder <path> is gone", "... was removed or

@@ -21,7 +21,8 @@ class MemorySettingsStore : public SettingsStore {
 public:
     std::string Read(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue) const override;
-    bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit) override;
+    [[nodiscard]] bool Transact(
+        const std::string& application, const std::function<void(SettingsEdit&)>& edit) override;
     // A guarded Transact on `application` fails ("... were removed or replaced while the game ran",
     // "... were made by another writer while the game ran") once another writer (Replace, Remove)
     // has changed the settings this store object last read or wrote; its own writes keep the guard.

@@ -1,12 +1,12 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/SettingsText.h"
+#include "platform/Stderr.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace velmora {
 
@@ -333,14 +333,14 @@ std::string Excerpt(std::string_view text, std::size_t max)
 bool SettingsStore::Fail(const std::string& where, const std::string& what)
 {
     m_lastFailure = where + ": " + what;
-    std::cerr << "velmora: " << m_lastFailure << '\n';
+    SayOnStderr(m_lastFailure);
     return false;
 }
 
 void SettingsStore::NoteSetAside(const std::string& where, const std::string& what)
 {
     m_setAside.push_back(where + ": " + what);
-    std::cerr << "velmora: " << m_setAside.back() << '\n';
+    SayOnStderr(m_setAside.back());
 }
 
 bool SettingsStore::Write(

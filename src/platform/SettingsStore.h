@@ -67,14 +67,15 @@ public:
 
     virtual std::string Read(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue) const = 0;
-    // Returns false when nothing was written (the store keeps its old content).
-    bool Write(
+    // Returns false when nothing was written (the store keeps its old content; why is in
+    // LastFailure).
+    [[nodiscard]] bool Write(
         const std::string& application, const std::string& section, const std::string& key, const std::string& value);
     // Reads the value (`defaultValue` when it is missing), hands it to `change` and writes what
     // that returns, all in one step: no other writer comes in between, so concurrent
     // read-add-write updates are all kept. `change` must not use the store. Returns false when
     // nothing was written.
-    bool Update(const std::string& application, const std::string& section, const std::string& key,
+    [[nodiscard]] bool Update(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change);
 
     // Reads the application's settings, hands them to `edit` and stores the result in one atomic
@@ -83,7 +84,8 @@ public:
     // when the settings could not be read (or their guard failed). A name or value the reader
     // could not read back fails the whole transaction. What an edit is about to lose (lines that
     // could not be read, a value SettingsEdit::KeepAside names) is set aside first.
-    virtual bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit) = 0;
+    [[nodiscard]] virtual bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
+        = 0;
 
     // From now on a Transact on `application` fails, writing nothing and saying why, when the
     // application's settings are no longer the ones this store object last read or wrote

@@ -26,6 +26,7 @@
 #include "platform/FileSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 #include "support/MachineRig.h"
+#include "support/MachineStateAccess.h"
 #include "support/QuietView.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,8 @@ private:
             if (freeGame)
                 ++m_result.counts.freeGames;
             else
-                m_result.games.Add(state.currentStake, machine.LastGameWin(), ExactGameReturn().at(state.linesPlayed));
+                m_result.games.Add(state.currentStake, MachineStateAccess::LastGameWin(machine),
+                    ExactGameReturn().at(state.linesPlayed));
             Checked("the reels stopped");
             return;
         }
@@ -238,7 +240,7 @@ private:
         }
         // A free game stakes nothing, but the machine plays it only while the credits would cover
         // the stake.
-        if (state.freeGamesToGo > 0 && state.credits + state.lastWin >= state.Stake()) {
+        if (state.freeGamesToGo > 0 && state.credits + state.pendingWin >= state.Stake()) {
             PlayFreeGame(countingUp);
             return;
         }
@@ -254,7 +256,7 @@ private:
     void PlayerOrOperator()
     {
         const GameState& state = m_machine.S();
-        const std::int64_t money = state.credits + state.lastWin;
+        const std::int64_t money = state.credits + state.pendingWin;
         if (money < state.Stake() || Chance(300)) {
             m_machine.AddCredits(OneOf(std::array { 100, 500, 2'000, 10'000 }));
             ++m_result.counts.creditsAdded;
@@ -270,7 +272,7 @@ private:
         } else if (Chance(120)) {
             Started(m_machine.ToggleAutoplay(), m_result.counts.autoplayGames);
             Checked("autoplay switched on");
-        } else if (state.doubleUpOffer > 0 && state.freeGamesToGo == -1 && Chance(2)) {
+        } else if (state.doubleUpOffer > 0 && state.freeGamesToGo == kNoFreeGamesSeries && Chance(2)) {
             if (!m_machine.Gamble())
                 return Fail("the double-up did not open on a win of " + std::to_string(state.doubleUpOffer));
             Checked("the double-up opened");
@@ -381,11 +383,12 @@ private:
             problem << "the stored credits " << credits
                     << " are not CredIn + CredWon - CredOut - CredPlayed = " << balance << "; ";
         const std::int64_t gambledNow = machine.OpenGamble() ? machine.OpenGamble()->Amount() : 0;
-        const std::int64_t pendingNow = machine.WinBeingGambled() ? 0 : state.lastWin;
+        const std::int64_t pendingNow = machine.WinBeingGambled() ? 0 : state.pendingWin;
         if (credits != state.credits || pending != pendingNow || gambled != gambledNow)
             problem << "the machine holds credits " << state.credits << ", pending " << pendingNow << ", gambled "
                     << gambledNow << " but the record stores " << credits << ", " << pending << ", " << gambled << "; ";
-        if (state.GameIdle())
+        // The account takes a game's win from the reels' stop, the machine from its end of game.
+        if (state.phase != GamePhase::EndOfGame)
             problem << m_machine.Check(meters);
         return problem.str();
     }

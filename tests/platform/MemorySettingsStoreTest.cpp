@@ -211,13 +211,13 @@ TEST(MemorySettingsStore, AnEditThatThrowsLandsNothing)
 {
     MemorySettingsStore store;
     store.Replace("Velmora", "[a]\nk=1\nj=2\n");
-    EXPECT_THROW(store.Transact("Velmora",
+    EXPECT_THROW(static_cast<void>(store.Transact("Velmora",
                      [](SettingsEdit& e) {
                          e.Set("a", "k", "changed");
                          e.Remove("a", "j");
                          e.Set("b", "x", "1");
                          throw std::runtime_error("the edit gave up");
-                     }),
+                     })),
         std::runtime_error);
     EXPECT_EQ(store.Text("Velmora"), "[a]\nk=1\nj=2\n");
     EXPECT_EQ(store.Read("Velmora", "a", "j", "<none>"), "2");

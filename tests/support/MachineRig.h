@@ -9,6 +9,9 @@
 #include "platform/FileSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Random.h"
+#include "support/FixedWallClock.h"
+#include "support/MachineStateAccess.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -25,7 +28,7 @@ namespace velmora::test {
 class RecordingView : public MachineView {
 public:
     void FiguresChanged() override { ++figuresChanged; }
-    void GameTypeChanged(bool percentType) override { gameTypes.push_back(percentType); }
+    void GameTypeChanged(GameType type) override { gameTypes.push_back(type); }
     void ShowDoubleUpOffer(bool offered) override
     {
         offerShown = offered;
@@ -59,7 +62,7 @@ public:
     bool TimerRunning(MachineTimer timer) const { return timers[std::size_t(timer)]; }
 
     int figuresChanged = 0;
-    std::vector<bool> gameTypes;
+    std::vector<GameType> gameTypes;
     bool offerShown = false;
     int offerWithdrawals = 0;
     bool winFigureShown = true;
@@ -120,12 +123,14 @@ inline std::uint64_t SeedWhoseFirstGame(
 template<class Store, class View> struct BasicMachineRig {
     static constexpr bool kOnDisk = std::is_same_v<Store, FileSettingsStore>;
 
-    explicit BasicMachineRig(std::uint64_t seed = 1)
+    explicit BasicMachineRig(std::uint64_t seed = 1, MachineOptions options = {})
         : store(MakeStore())
         , random(seed)
-        , machine(store, random, view) { }
+        , machine(store, random, clock, view, options)
+    {
+    }
 
-    GameState& S() { return machine.StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(machine); }
 
     // The reels of the game in progress stop at once.
     void StopReels()
@@ -186,12 +191,13 @@ template<class Store, class View> struct BasicMachineRig {
         return started;
     }
 
-    std::int64_t Meter(const char* key) { return machine.Meters().Read(key); }
+    std::int64_t Meter(const char* key) { return ReadMeter(store, key); }
     std::int64_t GamesPlayed() const { return ReadGamesPlayed(store); }
 
     [[no_unique_address]] std::conditional_t<kOnDisk, TempFolder, std::monostate> folder;
     Store store;
     Random random;
+    FixedWallClock clock;
     View view;
     Machine machine;
 
@@ -209,7 +215,9 @@ using MachineRig = BasicMachineRig<FileSettingsStore, RecordingView>;
 
 // A machine started afresh on the rig's settings, as the next run of the program.
 struct NextRun {
-    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99) : random(seed), machine(rig.store, random, view)
+    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99)
+        : random(seed)
+        , machine(rig.store, random, rig.clock, view)
     {
         machine.Resume();
     }

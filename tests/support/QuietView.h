@@ -15,7 +15,7 @@ namespace velmora::test {
 class QuietView : public MachineView {
 public:
     void FiguresChanged() override { }
-    void GameTypeChanged(bool) override { }
+    void GameTypeChanged(GameType) override { }
     void ShowDoubleUpOffer(bool) override { }
     void ShowWinFigure(bool) override { }
     void ShowAutoplay(bool) override { }
