@@ -502,6 +502,8 @@ void GameWindow::FiguresChanged()
     SetFigureLabel(machineCreditFigure, FormatFigure(state.machineCredit));
     SetFigureLabel(debugScoredFigure, FormatFigure(state.debugScored));
     UpdateAddCreditsHint();
+    if (m_menu && m_menu->Visible())
+        m_menu->ShowReturn();
 }
 
 std::string GameWindow::PercentFigureText(double percent)

@@ -19,6 +19,8 @@ struct MeterChanges {
     std::int64_t out = 0;
     std::int64_t played = 0;
     std::int64_t won = 0;
+    std::int64_t gambled = 0;        // a win taken into the double-up
+    std::int64_t gambleReturned = 0; // what a gamble ended with
 };
 
 class CreditMeters {
@@ -27,6 +29,12 @@ public:
     static constexpr const char* kCredOut = "CredOut";
     static constexpr const char* kCredPlayed = "CredPlayed";
     static constexpr const char* kCredWon = "CredWon";
+    // The double-up's own two meters, beside the four: the credits taken into gambles and the
+    // credits the gambles ended with. They stand outside the money identity (a gamble's result
+    // enters CredWon when it is banked, like any win), and tell the base game's return apart
+    // from the double-up's. A file from before them has neither; they read as 0 there.
+    static constexpr const char* kCredGambled = "CredGambled";
+    static constexpr const char* kCredGambleReturned = "CredGambleReturned";
 
     explicit CreditMeters(SettingsStore& store);
 
@@ -40,7 +48,7 @@ public:
     // The stored value of a meter as the operations read it (0 when missing or damaged).
     std::int64_t Read(const char* key) const;
 
-    // Adds `changes` to the four meters inside a transaction of the meters' file, so that they are
+    // Adds `changes` to the six meters inside a transaction of the meters' file, so that they are
     // written in one step with whatever else the transaction sets (every meter key is created).
     static void AddInEdit(SettingsEdit& edit, const MeterChanges& changes);
     // A meter's value as a transaction reads it (0 when missing or damaged).

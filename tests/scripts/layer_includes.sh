@@ -26,8 +26,11 @@ declare -A MAY_INCLUDE=(
     [doubleup]="game reels scoring paymath platform assets"
     [operator]="game reels scoring paymath platform assets"
     [app]="doubleup operator game reels scoring paymath platform assets"
-    # The analysis tool uses the pure pay math and the game's header-only random generator.
-    [velmora-math]="paymath platform/Random.h"
+    # The analysis tool uses the pure pay math and the game's header-only random generator; its
+    # program also runs the audit.
+    [velmora-math]="paymath platform/Random.h audit/AuditCommand.h"
+    # The audit holds a machine's records (the game's) against the analysis of its tables.
+    [audit]="game scoring reels paymath platform assets"
 )
 
 # Upward includes the game has today: "file | included header | why it is still there".
@@ -40,6 +43,7 @@ layer_of_file() {
     local path=$1
     case $path in
     src/scoring/PayMath*) layer=paymath ;;
+    tools/velmora-math/audit/*) layer=audit ;;
     tools/velmora-math/*) layer=velmora-math ;;
     src/*/*)
         path=${path#src/}
@@ -53,6 +57,7 @@ layer_of_file() {
 layer_of_include() {
     case $1 in
     scoring/PayMath*) layer=paymath ;;
+    audit/*) layer=audit ;;
     */*) layer=${1%%/*} ;;
     *) layer=local ;;
     esac
