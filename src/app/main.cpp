@@ -18,8 +18,8 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
-#include "platform/SdlHost.h"
 #include "platform/SettingsStore.h"
+#include "sdlhost/SdlHost.h"
 
 #include <chrono>
 #include <cstdint>

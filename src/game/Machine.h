@@ -14,9 +14,9 @@
 #include "game/MachineRecord.h"
 #include "game/MachineView.h"
 #include "game/RealisedReturn.h"
+#include "paytable/PayMath.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
-#include "scoring/PayMath.h"
 
 #include <array>
 #include <cstdint>
