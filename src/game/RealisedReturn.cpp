@@ -17,7 +17,8 @@ ReturnFigure Figure(double won, double played, double exact, double standardErro
     figure.measured = true;
     figure.realised = won / played;
     figure.exact = exact;
-    figure.low = exact - kZ95Limits * standardError;
+    // No return is below nothing, however few the games.
+    figure.low = std::max(0.0, exact - kZ95Limits * standardError);
     figure.high = exact + kZ95Limits * standardError;
     figure.z = (figure.realised - exact) / standardError;
     figure.count = count;

@@ -88,9 +88,8 @@ std::string AuditReport::Text(const AuditResult& result)
     out += returns.Render();
     out += "The limits take the games as alike, each at the line count of widest spread (SD "
         + TextTable::Fixed(result.exact.sdPerStake, 4)
-        + " per unit staked); the gambles as one colour card each, as many as the double-up's share of the\n"
-          "wins makes them. A return outside its limits is rare for a sound machine (1 in 20) but not a fault in "
-          "itself.\n";
+        + " per unit\nstaked), and the gambles as one colour card each, as many as the double-up's share of the wins\n"
+          "makes them. A return outside its limits is rare for a sound machine (1 in 20), not a fault in itself.\n";
     for (const auto* figure : { &result.returns.baseGame, &result.returns.doubleUp })
         if (!figure->WithinLimits())
             out += std::string(figure == &result.returns.baseGame ? "The base game's" : "The double-up's")
