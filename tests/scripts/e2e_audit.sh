@@ -7,7 +7,8 @@
 # operator menu, open, shows the realised return with its limits beside the exact return.
 #
 # Usage: bash e2e_audit.sh <source dir> <build dir>
-# VELMORA_AUDIT_SHOT=<file> keeps the screenshot of the open menu there.
+# VELMORA_AUDIT_KEEP=<folder> keeps there the screenshot of the open menu (menu.png) and the audit
+# reports of the played folder and of the one with a meter changed (audit.txt, meter.txt).
 
 set -euo pipefail
 
@@ -28,10 +29,11 @@ play_first_game click
 
 ini_value() { sed -n "s/^$1=//p" "$ini" | head -1; }
 newest_is_not() { [ "$(ini_value Game1)" != "$1" ]; }
+gamble_open() { [ "$(ini_value Gambled)" != 0 ] || [[ "$(ini_value Game1)" =~ cards=[^-].*result=-\  ]]; }
 
 # A few more games at bet 1; the first win that comes is gambled once on red and taken.
 gambled=0
-for _ in $(seq 6); do
+for _ in $(seq "${VELMORA_AUDIT_GAMES:-6}"); do
     before=$(ini_value Game1)
     for _ in $(seq 30); do
         click 200 572
@@ -40,21 +42,33 @@ for _ in $(seq 6); do
     newest_is_not "$before" || fail "a game did not end: $(cat "$ini")"
     sleep 1.5
     if [ "$gambled" = 0 ] && [ "$(ini_value PendingWin)" -gt 0 ]; then
-        click 85 546 # Double Up
-        sleep 1
-        click 152 468 # red
-        sleep 3
-        click 405 530 # take the win (a lost card ends the gamble by itself)
-        sleep 2
-        gambled=1
+        # No offer follows a win of three scatters: a few presses, then the next game.
+        for _ in 1 2 3; do
+            click 85 546 # Double Up
+            wait_for 10 gamble_open && break
+        done
+        if gamble_open; then
+            click 152 468 # red
+            wait_for 30 eval '[[ "$(ini_value Game1)" != *"cards=-"* ]]' || fail "no card was drawn: $(cat "$ini")"
+            sleep 2.5 # a lost card ends the gamble by itself, a won one is shown
+            gamble_open && click 405 530 # take the win
+            wait_for 30 eval '! gamble_open' || fail "the gamble did not end: $(cat "$ini")"
+            gambled=1
+        fi
     fi
 done
 
 # The menu shows the realised return beside the exact one.
-click 668 56 # Menu
-sleep 0.5
-import -window root "$work/menu.png"
-[ -z "${VELMORA_AUDIT_SHOT:-}" ] || cp "$work/menu.png" "$VELMORA_AUDIT_SHOT"
+# The menu opens once the last win is counted up; its face shows left of its Exit button.
+menu_open() {
+    import -window root "$work/menu.png"
+    [ "$(convert "$work/menu.png" -format '%[hex:p{324,470}]' info: | cut -c1-6)" = D4D0C8 ]
+}
+for _ in $(seq 10); do
+    click 668 56 # Menu
+    wait_for 10 menu_open && break
+done
+menu_open || fail "the menu did not open"
 click 442 470 # Exit
 sleep 0.3
 quit_game click || fail "the game did not end on the quit button"
@@ -87,6 +101,9 @@ status=$(XDG_CONFIG_HOME=$(dirname "$folder") audit_status "$work/default.txt")
 status=$(audit_status "$work/audit.json" "$folder" --json)
 [ "$status" = 0 ] && grep -q '"consistent": true' "$work/audit.json" || fail "--json: $(cat "$work/audit.json")"
 [ "$(digests "$folder")" = "$before" ] || fail "the audit changed the folder"
+if [ "$gambled" = 1 ]; then
+    grep -q "^Double-up meters *CredGambled [1-9]" "$work/audit.txt" || fail "the gamble is not metered: $(cat "$work/audit.txt")"
+fi
 echo "ok: the played folder is consistent: $(grep '^Base game' "$work/audit.txt")"
 
 # A meter changed by hand.
@@ -122,3 +139,4 @@ echo "ok: folders that cannot be read end with 2 ($(cat "$work/missing.txt"))"
 spread=$(picture_spread "$work/menu.png" 220x34+290+392)
 awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the menu's return rows are plain (spread $spread)"
 echo "ok: the menu draws its return rows (spread $spread), exact return $exact"
+[ -z "${VELMORA_AUDIT_KEEP:-}" ] || cp "$work/menu.png" "$work/audit.txt" "$work/meter.txt" "$VELMORA_AUDIT_KEEP"
