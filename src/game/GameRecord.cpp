@@ -290,7 +290,7 @@ std::vector<std::string> RecordDisagreements(const RecalledGame& game)
         found.push_back("the stake " + std::to_string(game.stake) + " is not what " + std::to_string(game.linesPlayed)
             + " lines at " + std::to_string(game.betPerLine) + " stake");
     if (!game.cards.empty() && game.win == 0)
-        found.push_back("it won nothing, yet cards of a gamble are recorded");
+        found.emplace_back("it won nothing, yet cards of a gamble are recorded");
     Gamble gamble(game.win);
     for (std::size_t card = 0; card < game.cards.size(); ++card) {
         if (gamble.Over()) {

@@ -96,7 +96,7 @@ void AuditJournal(const SettingsEdit& edit, MachineAudit& audit)
                 entry.disagreements.emplace_back("its gamble never ended, yet a later game was played");
         }
         for (const std::string& what : entry.disagreements)
-            audit.disagreements.push_back(key + " of the journal: " + what);
+            audit.disagreements.push_back(std::string(key).append(" of the journal: ").append(what));
         audit.journal.push_back(std::move(entry));
     }
 }
@@ -115,7 +115,8 @@ void AuditWinsOnHold(const MachineAudit& audit, const std::optional<RecalledGame
         }
         if (newest->percentType) {
             if (money.gambled != 0)
-                disagreements.push_back("an amount is recorded as gambled in the Percent type, which holds no money");
+                disagreements.emplace_back(
+                    "an amount is recorded as gambled in the Percent type, which holds no money");
             return;
         }
         if (newest->gambleResult) {
@@ -141,7 +142,7 @@ void AuditWinsOnHold(const MachineAudit& audit, const std::optional<RecalledGame
         disagreements.push_back("the pending win of " + Credits(money.pendingWin)
             + " is not what the journal's newest game came to (" + Credits(FinalAmount(*newest)) + ")");
     } else if (gameRecorded) {
-        disagreements.push_back("a win is pending beside a game in progress");
+        disagreements.emplace_back("a win is pending beside a game in progress");
     }
 }
 

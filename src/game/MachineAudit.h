@@ -63,9 +63,9 @@ struct MachineAudit {
     bool Consistent() const { return disagreements.empty(); }
 };
 
-// The audit of what `velmora` (the meters' file) and `gamesCopy` (the Games file's counter text,
+// The audit of what `edit` (the meters' file) and `gamesCopy` (the Games file's counter text,
 // when there is one) hold.
-MachineAudit AuditRecord(const SettingsEdit& velmora, const std::optional<std::string>& gamesCopy);
+MachineAudit AuditRecord(const SettingsEdit& edit, const std::optional<std::string>& gamesCopy);
 
 // The audit of the settings folder, or why it cannot be read (the folder or its Velmora.ini is
 // missing, or the file cannot be read at all).

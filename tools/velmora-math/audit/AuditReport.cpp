@@ -48,6 +48,7 @@ std::string JsonFigure(const ReturnFigure& figure, std::int64_t staked, std::int
 std::vector<std::string> Quoted(const std::vector<std::string>& texts)
 {
     std::vector<std::string> quoted;
+    quoted.reserve(texts.size());
     for (const std::string& text : texts)
         quoted.push_back(json::Quote(text));
     return quoted;
