@@ -53,15 +53,15 @@ RealisedReturns RealisedReturnsOf(const ReturnMeters& meters, const ExactReturn&
         returns.baseGame = Figure(
             double(meters.baseWon), double(meters.played), exact.rtp, exact.sdPerStake / std::sqrt(games), games);
 
-    // Gambled wins are a share of all the base game's wins; as many games' wins as that share of
-    // the games were gambled, each a colour card on a win of the base game's spread.
+    // Gambled wins are a share of all the base game's wins: as if that share of the games had had
+    // its win gambled, each on a colour card, a win of the base game's spread.
     if (games > 0.0 && meters.baseWon > 0 && meters.gambled > 0 && exact.rtp > 0.0) {
-        const double gambles = games * double(meters.gambled) / double(meters.baseWon);
+        const double gambledGames = games * double(meters.gambled) / double(meters.baseWon);
         const CardFactor card = GambleCardFactor(false);
         const double standardError
-            = exact.rootMeanSquarePerStake * std::sqrt(card.variance) / exact.rtp / std::sqrt(gambles);
+            = exact.rootMeanSquarePerStake * std::sqrt(card.variance) / exact.rtp / std::sqrt(gambledGames);
         returns.doubleUp
-            = Figure(double(meters.gambleReturned), double(meters.gambled), card.mean, standardError, gambles);
+            = Figure(double(meters.gambleReturned), double(meters.gambled), card.mean, standardError, games);
     }
     return returns;
 }

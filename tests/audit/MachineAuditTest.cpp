@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -331,6 +332,39 @@ TEST(MachineAudit, TheMenusExactReturnIsTheOneTheTablesGiveNow)
     EXPECT_EQ(kGameExactReturn.sdPerStake, now.sdPerStake);
     EXPECT_EQ(kGameExactReturn.rootMeanSquarePerStake, now.rootMeanSquarePerStake);
     EXPECT_GT(now.sdPerStake, 0.0);
+}
+
+TEST(MachineAudit, ASoundMachinesReturnsKeepToTheirLimits)
+{
+    // Thousands of games at 1 line (the line count the limits are taken at), every win gambled on
+    // one card of a colour: the figures the audit works out from the meters lie within a few
+    // standard errors of the exact returns, for this seed as for any.
+    AccountedMachine m(11);
+    m.AddCredits(1'000'000);
+    m.Lines(1);
+    constexpr int kGames = 4000;
+    for (int game = 0; game < kGames; ++game) {
+        ASSERT_TRUE(m.Bet(1));
+        m.EndGame();
+        if (m.Gamble()) {
+            m.Card(CardChoice { CardChoice::Kind::Colour, 1 });
+            m.EndGamble();
+        }
+        m.CountUp();
+    }
+    ASSERT_EQ(m.Check(), "");
+    std::string error;
+    const ExactReturn exact = math::ExactReturnOfGame(2, error);
+    ASSERT_EQ(error, "");
+    const MachineAudit audit = AuditOf(m.rig.store.Folder());
+    ASSERT_TRUE(audit.Consistent()) << AllOf(audit.disagreements);
+    const RealisedReturns returns = RealisedReturnsOf(audit.forReturn, exact);
+    ASSERT_TRUE(returns.baseGame.measured);
+    ASSERT_TRUE(returns.doubleUp.measured);
+    EXPECT_EQ(returns.baseGame.count, kGames);
+    EXPECT_LT(std::abs(returns.baseGame.z), 4.0) << returns.baseGame.realised;
+    EXPECT_LT(std::abs(returns.doubleUp.z), 4.0) << returns.doubleUp.realised;
+    EXPECT_EQ(returns.doubleUp.count, kGames);
 }
 
 TEST(MachineAudit, TheReportEndsWithTheVerdictAndNamesTheCause)

@@ -80,7 +80,7 @@ TEST_F(MenuTest, ShowsTheRealisedReturnWithItsLimitsBesideTheExactOne)
     // last one's win still pending (it counts as won).
     machine.AddCredits(1000);
     ASSERT_TRUE(machine.ChooseLines(9));
-    constexpr int kGames = 30;
+    constexpr int kGames = 300; // enough for the lower limit to stand above 0
     std::int64_t won = 0;
     for (int game = 0; game < kGames; ++game) {
         ASSERT_TRUE(machine.PlayAtBet(1));
@@ -97,6 +97,7 @@ TEST_F(MenuTest, ShowsTheRealisedReturnWithItsLimitsBesideTheExactOne)
     menu.Open();
     EXPECT_EQ(menu.RealisedReturnLabel().Caption(), "Realised " + Percent(double(won) / (9.0 * kGames)) + "; " + exact);
     const double half = 1.96 * kGameExactReturn.sdPerStake / std::sqrt(double(kGames));
+    ASSERT_GT(kGameExactReturn.rtp - half, 0.0);
     EXPECT_EQ(menu.ReturnLimitsLabel().Caption(),
         "95 % limits " + Percent(kGameExactReturn.rtp - half) + " .. " + Percent(kGameExactReturn.rtp + half) + ", "
             + std::to_string(kGames) + " games");

@@ -83,14 +83,14 @@ std::string AuditReport::Text(const AuditResult& result)
     returns.AddRow({ "", "count", "staked", "won", "realised", "exact", "95% limits", "z" });
     returns.AddRule();
     const std::string games = TextTable::Fixed(result.returns.baseGame.count, 0) + " games";
-    const std::string gambles = TextTable::Fixed(result.returns.doubleUp.count, 1) + " gambles";
     returns.AddRow(ReturnRow("Base game", games.c_str(), result.returns.baseGame, m.played, m.baseWon));
-    returns.AddRow(ReturnRow("Double-up", gambles.c_str(), result.returns.doubleUp, m.gambled, m.gambleReturned));
+    returns.AddRow(ReturnRow("Double-up", games.c_str(), result.returns.doubleUp, m.gambled, m.gambleReturned));
     out += returns.Render();
     out += "The limits take the games as alike, each at the line count of widest spread (SD "
         + TextTable::Fixed(result.exact.sdPerStake, 4)
-        + " per unit\nstaked), and the gambles as one colour card each, as many as the double-up's share of the wins\n"
-          "makes them. A return outside its limits is rare for a sound machine (1 in 20), not a fault in itself.\n";
+        + " per unit\nstaked), and each gamble as one colour card, on the share of the wins that the double-up's\n"
+          "meters show was gambled. A return outside its limits is rare for a sound machine (1 in 20), not a\n"
+          "fault in itself.\n";
     for (const auto* figure : { &result.returns.baseGame, &result.returns.doubleUp })
         if (!figure->WithinLimits())
             out += std::string(figure == &result.returns.baseGame ? "The base game's" : "The double-up's")
@@ -141,7 +141,7 @@ std::string AuditReport::Json(const AuditResult& result)
             "  ");
     const std::string returns
         = Object({ { "baseGame", JsonFigure(result.returns.baseGame, m.played, m.baseWon, "games") },
-                     { "doubleUp", JsonFigure(result.returns.doubleUp, m.gambled, m.gambleReturned, "gambles") },
+                     { "doubleUp", JsonFigure(result.returns.doubleUp, m.gambled, m.gambleReturned, "games") },
                      { "sdPerStake", Number(result.exact.sdPerStake) } },
             "  ");
     return Object({ { "command", Quote("audit") }, { "folder", Quote(a.folder.string()) },
