@@ -113,7 +113,7 @@ void AuditWinsOnHold(const MachineAudit& audit, const std::optional<RecalledGame
                 + " is recorded as open, but the journal does not show its game");
             return;
         }
-        if (newest->percentType) {
+        if ((newest->gameType == GameType::Percent)) {
             if (money.gambled != 0)
                 disagreements.emplace_back(
                     "an amount is recorded as gambled in the Percent type, which holds no money");
@@ -135,7 +135,7 @@ void AuditWinsOnHold(const MachineAudit& audit, const std::optional<RecalledGame
     }
     if (money.pendingWin == 0)
         return;
-    if (!newest || newest->percentType) {
+    if (!newest || (newest->gameType == GameType::Percent)) {
         disagreements.push_back("a win of " + Credits(money.pendingWin)
             + " is pending, but the journal shows no game of the Credits type it came from");
     } else if (money.pendingWin != FinalAmount(*newest)) {
@@ -264,15 +264,15 @@ MachineAudit AuditRecord(const SettingsEdit& edit, const std::optional<std::stri
     // ---- The totals of the realised return. A game still spinning has staked but not won yet;
     // an open gamble has taken its stake but returned nothing yet.
     ReturnMeters& r = audit.forReturn;
-    const bool spinning = audit.gameInProgress && !audit.gameInProgress->percentType;
+    const bool spinning = audit.gameInProgress && audit.gameInProgress->gameType == GameType::Credits;
     r.games = std::max<std::int64_t>(counted.present ? counted.value : audit.money.gamesCountCopy.value_or(0), 0)
         - (audit.gameInProgress ? 1 : 0);
     r.games = std::max<std::int64_t>(r.games, 0);
     r.played = played.value - (spinning ? audit.gameInProgress->stake : 0);
     const Wide baseWon = Wide(won.value) + pending.value - returnedMeter.value + gambledMeter.value;
     r.baseWon = std::int64_t(std::clamp<Wide>(baseWon, 0, std::numeric_limits<std::int64_t>::max()));
-    const bool gambleOpen
-        = newest && !newest->percentType && !newest->gambleResult && (gambled.value > 0 || !newest->cards.empty());
+    const bool gambleOpen = newest && !(newest->gameType == GameType::Percent) && !newest->gambleResult
+        && (gambled.value > 0 || !newest->cards.empty());
     r.gambled = std::max<std::int64_t>(gambledMeter.value - (gambleOpen ? newest->win : 0), 0);
     r.gambleReturned = returnedMeter.value;
     return audit;

@@ -28,9 +28,13 @@ public:
     };
 
     // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
-    // The reels read the row order through `rowOrder`, which the owner keeps up to date.
-    SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
+    SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
         const std::array<Picture, 13>& symbolPictures, Hooks hooks);
+
+    // The row order of the game the reels show (0 until the first game, then 1..6), handed on to
+    // each reel and to the win lines.
+    void SetRowOrder(int rowOrder);
+    int RowOrder() const { return m_rowOrder; }
 
     // Builds the five reels from their strips (a yield after each stop) and places them on the
     // reel box. The high-resolution timer is already set to 10 ms.
@@ -75,7 +79,7 @@ private:
 
     EventLoop& m_loop;
     PictureBox& m_target;
-    const int& m_rowOrder;
+    int m_rowOrder = 0;
     Random& m_random;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;

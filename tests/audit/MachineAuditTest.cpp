@@ -137,10 +137,10 @@ TEST(MachineAudit, AnOpenGambleAndAPendingWinAreHeldAgainstTheJournal)
         ASSERT_TRUE(m.Bet(1));
         m.EndGame();
         m.CountUp();
-        if (m.S().lastWin > 0 && m.S().doubleUpOffer > 0) {
+        if (m.S().pendingWin > 0 && m.S().doubleUpOffer > 0) {
             const MachineAudit pending = AuditOf(played.Folder());
             EXPECT_TRUE(pending.Consistent()) << AllOf(pending.disagreements);
-            EXPECT_EQ(pending.money.pendingWin, m.S().lastWin);
+            EXPECT_EQ(pending.money.pendingWin, m.S().pendingWin);
             stake = m.Gamble().value_or(0);
         }
     }
