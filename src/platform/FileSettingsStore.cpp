@@ -383,6 +383,31 @@ void FileSettingsStore::Guard(const std::string& application)
         known.file = IdentityOf(status);
 }
 
+SettingsInspection FileSettingsStore::Inspect(
+    const std::string& application, const std::function<void(const SettingsEdit&)>& look) const
+{
+    SettingsInspection inspection;
+    const StoredFile stored = OpenStored(AT_FDCWD, FileFor(application).c_str());
+    inspection.exists = stored.exists;
+    if (!stored.exists)
+        return inspection;
+    if (!stored.problem.empty()) {
+        inspection.problem = stored.problem;
+        return inspection;
+    }
+    if (stored.tooLarge) {
+        inspection.problem = TooLarge(stored.size);
+        return inspection;
+    }
+    SettingsEdit::File file { ParseSettingsText(stored.bytes), {}, false, {}, nullptr };
+    for (const IniLine& line : file.ini.lines) {
+        if (line.kind == IniLineKind::Damaged)
+            inspection.unreadableLines.push_back(line.text);
+    }
+    look(SettingsEdit(file));
+    return inspection;
+}
+
 bool FileSettingsStore::Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
 {
     const std::filesystem::path path = FileFor(application);

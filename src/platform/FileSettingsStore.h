@@ -61,6 +61,8 @@ public:
     // write makes it; one made by anybody else first is "made by another program"). Read is
     // not guarded.
     void Guard(const std::string& application) override;
+    SettingsInspection Inspect(
+        const std::string& application, const std::function<void(const SettingsEdit&)>& look) const override;
 
     std::filesystem::path FileFor(const std::string& application) const;
     const std::filesystem::path& Folder() const { return m_folder; }

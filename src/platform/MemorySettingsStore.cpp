@@ -25,6 +25,24 @@ void MemorySettingsStore::Guard(const std::string& application)
     m_known[application] = Known { true, exists, exists ? found->second.generation : 0 };
 }
 
+SettingsInspection MemorySettingsStore::Inspect(
+    const std::string& application, const std::function<void(const SettingsEdit&)>& look) const
+{
+    SettingsInspection inspection;
+    const auto found = m_settings.find(application);
+    if (found == m_settings.end() || !found->second.exists)
+        return inspection;
+    inspection.exists = true;
+    // A copy: the edit `look` is handed cannot change what the store holds.
+    SettingsEdit::File file { found->second.ini, {}, false, {}, nullptr };
+    for (const IniLine& line : file.ini.lines) {
+        if (line.kind == IniLineKind::Damaged)
+            inspection.unreadableLines.push_back(line.text);
+    }
+    look(SettingsEdit(file));
+    return inspection;
+}
+
 bool MemorySettingsStore::Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
 {
     if (!ValidApplication(application))

@@ -27,6 +27,8 @@ public:
     // "... were made by another writer while the game ran") once another writer (Replace, Remove)
     // has changed the settings this store object last read or wrote; its own writes keep the guard.
     void Guard(const std::string& application) override;
+    SettingsInspection Inspect(
+        const std::string& application, const std::function<void(const SettingsEdit&)>& look) const override;
 
     // The application's settings as text, as the file store would have written them; nothing when
     // there are none.

@@ -56,6 +56,15 @@ private:
     File& m_file;
 };
 
+// What reading an application's settings found, for a reader that must not change them.
+struct SettingsInspection {
+    bool exists = false;
+    // Why the settings cannot be read at all (a file that is not a regular file, is larger than
+    // kMaxFileBytes, or that the system refused); empty when they were read.
+    std::string problem;
+    std::vector<std::string> unreadableLines; // lines that are neither a section, a key nor blank
+};
+
 // Where the game keeps its settings and its money between runs: text values by application,
 // section and key. Behind it the file store (FileSettingsStore, one INI file per application) and
 // an in-memory store (MemorySettingsStore) run the same transactions on the same INI text, with
@@ -86,6 +95,13 @@ public:
     // could not be read, a value SettingsEdit::KeepAside names) is set aside first.
     [[nodiscard]] virtual bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
         = 0;
+
+    // Reads the application's settings once and hands them to `look` as a transaction would see
+    // them, writing nothing: nothing is made, nothing is set aside, and no lock is taken (settings
+    // are only ever replaced whole, so one read sees one version of them). `look` is called only
+    // when the settings exist and could be read.
+    virtual SettingsInspection Inspect(
+        const std::string& application, const std::function<void(const SettingsEdit&)>& look) const = 0;
 
     // From now on a Transact on `application` fails, writing nothing and saying why, when the
     // application's settings are no longer the ones this store object last read or wrote

@@ -52,6 +52,20 @@ Outcome Transacted(SettingsStore& store, const Edit& edit)
     return outcome;
 }
 
+// What an inspection of the settings reads, lines that cannot be read included.
+std::vector<std::string> Inspected(const SettingsStore& store)
+{
+    std::vector<std::string> seen;
+    const SettingsInspection inspection = store.Inspect("Velmora", [&](const SettingsEdit& e) {
+        seen.push_back(e.Get("a", "k", "<none>"));
+        seen.push_back(std::to_string(e.Count("machine", "Credits")));
+    });
+    seen.push_back(inspection.exists ? "exists" : "none");
+    seen.push_back(inspection.problem);
+    seen.insert(seen.end(), inspection.unreadableLines.begin(), inspection.unreadableLines.end());
+    return seen;
+}
+
 struct SameTransactionCase {
     const char* name;
     std::optional<std::string> startText; // nothing: no settings yet
@@ -134,6 +148,7 @@ TEST(MemorySettingsStore, RunsTheSameTransactionsAsTheFileStore)
             std::ofstream(files.FileFor("Velmora"), std::ios::binary) << *c.startText;
             memory.Replace("Velmora", *c.startText);
         }
+        EXPECT_EQ(Inspected(memory), Inspected(files)) << "before the first edit";
         for (std::size_t i = 0; i < c.edits.size(); ++i) {
             SCOPED_TRACE("edit " + std::to_string(i + 1));
             const Outcome onFile = Transacted(files, c.edits[i]);
@@ -142,6 +157,7 @@ TEST(MemorySettingsStore, RunsTheSameTransactionsAsTheFileStore)
             EXPECT_EQ(memory.Text("Velmora").value_or("<none>"),
                 fs::exists(files.FileFor("Velmora")) ? FileBytes(files.FileFor("Velmora")) : "<none>");
             EXPECT_EQ(memory.Read("Velmora", "a", "k", "<none>"), files.Read("Velmora", "a", "k", "<none>"));
+            EXPECT_EQ(Inspected(memory), Inspected(files));
             // The reason is the same; only where the settings are differs.
             const auto reason = [](const std::string& failure) { return failure.substr(failure.find(": ") + 1); };
             EXPECT_EQ(reason(memory.LastFailure()), reason(files.LastFailure()));
