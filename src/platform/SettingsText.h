@@ -1,7 +1,7 @@
 #pragma once
 // The INI text of one application's settings as both stores hold it while an edit runs: its lines
-// as read, and what SettingsEdit does to them. Only the stores include this; everybody else sees
-// SettingsEdit.
+// as read, and what SettingsEdit does to them. The stores' own code (and the in-memory store's
+// header, which holds such lines) uses it; everybody else sees SettingsEdit.
 
 #include "platform/SettingsStore.h"
 
