@@ -1,18 +1,20 @@
 // The real machine played through long random sessions, held against what it must do.
 //
 // A player and an operator act at random: lines and bets, autoplay, the double-up with colour or
-// suit guesses, free-games series (awarded through the machine's seam, as the pay table awards
+// suit guesses, free-games series (awarded through the machine's options, as the pay table awards
 // none), credits added and paid out, presses the machine must refuse while a game runs. The
 // machine runs on an in-memory settings store with a view that records nothing, so a session
-// plays hundreds of thousands of games in a second. After every event:
+// plays more than a hundred thousand games a second. After every event:
 // - the money identity of the stored record: Credits = CredIn + CredWon - CredOut - CredPlayed
 //   (less Unreconciled), and the credits, pending win and gambled amount the machine holds are
 //   the ones stored;
-// - between games, the independent account (MoneyAccount.h): every stake, every win scored
-//   from the stops with the pure scoring functions, every card settled from its face.
+// - except between a game's stop and its end of game, the independent account (MoneyAccount.h):
+//   every stake, every win scored from the stops with the pure scoring functions, every card
+//   settled from its face.
 // At the end, the realised return of the games against the exact return the enumeration of every
 // outcome gives (per line count, with its spread), and the realised return of the double-up's
-// cards against a fair 100 %, each within kSigmas standard deviations.
+// cards against a fair 100 %, each within kSigmas standard deviations. A shorter session played
+// on the file store and in memory alike must leave the same settings in both.
 //
 // Games: VELMORA_ORACLE_GAMES when set; else 1,000,000 (about two seconds on four threads), or
 // 200,000 in the sanitizer build, where every step costs about ten times more.
