@@ -8,7 +8,7 @@
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
 #include "Simulator.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "scoring/PayMath.h"
 
 #include <algorithm>
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
 
     // The floor of a simulated game: its six random draws alone.
     {
-        Random random(1);
+        SeededRandom random(1);
         const std::uint64_t games = 40 * Simulator::kBlockGames;
         int sink = 0;
         const Timing time = Measure([&] {

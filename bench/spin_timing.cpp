@@ -20,8 +20,9 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Random.h"
 #include "platform/SdlHost.h"
+#include "platform/SeededRandom.h"
+#include "platform/SystemRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 
@@ -184,7 +185,8 @@ int main(int argc, char** argv)
     window.Show();
 
     int rowOrder = 0;
-    Random random = Random::FromEntropy();
+    SystemRandom outcomes;
+    SeededRandom cosmetic(outcomes.NextBits());
     HostCounter counter(h);
     bool stopped = false;
     Nanoseconds stopTime = 0;
@@ -193,7 +195,7 @@ int main(int argc, char** argv)
         stopped = true;
         stopTime = h.Now();
     };
-    SpinLoop spin(loop, target, rowOrder, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, rowOrder, cosmetic, counter, pictures, hooks);
     spin.InitReels();
     spin.Repaint();
 
@@ -262,8 +264,8 @@ int main(int argc, char** argv)
     for (int game = 1; game <= kSpins; ++game) {
         std::array<int, 5> starts {};
         for (int& start : starts)
-            start = random.Choose(25);
-        rowOrder = random.Choose(6);
+            start = outcomes.Choose(25);
+        rowOrder = outcomes.Choose(6);
         spin.GetWinLines().ClearWinLines();
         spin.SetUpSpin(starts, { 18, 26, 34, 42, 50 });
         ticks.clear();

@@ -118,34 +118,34 @@ std::array<std::unique_ptr<PictureBox>, 5> GameWindow::MakeLineNumbers(Control* 
     return boxes;
 }
 
-Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder)
+Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
+    Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder)
 {
     auto pictures = GamePictures::Load(assetFolder);
     if (!pictures)
         return Error { pictures.ErrorMessage() };
-    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
+    return Create(loop, store, outcomes, cosmetic, counter, assetFolder, std::move(pictures.Value()));
 }
 
-std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
+std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
+    Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
 {
-    auto window
-        = std::make_unique<GameWindow>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
+    auto window = std::make_unique<GameWindow>(
+        ConstructKey {}, loop, store, outcomes, cosmetic, counter, assetFolder, std::move(pictures));
     window->Load();
     return window;
 }
 
-GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-    std::filesystem::path assetFolder, GamePictures pictures)
+GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
+    PerformanceCounter& counter, std::filesystem::path assetFolder, GamePictures pictures)
     : Window(loop, "Velmora", WindowFrame::None)
     , m_loop(loop)
-    , m_random(random)
+    , m_cosmetic(cosmetic)
     , m_counter(counter)
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
     , m_store(store)
-    , m_machine(store, random, *this)
+    , m_machine(store, outcomes, *this)
     , m_sound(loop, store)
     , gameArea(this, kBackColor)
     , markerPictures(this, "These are the payline markers")
@@ -196,7 +196,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     hooks.onReelsStopped = [this] { m_machine.ReelsStopped(); };
     hooks.keepSpinning = [this] { return m_running; };
     m_spin = std::make_unique<SpinLoop>(
-        m_loop, reelBox, m_reelRowOrder, m_random, m_counter, m_pictures.symbols, std::move(hooks));
+        m_loop, reelBox, m_reelRowOrder, m_cosmetic, m_counter, m_pictures.symbols, std::move(hooks));
 
     onUnload = [this] { HandleUnload(); };
     onKey = [this](Key key) { return OnKeyPressed(key); };
@@ -350,9 +350,7 @@ void GameWindow::ShowSoundState()
 
 void GameWindow::Load()
 {
-    // A second copy of the game never gets here: main ends it before the window exists. The
-    // random generator was seeded once by the caller, from the operating system's entropy in the
-    // game; never from the time of day, which would make games predictable.
+    // A second copy of the game never gets here: main ends it before the window exists.
     m_machine.SetGameType(false);
     ReadDesktopSize();
     m_spin->InitReels();

@@ -61,16 +61,17 @@ public:
     static constexpr std::array<int, 9> kMarkerImageOfLine { 4, 2, 18, 6, 10, 12, 8, 14, 16 };
     static constexpr int kMarkerImages = 20;
 
-    // Loads the pictures, builds and lays out the window and shows it. `random` must already be
-    // seeded (from the OS entropy in the game, from a fixed seed in tests). The error names a
-    // picture that could not be loaded.
-    static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& random,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder);
+    // Loads the pictures, builds and lays out the window and shows it. The machine draws every
+    // outcome from `outcomes` (the operating system's generator in the game, a seeded one in
+    // tests); the reels draw their blur from `cosmetic` alone, so the animation never shifts an
+    // outcome. The error names a picture that could not be loaded.
+    static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
+        Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder);
     // The same with the pictures already loaded (start-up checks every asset first).
-    static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& random,
+    static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
         PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures);
-    GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-        std::filesystem::path assetFolder, GamePictures pictures);
+    GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
+        PerformanceCounter& counter, std::filesystem::path assetFolder, GamePictures pictures);
     ~GameWindow() override;
 
     Machine& GetMachine() { return m_machine; }
@@ -165,7 +166,7 @@ private:
     static std::array<std::unique_ptr<PictureBox>, 5> MakeLineNumbers(Control* parent);
 
     EventLoop& m_loop;
-    Random& m_random;
+    Random& m_cosmetic;
     PerformanceCounter& m_counter;
     std::filesystem::path m_assetFolder;
     GamePictures m_pictures;

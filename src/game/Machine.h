@@ -26,9 +26,9 @@ namespace velmora {
 
 class Machine {
 public:
-    // `random` must already be seeded (from the operating system's entropy in the game, from a
-    // fixed seed in tests). The view is told nothing until the first action.
-    Machine(SettingsStore& store, Random& random, MachineView& view);
+    // Every stop, row order and card is drawn from `outcomes`: the operating system's generator in
+    // the game (SystemRandom), a seeded one in tests. The view is told nothing until the first action.
+    Machine(SettingsStore& store, Random& outcomes, MachineView& view);
 
     const GameState& State() const { return m_state; }
     // The state to set directly, for tests that start from a given moment; the view is not told.
@@ -151,7 +151,7 @@ private:
     void MoneyNotSaved();
 
     SettingsStore& m_store;
-    Random& m_random;
+    Random& m_outcomes;
     MachineView& m_view;
     CreditMeters m_meters;
     MachineRecord m_record;

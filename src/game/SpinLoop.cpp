@@ -9,12 +9,12 @@ constexpr int kTickMilliseconds = 10;
 constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random,
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& cosmetic,
     PerformanceCounter& counter, const std::array<Picture, 13>& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
     , m_rowOrder(rowOrder)
-    , m_random(random)
+    , m_cosmetic(cosmetic)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
     , m_timer(
@@ -23,7 +23,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Ran
     , m_winLines(m_target, m_reels, m_scoring, m_rowOrder)
 {
     for (Reel& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_rowOrder, m_random);
+        reel.Attach(m_loop, m_target, m_rowOrder, m_cosmetic);
     m_timer.Reset(kTickMilliseconds);
 }
 

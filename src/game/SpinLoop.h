@@ -28,8 +28,9 @@ public:
     };
 
     // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
-    // The reels read the row order through `rowOrder`, which the owner keeps up to date.
-    SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
+    // The reels read the row order through `rowOrder`, which the owner keeps up to date, and draw
+    // their blur from `cosmetic`, never from the generator of the game's outcomes.
+    SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& cosmetic, PerformanceCounter& counter,
         const std::array<Picture, 13>& symbolPictures, Hooks hooks);
 
     // Builds the five reels from their strips (a yield after each stop) and places them on the
@@ -76,7 +77,7 @@ private:
     EventLoop& m_loop;
     PictureBox& m_target;
     const int& m_rowOrder;
-    Random& m_random;
+    Random& m_cosmetic;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;
     std::array<Reel, 5> m_reels;

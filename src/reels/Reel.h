@@ -22,10 +22,11 @@ public:
 
     // A reel is created empty and then connected to the running game: the loop (stop sound,
     // the message of a bad offset), the reel box it repaints, the row order of the game that
-    // spins it (read at every step, 0 until the first game, then 1..6) and the game's random
-    // generator.
+    // spins it (read at every step, 0 until the first game, then 1..6) and the cosmetic generator
+    // its blur and its first window are drawn from (never the one of the game's outcomes: where
+    // the reel stops is given to it).
     Reel() = default;
-    void Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random);
+    void Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& cosmetic);
 
     void SetLeft(std::int32_t left) { m_left = left; }
     void SetTop(std::int32_t top) { m_top = top; }
@@ -92,7 +93,7 @@ private:
     EventLoop* m_loop = nullptr;
     PictureBox* m_target = nullptr;
     const int* m_rowOrder = nullptr;
-    Random* m_random = nullptr;
+    Random* m_cosmetic = nullptr;
 
     std::int32_t m_left = 0;
     std::int32_t m_top = 0;

@@ -12,8 +12,15 @@ enum class Command {
     Analyze,
     Simulate,
     Par,
+    Rng,
     Help,
     Version,
+};
+
+// What `rng` writes: the outcome generator's raw words, or each game's draws.
+enum class RngOutputKind {
+    Raw,
+    Outcomes,
 };
 
 struct CommandOptions {
@@ -25,6 +32,8 @@ struct CommandOptions {
     int lines = 9;
     std::uint64_t seed = 1;
     bool tablesText = false; // par --tables: the canonical text of the pay tables instead of the sheet
+    RngOutputKind rngOutput = RngOutputKind::Raw;
+    std::uint64_t rngCount = 0; // rng: words (raw) or games (outcomes)
 
     bool ChartToStdout() const { return svgPath == "-"; }
 };

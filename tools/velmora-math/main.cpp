@@ -9,8 +9,10 @@
 #include "ProgressBar.h"
 #include "ReportJson.h"
 #include "ReportText.h"
+#include "RngOutput.h"
 #include "Simulator.h"
 #include "WinChart.h"
+#include "platform/SystemRandom.h"
 
 #include <chrono>
 #include <cstdio>
@@ -119,6 +121,21 @@ int Par(const CommandOptions& options)
     return 0;
 }
 
+// The game's outcome generator, as the game draws from it, for a lab's tests.
+int Rng(const CommandOptions& options)
+{
+    velmora::SystemRandom outcomes;
+    std::ios::sync_with_stdio(false);
+    const bool written = options.rngOutput == RngOutputKind::Raw
+        ? RngOutput::WriteRaw(outcomes, options.rngCount, std::cout)
+        : RngOutput::WriteOutcomes(outcomes, options.rngCount, std::cout);
+    if (!written) {
+        std::cerr << "velmora-math: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +161,8 @@ int main(int argc, char** argv)
             return Analyze(options);
         case Command::Par:
             return Par(options);
+        case Command::Rng:
+            return Rng(options);
         }
     } catch (const std::exception& error) {
         std::cerr << "velmora-math: " << error.what() << "\n";
