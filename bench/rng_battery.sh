@@ -76,7 +76,7 @@ for entry in "${tests[@]}"; do
         # The tool's output is endless for dieharder's purpose: it stops reading when done, and
         # the tool ends on the closed pipe.
         lines=$("$tool" rng raw 1000000000000 2> /dev/null | dieharder "${options[@]}" 2>&1 \
-            | grep -E '^ *[a-z_0-9]+\|' | grep -v 'test_name')
+            | grep -E '^ *[a-z_0-9]+\|' | grep -v -e 'test_name' -e 'stdin_input_raw')
         if [ -z "$lines" ]; then
             echo "rng_battery: dieharder -d $number ${variant:+-n $variant} gave no result" >&2
             failed=$((failed + 1))
