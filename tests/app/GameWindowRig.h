@@ -11,7 +11,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -77,8 +77,9 @@ private:
     std::vector<Entry> m_actions;
 };
 
-// The first game of a rig made with `seed`: the start-up repaint draws one stop per reel, then the
-// game draws the five start stops and the row order; each reel ends its spin at start + length.
+// The first game of a rig made with `seed`: the game draws the five start stops and the row order
+// (the reels' first window and blur come from the cosmetic generator); each reel ends its spin at
+// start + length.
 struct PredictedGame {
     std::array<int, kReelCount> currentSymbols {};
     int rowOrder = 0;
@@ -88,9 +89,7 @@ struct PredictedGame {
 
 inline PredictedGame PredictFirstGame(std::uint64_t seed)
 {
-    Random random(seed);
-    for (int reel = 0; reel < kReelCount; ++reel)
-        random.Next();
+    SeededRandom random(seed);
     PredictedGame game;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int start = random.Choose(kStopsPerReel);
@@ -126,12 +125,13 @@ struct GameWindowRig {
         , loop(host, kAssetFolder / "fonts")
         , store(folder.Path() / "config")
         , random(seed)
+        , cosmetic(~seed)
         , counter(host)
         , probe(loop)
     {
         if (beforeCreate)
             beforeCreate(host);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -200,7 +200,8 @@ struct GameWindowRig {
     HeadlessHost host;
     EventLoop loop;
     SettingsStore store;
-    Random random;
+    SeededRandom random;   // the outcomes
+    SeededRandom cosmetic; // the reels' blur
     HostCounter counter;
     Probe probe;
     std::unique_ptr<GameWindow> window;
@@ -215,11 +216,12 @@ struct GameOnFolder {
         : loop(host, kAssetFolder / "fonts")
         , store(config)
         , random(seed)
+        , cosmetic(~seed)
         , counter(host)
     {
         if (beforeStart)
             beforeStart(host);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -228,7 +230,8 @@ struct GameOnFolder {
     HeadlessHost host;
     EventLoop loop;
     SettingsStore store;
-    Random random;
+    SeededRandom random;   // the outcomes
+    SeededRandom cosmetic; // the reels' blur
     HostCounter counter;
     std::unique_ptr<GameWindow> window;
 };

@@ -9,6 +9,7 @@
 #include "operator/OperatorMenu.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "support/MachineRig.h"
 #include "support/TempFolder.h"
@@ -88,7 +89,7 @@ struct MenuMachine {
     explicit MenuMachine(SettingsStore& store) : machine(store, random, view), state(machine.StateForTests()) { }
 
     RecordingView view;
-    Random random { 1 };
+    SeededRandom random { 1 };
     Machine machine;
     GameState& state;
 };

@@ -26,8 +26,8 @@ declare -A MAY_INCLUDE=(
     [doubleup]="game reels scoring paymath platform assets"
     [operator]="game reels scoring paymath platform assets"
     [app]="doubleup operator game reels scoring paymath platform assets"
-    # The analysis tool uses the pure pay math and the game's header-only random generator.
-    [velmora-math]="paymath platform/Random.h"
+    # The analysis tool uses the pure pay math, and for `rng` the game's outcome generator and draws.
+    [velmora-math]="paymath platform game"
 )
 
 # Upward includes the game has today: "file | included header | why it is still there".
