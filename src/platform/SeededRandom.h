@@ -8,6 +8,8 @@
 
 #include "platform/Random.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
@@ -24,6 +26,16 @@ public:
             z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
             word = z ^ (z >> 31);
         }
+    }
+
+    // The generator that continues from `state` (xoshiro's four words, not all zero): for a test
+    // that works a state out from the outputs.
+    static SeededRandom FromState(const std::array<std::uint64_t, 4>& state)
+    {
+        SeededRandom random(0);
+        for (std::size_t i = 0; i < state.size(); ++i)
+            random.m_s[i] = state[i];
+        return random;
     }
 
     std::uint64_t NextBits() final

@@ -117,6 +117,27 @@ inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& w
     throw std::runtime_error("no seed gives the wanted first game");
 }
 
+// The reels' blur generator of a rig: a seeded stream that takes `extraWordsPerDraw` more words
+// for each draw, as an animation drawing more blur symbols would, and counts its draws.
+class CosmeticDraws final : public Random {
+public:
+    explicit CosmeticDraws(std::uint64_t seed) : m_stream(seed) { }
+    std::uint64_t NextBits() override
+    {
+        ++m_draws;
+        for (int extra = 0; extra < m_extraWordsPerDraw; ++extra)
+            m_stream.NextBits();
+        return m_stream.NextBits();
+    }
+    void SetExtraWordsPerDraw(int words) { m_extraWordsPerDraw = words; }
+    std::uint64_t Draws() const { return m_draws; }
+
+private:
+    SeededRandom m_stream;
+    int m_extraWordsPerDraw = 0;
+    std::uint64_t m_draws = 0;
+};
+
 struct GameWindowRig {
     // `beforeCreate` may script the host before the window is built (input during start-up).
     explicit GameWindowRig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
@@ -200,8 +221,8 @@ struct GameWindowRig {
     HeadlessHost host;
     EventLoop loop;
     SettingsStore store;
-    SeededRandom random;   // the outcomes
-    SeededRandom cosmetic; // the reels' blur
+    SeededRandom random;    // the outcomes
+    CosmeticDraws cosmetic; // the reels' blur
     HostCounter counter;
     Probe probe;
     std::unique_ptr<GameWindow> window;
