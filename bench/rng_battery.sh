@@ -12,7 +12,7 @@
 # The build folder defaults to build/. --quick runs each dieharder test with 10 p-samples instead
 # of its default (a check of the script, not a result), and 10^6 games instead of 10^7.
 # Verdicts follow dieharder's: a p-value below 0.005 or above 0.995 is WEAK, below 10^-6 or above
-# 1 - 10^-6 FAILED. With some 130 p-values about one in a hundred is WEAK by chance alone; the
+# 1 - 10^-6 FAILED. With some 90 p-values, about one in a hundred is WEAK by chance alone; the
 # battery fails only on a FAILED.
 #
 # The dieharder subset (about 30 minutes on one core when the words come at 30 MB/s): every test
@@ -45,12 +45,11 @@ if ! command -v dieharder > /dev/null; then
     exit 2
 fi
 
-# Test number and the -n values it runs with (empty: its default).
+# Test number, and after a colon the -n values it runs with, one run each (none: its default).
 tests=(
-    "0 ''" "1 ''" "2 ''" "3 ''" "4 ''" "5 ''" "6 ''" "7 ''" "8 ''" "9 ''" "10 ''" "11 ''" "12 ''"
-    "13 ''" "15 ''" "16 ''" "17 ''" "100 ''" "101 ''" "102 ''"
-    "200 '1 2 3 4 5 6 7 8 9 10 11 12'" "201 '2 3 4 5'" "202 '2 3 4 5'" "203 '0 1 2 3'" "204 ''"
-    "205 ''" "206 ''" "207 ''" "208 ''" "209 ''"
+    0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 16 17 100 101 102
+    "200:1 2 3 4 5 6 7 8 9 10 11 12" "201:2 3 4 5" "202:2 3 4 5" "203:0 1 2 3" 204
+    205 206 207 208 209
 )
 psamples=()
 [ "$quick" = 1 ] && psamples=(-p 10)
@@ -67,9 +66,9 @@ weak=0
 failed=0
 count=0
 for entry in "${tests[@]}"; do
-    number=${entry%% *}
-    eval "variants=(${entry#* })"
-    [ "${#variants[@]}" = 0 ] && variants=("")
+    number=${entry%%:*}
+    variants=("")
+    [[ $entry == *:* ]] && read -r -a variants <<< "${entry#*:}"
     for variant in "${variants[@]}"; do
         options=(-g 200 -d "$number" "${psamples[@]}")
         [ -n "$variant" ] && options+=(-n "$variant")

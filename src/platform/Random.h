@@ -26,9 +26,15 @@ public:
     // One of 1..n with exactly equal chance; n below 1 throws std::invalid_argument.
     int Choose(int n)
     {
-        if (n < 1)
-            throw std::invalid_argument("a random choice needs at least one value, not " + std::to_string(n));
+        if (n < 1) [[unlikely]]
+            ThrowNoValues(n);
         return int(UniformScaling<64>::Below([this] { return NextBits(); }, std::uint64_t(n))) + 1;
+    }
+
+private:
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNoValues(int n)
+    {
+        throw std::invalid_argument("a random choice needs at least one value, not " + std::to_string(n));
     }
 
 protected:

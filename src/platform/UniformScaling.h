@@ -34,7 +34,7 @@ public:
     static constexpr std::optional<std::uint64_t> Scale(std::uint64_t word, std::uint64_t bound)
     {
         const Product product = Multiply(word & kWordMask, bound);
-        if (product.low < bound && product.low < Threshold(bound))
+        if (!Accepted(product, bound)) [[unlikely]]
             return std::nullopt;
         return product.high;
     }
@@ -43,19 +43,33 @@ public:
     // or one past 2^WordBits, is a fault of the caller's and throws std::invalid_argument.
     template<typename NextWord> static std::uint64_t Below(NextWord&& nextWord, std::uint64_t bound)
     {
-        if (bound == 0 || (WordBits < 64 && bound > kWordMask + 1))
-            throw std::invalid_argument("a random choice needs 1 to 2^" + std::to_string(WordBits) + " values");
+        if (bound == 0 || (WordBits < 64 && bound > kWordMask + 1)) [[unlikely]]
+            ThrowBadBound();
         for (;;) {
-            if (const auto choice = Scale(nextWord(), bound))
-                return *choice;
+            // Scale without its std::optional, which kept the simulator's loop from running as fast.
+            const Product product = Multiply(nextWord() & kWordMask, bound);
+            if (Accepted(product, bound)) [[likely]]
+                return product.high;
         }
     }
 
 private:
+    // Out of line, so that the draw itself stays small enough to inline into the simulator's loop.
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowBadBound()
+    {
+        throw std::invalid_argument("a random choice needs 1 to 2^" + std::to_string(WordBits) + " values");
+    }
+
     struct Product {
         std::uint64_t high = 0; // the product's bits from WordBits up
         std::uint64_t low = 0;  // its low WordBits bits
     };
+
+    // The threshold's division is needed only when the low part is below the bound.
+    static constexpr bool Accepted(const Product& product, std::uint64_t bound)
+    {
+        return product.low >= bound || product.low >= Threshold(bound);
+    }
 
     static constexpr Product Multiply(std::uint64_t word, std::uint64_t bound)
     {
