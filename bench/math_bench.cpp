@@ -8,8 +8,8 @@
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
 #include "Simulator.h"
+#include "paytable/PayMath.h"
 #include "platform/SeededRandom.h"
-#include "scoring/PayMath.h"
 
 #include <algorithm>
 #include <chrono>

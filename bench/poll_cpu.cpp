@@ -7,9 +7,9 @@
 
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
-#include "platform/SdlHost.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "sdlhost/SdlHost.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,18 +13,18 @@
 // most 6 % of one core and the X server's at most 2 %; idle at most 0.5 %.
 
 #include "assets/AssetNames.h"
-#include "game/SpinLoop.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/SdlHost.h"
 #include "platform/SeededRandom.h"
 #include "platform/SystemRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "reelview/SpinLoop.h"
+#include "sdlhost/SdlHost.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 //   target_snapshot [output.png]
 
 #include "assets/AssetNames.h"
-#include "game/SpinLoop.h"
+#include "paytable/PayMath.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
@@ -16,7 +16,7 @@
 #include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "scoring/PayMath.h"
+#include "reelview/SpinLoop.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/GameOptions.h"
 
-#include "scoring/PayMathTables.h"
+#include "paytable/PayMathTables.h"
 
 namespace velmora {
 

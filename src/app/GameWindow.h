@@ -18,7 +18,6 @@
 #include "game/Machine.h"
 #include "game/MachineView.h"
 #include "game/SoundSetting.h"
-#include "game/SpinLoop.h"
 #include "operator/OperatorMenu.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
@@ -32,7 +31,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "scoring/PayLineMarkers.h"
+#include "reelview/PayLineMarkers.h"
+#include "reelview/SpinLoop.h"
 
 #include <array>
 #include <cstdint>

@@ -17,10 +17,10 @@
 #include "platform/InstanceLock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramEnd.h"
-#include "platform/SdlHost.h"
 #include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemRandom.h"
+#include "sdlhost/SdlHost.h"
 
 #include <chrono>
 #include <cstdint>

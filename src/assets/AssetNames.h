@@ -5,7 +5,7 @@
 // It depends only on the pure pay math (the wager's bets and lines name the button pictures), so
 // any layer can name an asset.
 
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <cstddef>

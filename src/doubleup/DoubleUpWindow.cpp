@@ -2,7 +2,7 @@
 
 #include "assets/AssetNames.h"
 #include "game/GameState.h"
-#include "reels/Stopwatch.h"
+#include "platform/Stopwatch.h"
 
 #include <algorithm>
 #include <string>

@@ -4,8 +4,8 @@
 // generator. Each reel ends its spin kSymbolsToAnimate stops past its start. The machine and
 // `velmora-math rng outcomes` both draw through this, so what a lab collects is what the game plays.
 
+#include "paytable/PayMath.h"
 #include "platform/Random.h"
-#include "scoring/PayMath.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 // the money it goes with.
 
 #include "game/Gamble.h"
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <cstdint>

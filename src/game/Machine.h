@@ -13,9 +13,9 @@
 #include "game/GameState.h"
 #include "game/MachineRecord.h"
 #include "game/MachineView.h"
+#include "paytable/PayMath.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
-#include "scoring/PayMath.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // tests. The machine decides; the view lays out, draws and keeps time. Every call is a notice of
 // something the machine has already done to its own state, which the view may read back.
 
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "operator/LastGamesText.h"
 
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <ctime>

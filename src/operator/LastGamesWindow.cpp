@@ -2,7 +2,7 @@
 
 #include "assets/AssetNames.h"
 #include "operator/LastGamesText.h"
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <algorithm>
 #include <optional>

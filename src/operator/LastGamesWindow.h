@@ -11,7 +11,6 @@
 
 #include "game/GameRecord.h"
 #include "game/Machine.h"
-#include "game/SpinLoop.h"
 #include "operator/LastGamesText.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
@@ -23,6 +22,7 @@
 #include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "reelview/SpinLoop.h"
 
 #include <array>
 #include <filesystem>

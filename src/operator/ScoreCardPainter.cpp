@@ -1,6 +1,6 @@
 #include "operator/ScoreCardPainter.h"
 
-#include "scoring/WinLines.h"
+#include "reelview/WinLines.h"
 
 #include <algorithm>
 #include <cmath>

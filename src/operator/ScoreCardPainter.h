@@ -4,11 +4,11 @@
 // never show a pay the game does not make. The painter also keeps a list of the figures and
 // texts it drew, with where and how, so that a test can check the picture against the table.
 
+#include "paytable/PayMath.h"
 #include "platform/Font.h"
 #include "platform/Host.h"
 #include "platform/Picture.h"
 #include "platform/Surface.h"
-#include "scoring/PayMath.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // free games and the double-up is what the game does: the pay table's free games per trigger
 // (none), and no double-up for a game whose reels show three or more scatter symbols.
 
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <gtest/gtest.h>
 

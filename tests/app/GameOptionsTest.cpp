@@ -3,7 +3,7 @@
 
 #include "app/GameOptions.h"
 
-#include "scoring/PayMathTables.h"
+#include "paytable/PayMathTables.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "GameWindowRig.h"
 #include "operator/LastGamesWindow.h"
-#include "scoring/WinLines.h"
+#include "reelview/WinLines.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 // - in the Percent type no meter moves and the player holds no credit.
 
 #include "game/CreditMeters.h"
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <cstdint>

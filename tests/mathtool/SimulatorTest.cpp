@@ -6,8 +6,8 @@
 #include "ReportText.h"
 #include "TextTable.h"
 #include "TinyGame.h"
+#include "paytable/PayMath.h"
 #include "platform/SeededRandom.h"
-#include "scoring/PayMath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "assets/AssetNames.h"
 #include "operator/ScoreCardPainter.h"
 #include "operator/ScoreCardWindow.h"
+#include "paytable/PayMath.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Timer.h"
-#include "scoring/PayMath.h"
-#include "scoring/WinLines.h"
+#include "reelview/WinLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every #include "folder/File.h" in src/ and tools/velmora-math points down the layers:
 #
-#   app  ->  doubleup, operator  ->  game  ->  scoring  ->  reels  ->  platform  ->  assets  ->  paymath
+#   app  ->  doubleup, operator  ->  game, reelview  ->  platform (sdlhost above it)  ->  assets  ->  paytable
 #
 # A folder may include itself and the folders listed for it in MAY_INCLUDE below; anything else
 # fails, unless the exact line is one of the CURRENT_EXCEPTIONS (upward includes the game still
@@ -13,21 +13,20 @@ set -euo pipefail
 
 src=${1:?usage: layer_includes.sh <source dir> [<build dir>]}
 
-# Folder -> the folders (or single headers) it may include besides itself. "paymath" is the pure
-# pay math in src/scoring/PayMath*, a layer of its own below scoring.
+# Folder -> the folders (or single headers) it may include besides itself.
 declare -A MAY_INCLUDE=(
-    [assets]="paymath"
-    [paymath]=""
+    [paytable]=""
+    [assets]="paytable"
     [platform]="assets"
-    [reels]="platform assets paymath"
-    # Scoring reads the symbols off the stopped reels; a reel knows nothing of its scoring.
-    [scoring]="reels platform assets paymath"
-    [game]="reels scoring paymath platform assets"
-    [doubleup]="game reels scoring paymath platform assets"
-    [operator]="game reels scoring paymath platform assets"
-    [app]="doubleup operator game reels scoring paymath platform assets"
-    # The analysis tool uses the pure pay math, and for `rng` the game's outcome generator and draws.
-    [velmora-math]="paymath platform game"
+    [sdlhost]="platform assets"
+    [game]="platform paytable assets"
+    [reelview]="platform paytable assets"
+    [doubleup]="game reelview platform paytable assets"
+    [operator]="game reelview platform paytable assets"
+    [app]="doubleup operator game reelview sdlhost platform paytable assets"
+    # The analysis tool uses the pure pay math, the toolkit's seeded generator, and for `rng` the
+    # game's outcome generator and draws.
+    [velmora-math]="paytable platform game"
 )
 
 # Upward includes the game has today: "file | included header | why it is still there".
@@ -39,7 +38,6 @@ CURRENT_EXCEPTIONS=()
 layer_of_file() {
     local path=$1
     case $path in
-    src/scoring/PayMath*) layer=paymath ;;
     tools/velmora-math/*) layer=velmora-math ;;
     src/*/*)
         path=${path#src/}
@@ -52,7 +50,6 @@ layer_of_file() {
 # Sets `layer` to the layer an included "folder/File.h" belongs to; "local" for a bare "File.h".
 layer_of_include() {
     case $1 in
-    scoring/PayMath*) layer=paymath ;;
     */*) layer=${1%%/*} ;;
     *) layer=local ;;
     esac
@@ -143,10 +140,10 @@ check_tree() {
 # same tree without it.
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
-mkdir -p "$sample/src/platform" "$sample/src/game" "$sample/src/scoring" "$sample/src/assets"
+mkdir -p "$sample/src/platform" "$sample/src/game" "$sample/src/reelview" "$sample/src/paytable" "$sample/src/assets"
 printf '#include "assets/AssetNames.h"\n#include "platform/Surface.h"\n#include <vector>\n' >"$sample/src/game/Machine.cpp"
-printf '#include "scoring/PayMath.h"\n#include "Local.h"\n' >"$sample/src/scoring/Scoring.cpp"
-printf '#pragma once\n' >"$sample/src/scoring/PayMath.h"
+printf '#include "paytable/PayMath.h"\n#include "Local.h"\n' >"$sample/src/reelview/WinLines.cpp"
+printf '#pragma once\n' >"$sample/src/paytable/PayMath.h"
 printf '#pragma once\n' >"$sample/src/assets/AssetNames.h"
 printf '#include "platform/Surface.h"\n// #include "game/Machine.h" in a comment\n' >"$sample/src/platform/Surface.cpp"
 if ! out=$(check_tree "$sample" no); then
@@ -155,13 +152,13 @@ if ! out=$(check_tree "$sample" no); then
     exit 1
 fi
 printf '  #  include "game/Machine.h"\n' >>"$sample/src/platform/Surface.cpp"
-printf '#include "scoring/Scoring.h"\n' >"$sample/src/scoring/PayMath.cpp"
+printf '#include "reelview/WinLines.h"\n' >"$sample/src/paytable/PayMath.cpp"
 if out=$(check_tree "$sample" no); then
-    echo "layer_includes: the check accepts platform -> game and paymath -> scoring in a sample tree" >&2
+    echo "layer_includes: the check accepts platform -> game and paytable -> reelview in a sample tree" >&2
     exit 1
 fi
 for expected in "src/platform/Surface.cpp:3: platform may not include game/Machine.h" \
-    "src/scoring/PayMath.cpp:1: paymath may not include scoring/Scoring.h"; do
+    "src/paytable/PayMath.cpp:1: paytable may not include reelview/WinLines.h"; do
     if ! grep -qF "$expected" <<<"$out"; then
         echo "layer_includes: the sample's bad include was not named as expected ($expected):" >&2
         echo "$out" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Only the SDL side of the platform layer (src/platform/Sdl*), its own tests
-# (tests/platform/Sdl*Test.cpp, a program linking SDL) and src/app/main.cpp may include SDL
+# Only the SDL host (src/sdlhost/Sdl*), its own tests
+# (tests/sdlhost/Sdl*Test.cpp, a program linking SDL) and src/app/main.cpp may include SDL
 # headers; everything else must build and run on the headless host.
 # Usage: sdl_includes.sh <source dir> [<build dir>]
 set -euo pipefail
@@ -34,7 +34,7 @@ fi
 cd "$src"
 mapfile -d '' files < <(find src tests tools bench -type f \
     \( -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.inl' \) \
-    ! -path 'src/platform/Sdl*' ! -path 'tests/platform/Sdl*Test.cpp' ! -path 'src/app/main.cpp' -print0 2>/dev/null || true)
+    ! -path 'src/sdlhost/Sdl*' ! -path 'tests/sdlhost/Sdl*Test.cpp' ! -path 'src/app/main.cpp' -print0 2>/dev/null || true)
 if ((${#files[@]} == 0)); then
     echo "sdl_includes: no source files found under $src" >&2
     exit 1
@@ -42,7 +42,7 @@ fi
 
 offenders=$(find_sdl_includes "${files[@]}")
 if [[ -n "$offenders" ]]; then
-    echo "sdl_includes: only src/platform/Sdl*, tests/platform/Sdl*Test.cpp and src/app/main.cpp may include SDL headers:" >&2
+    echo "sdl_includes: only src/sdlhost/Sdl*, tests/sdlhost/Sdl*Test.cpp and src/app/main.cpp may include SDL headers:" >&2
     echo "$offenders" >&2
     exit 1
 fi

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // What an enumeration of every outcome of a game gathers: for each line count the number of
 // games that win each amount, and the totals the return splits into.
 
-#include "scoring/PayMath.h"
+#include "paytable/PayMath.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // pay-math functions the game calls; tests build small games of their own to check the
 // enumeration against results worked out by hand.
 
-#include "scoring/PayMath.h"
-#include "scoring/PayMathTables.h"
+#include "paytable/PayMath.h"
+#include "paytable/PayMathTables.h"
 
 #include <array>
 #include <cstdint>

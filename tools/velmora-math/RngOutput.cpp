@@ -3,12 +3,19 @@
 #include "game/Gamble.h"
 #include "game/GameDraw.h"
 #include "platform/Random.h"
+#include "platform/SystemRandom.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace velmora::math {
+
+bool RngOutput::WriteFromOutcomeGenerator(RngOutputKind kind, std::uint64_t count, std::ostream& out)
+{
+    SystemRandom outcomes;
+    return kind == RngOutputKind::Raw ? WriteRaw(outcomes, count, out) : WriteOutcomes(outcomes, count, out);
+}
 
 bool RngOutput::WriteRaw(Random& outcomes, std::uint64_t words, std::ostream& out)
 {

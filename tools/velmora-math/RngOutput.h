@@ -6,6 +6,8 @@
 //   the row order 1..6, then the suit 0..3 of one double-up card (DrawCardSuit) drawn after it,
 //   as a player who gambles every win once would have it drawn.
 
+#include "CommandLine.h"
+
 #include <cstdint>
 #include <ostream>
 
@@ -17,6 +19,8 @@ namespace velmora::math {
 
 class RngOutput {
 public:
+    // `count` words or games of the game's own outcome generator, SystemRandom.
+    static bool WriteFromOutcomeGenerator(RngOutputKind kind, std::uint64_t count, std::ostream& out);
     // Each returns false as soon as `out` fails (a closed pipe, a full disk).
     static bool WriteRaw(Random& outcomes, std::uint64_t words, std::ostream& out);
     static bool WriteOutcomes(Random& outcomes, std::uint64_t games, std::ostream& out);

@@ -12,7 +12,6 @@
 #include "RngOutput.h"
 #include "Simulator.h"
 #include "WinChart.h"
-#include "platform/SystemRandom.h"
 
 #include <chrono>
 #include <cstdio>
@@ -124,12 +123,8 @@ int Par(const CommandOptions& options)
 // The game's outcome generator, as the game draws from it, for a lab's tests.
 int Rng(const CommandOptions& options)
 {
-    velmora::SystemRandom outcomes;
     std::ios::sync_with_stdio(false);
-    const bool written = options.rngOutput == RngOutputKind::Raw
-        ? RngOutput::WriteRaw(outcomes, options.rngCount, std::cout)
-        : RngOutput::WriteOutcomes(outcomes, options.rngCount, std::cout);
-    if (!written) {
+    if (!RngOutput::WriteFromOutcomeGenerator(options.rngOutput, options.rngCount, std::cout)) {
         std::cerr << "velmora-math: cannot write to standard output\n";
         return 1;
     }
