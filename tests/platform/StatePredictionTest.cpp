@@ -64,9 +64,9 @@ std::uint64_t ScrambledWordOf(std::uint64_t output)
 std::optional<std::array<std::uint64_t, 4>> RecoverState(const std::vector<std::uint64_t>& outputs)
 {
     std::array<SymbolicWord, 4> s {};
-    for (int word = 0; word < 4; ++word)
-        for (int bit = 0; bit < 64; ++bit)
-            s[std::size_t(word)][std::size_t(bit)].set(std::size_t(word * 64 + bit));
+    for (std::size_t word = 0; word < 4; ++word)
+        for (std::size_t bit = 0; bit < 64; ++bit)
+            s[word][bit].set(word * 64 + bit);
 
     struct Equation {
         Combination bits;
@@ -127,9 +127,9 @@ struct Attack {
 
 Attack AttackFiveOutputs(Random& random, int count)
 {
-    std::vector<std::uint64_t> observed;
-    for (int i = 0; i < 5; ++i)
-        observed.push_back(random.NextBits());
+    std::vector<std::uint64_t> observed(5);
+    for (std::uint64_t& word : observed)
+        word = random.NextBits();
     Attack attack;
     for (int i = 0; i < count; ++i)
         attack.actual.push_back(random.NextBits());

@@ -67,7 +67,7 @@ TEST(UniformScaling, RejectsExactlyBelowTheThresholdAt64Bits)
     const Wide twoTo64 = Wide(1) << 64;
     for (const std::uint64_t bound : { std::uint64_t(3), std::uint64_t(25), std::uint64_t(1'000'000'007),
              (std::uint64_t(1) << 63) + 1, ~std::uint64_t(0) - 2, ~std::uint64_t(0) }) {
-        const std::uint64_t threshold = std::uint64_t(twoTo64 % bound);
+        const auto threshold = std::uint64_t(twoTo64 % bound);
         ASSERT_EQ(UniformScaling<64>::Threshold(bound), threshold) << bound;
         ASSERT_GT(threshold, 0u) << bound;
         const std::uint64_t inverse = InverseOfOdd(bound);
