@@ -35,8 +35,9 @@ public:
             errno = answer.error;
             return -1;
         }
+        // Never past the buffer: an answer of more bytes than asked is a bad count, not a write.
         auto* out = static_cast<unsigned char*>(buffer);
-        for (ssize_t i = 0; i < answer.bytes; ++i)
+        for (std::size_t i = 0; i < std::min(std::size_t(answer.bytes), length); ++i)
             out[i] = m_pattern++;
         return answer.bytes;
     }
