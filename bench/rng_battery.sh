@@ -15,11 +15,11 @@
 # 1 - 10^-6 FAILED. With some 90 p-values, about one in a hundred is WEAK by chance alone; the
 # battery fails only on a FAILED.
 #
-# The dieharder subset (about 30 minutes on one core when the words come at 30 MB/s): every test
+# The dieharder subset (about 30 minutes on one core, the words coming at about 30 MB/s): every test
 # of `dieharder -a` at its default sizes, in the variants -a runs, except
 #   - diehard_sums (dieharder marks it "Do Not Use": its p-values are not uniform for a good generator);
-#   - rgb_lagged_sum at lags above 3: -a runs lags 0..32, whose data grows with the lag (some 220 GB
-#     in all, hours at this generator's speed); lags 0..3 are kept.
+#   - rgb_lagged_sum at most lags: -a runs lags 0..32, whose data grows with the lag (some 220 GB
+#     in all, hours at this generator's speed); lags 0..7 and 31 are kept.
 set -u -o pipefail
 
 build=build
@@ -28,7 +28,7 @@ for argument in "$@"; do
     case "$argument" in
     --quick) quick=1 ;;
     -h | --help)
-        sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,/^set -u/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *) build=$argument ;;
@@ -48,7 +48,7 @@ fi
 # Test number, and after a colon the -n values it runs with, one run each (none: its default).
 tests=(
     0 1 2 3 4 5 6 7 8 9 10 11 12 13 15 16 17 100 101 102
-    "200:1 2 3 4 5 6 7 8 9 10 11 12" "201:2 3 4 5" "202:2 3 4 5" "203:0 1 2 3" 204
+    "200:1 2 3 4 5 6 7 8 9 10 11 12" "201:2 3 4 5" "202:2 3 4 5" "203:0 1 2 3 4 5 6 7 31" 204
     205 206 207 208 209
 )
 psamples=()
@@ -60,7 +60,7 @@ echo "rng_battery: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load ave
 echo "generator: $("$tool" --version), rng raw (getrandom, the game's SystemRandom)"
 echo "dieharder: $(dieharder -l 2>/dev/null | sed -n 2p | tr -s ' #' ' ' | sed 's/^ //')"
 echo
-printf '%-22s %5s %10s %8s %12s  %s\n' test ntup tsamples psamples p-value verdict
+printf '%-22s %5s %10s %8s %12s  %-7s %s\n' test ntup tsamples psamples p-value verdict seconds
 started=$(date +%s)
 weak=0
 failed=0
@@ -74,6 +74,7 @@ for entry in "${tests[@]}"; do
         [ -n "$variant" ] && options+=(-n "$variant")
         # The tool's output is endless for dieharder's purpose: it stops reading when done, and
         # the tool ends on the closed pipe.
+        run_started=$(date +%s)
         lines=$("$tool" rng raw 1000000000000 2> /dev/null | dieharder "${options[@]}" 2>&1 \
             | grep -E '^ *[a-z_0-9]+\|' | grep -v -e 'test_name' -e 'stdin_input_raw')
         if [ -z "$lines" ]; then
@@ -81,12 +82,14 @@ for entry in "${tests[@]}"; do
             failed=$((failed + 1))
             continue
         fi
+        seconds=$(($(date +%s) - run_started))
         while IFS='|' read -r name ntup tsamples ps pvalue assessment; do
             verdict=$(echo "$assessment" | tr -d ' ')
             count=$((count + 1))
             [ "$verdict" = WEAK ] && weak=$((weak + 1))
             [ "$verdict" = FAILED ] && failed=$((failed + 1))
-            printf '%-22s %5s %10s %8s %12s  %s\n' "$(echo $name)" $ntup $tsamples $ps $pvalue "$verdict"
+            printf '%-22s %5s %10s %8s %12s  %-7s %s\n' "$(echo $name)" $ntup $tsamples $ps $pvalue "$verdict" \
+                "$seconds"
         done <<< "$lines"
     done
 done
@@ -102,6 +105,7 @@ echo "chi-square on $games games of rng outcomes:"
 "$tool" rng outcomes "$games" | python3 "$here/rng_chisquare.py"
 chi_status=$?
 echo
+echo "rng_battery: wall $(($(date +%s) - started)) s in all; load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ "$dieharder_verdict" = PASSED ] && [ "$chi_status" = 0 ]; then
     echo "rng_battery verdict: PASSED"
     exit 0
