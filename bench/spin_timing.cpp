@@ -184,7 +184,6 @@ int main(int argc, char** argv)
     target.Move(36, 84, 728, 384);
     window.Show();
 
-    int rowOrder = 0;
     SystemRandom outcomes;
     SeededRandom cosmetic(outcomes.NextBits());
     HostCounter counter(h);
@@ -195,7 +194,7 @@ int main(int argc, char** argv)
         stopped = true;
         stopTime = h.Now();
     };
-    SpinLoop spin(loop, target, rowOrder, cosmetic, counter, pictures, hooks);
+    SpinLoop spin(loop, target, cosmetic, counter, pictures, hooks);
     spin.InitReels();
     spin.Repaint();
 
@@ -265,7 +264,7 @@ int main(int argc, char** argv)
         std::array<int, 5> starts {};
         for (int& start : starts)
             start = outcomes.Choose(25);
-        rowOrder = outcomes.Choose(6);
+        spin.SetRowOrder(outcomes.Choose(6));
         spin.GetWinLines().ClearWinLines();
         spin.SetUpSpin(starts, { 18, 26, 34, 42, 50 });
         ticks.clear();

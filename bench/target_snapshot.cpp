@@ -90,13 +90,14 @@ int main(int argc, char** argv)
     window.Move(0, 0, 800, 600);
     PictureBox target(&window, Rgb(64, 64, 64));
     target.Move(36, 84, 728, 384);
-    int rowOrder = kRowOrder;
+    const int rowOrder = kRowOrder;
     SeededRandom random(4);
     HostCounter counter(host);
     bool stopped = false;
     SpinLoop::Hooks hooks;
     hooks.onReelsStopped = [&] { stopped = true; };
-    SpinLoop spin(loop, target, rowOrder, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, random, counter, pictures, hooks);
+    spin.SetRowOrder(rowOrder);
     spin.InitReels();
 
     // Start stops that end on the wanted window: a reel ends S + N wrapped.

@@ -57,21 +57,22 @@ public:
     static constexpr Pixel kFigureColor = Rgb(255, 255, 0);
     static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);
     static constexpr Pixel kPlayFreeGamesColor = Rgb(255, 128, 128);
-    // The game-area marker image (of kMarkerImages) that marks pay line 1..9 (at [0..8]).
-    static constexpr std::array<int, 9> kMarkerImageOfLine { 4, 2, 18, 6, 10, 12, 8, 14, 16 };
-    static constexpr int kMarkerImages = 20;
 
     // Loads the pictures, builds and lays out the window and shows it. The machine draws every
     // outcome from `outcomes` (the operating system's generator in the game, a seeded one in
     // tests); the reels draw their blur from `cosmetic` alone, so the animation never shifts an
-    // outcome. The error names a picture that could not be loaded.
+    // outcome. The error names a picture that could not be loaded. The game takes the machine's
+    // default options.
     static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
-        Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder);
+        Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder,
+        MachineOptions machineOptions = {});
     // The same with the pictures already loaded (start-up checks every asset first).
     static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures);
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
+        MachineOptions machineOptions = {});
     GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
-        PerformanceCounter& counter, std::filesystem::path assetFolder, GamePictures pictures);
+        PerformanceCounter& counter, std::filesystem::path assetFolder, GamePictures pictures,
+        MachineOptions machineOptions);
     ~GameWindow() override;
 
     Machine& GetMachine() { return m_machine; }
@@ -79,7 +80,7 @@ public:
 
     // ---- What the machine asks of its view ----------------------------------------------------
     void FiguresChanged() override;
-    void GameTypeChanged(bool percentType) override;
+    void GameTypeChanged(GameType type) override;
     void ShowDoubleUpOffer(bool offered) override;
     void ShowWinFigure(bool shown) override;
     void ShowAutoplay(bool on) override;
@@ -107,24 +108,20 @@ public:
     bool Running() const { return m_running; }
     SpinLoop& Spin() { return *m_spin; }
     PayLineMarkers& PayLines() { return m_payLines; }
-    CreditMeters& Meters() { return m_machine.Meters(); }
     const GamePictures& Pictures() const { return m_pictures; }
     SoundSwitch& Sound() { return m_sound; }
     // The operator menu and the double-up window; nullptr until first opened.
     OperatorMenu* Menu() { return m_menu.get(); }
     DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
-    int SavedDesktopWidth() const { return m_savedDesktopWidth; }
-    int SavedDesktopHeight() const { return m_savedDesktopHeight; }
     Pixel ForeColor() const { return kForeColor; }
     // The timer the machine runs for `timer`.
     Timer& MachineTimerOf(MachineTimer timer);
 
-    // Buttons 1..5 of the wager rows, left to right; the line-number boxes beside the lines
-    // buttons; the 20 marker images of the game area and each line's on and off picture holders.
+    // Buttons 1..5 of the wager rows, left to right; the marker image of each pay line 1..9 in the
+    // game area, and each line's on and off picture holders.
     CommandButton& BetButton(int button) { return *m_betButtons.at(std::size_t(button - 1)); }
     CommandButton& LinesButton(int button) { return *m_linesButtons.at(std::size_t(button - 1)); }
-    PictureBox& LineNumberBox(int button) { return *m_lineNumberBoxes.at(std::size_t(button - 1)); }
-    ImageControl& MarkerImage(int image) { return *m_markerImages.at(std::size_t(image - 1)); }
+    ImageControl& MarkerImage(int line) { return *m_markerImages.at(std::size_t(line - 1)); }
     ImageControl& MarkerOnPicture(int line) { return *m_markerOnPictures.at(std::size_t(line - 1)); }
     ImageControl& MarkerOffPicture(int line) { return *m_markerOffPictures.at(std::size_t(line - 1)); }
 
@@ -134,7 +131,6 @@ private:
     // Sizes and places the game area, the reel box, the wager rows and the side buttons for the
     // screen size the platform reports.
     void LayOutGameArea();
-    void ReadDesktopSize();
     void ReportProblem(const std::string& text);
     void SetFigureLabel(Label& label, std::string text);
     void UnloadEveryWindow();
@@ -152,8 +148,7 @@ private:
     void OnDoubleUpClicked();
     void OnQuitClicked();
     bool OnKeyPressed(Key key);
-    // Opens the operator menu; `stakeShort` when it opens because the stake is more than the credits.
-    void ShowMenu(bool stakeShort);
+    void ShowMenu(MenuReason reason);
     // The line that says to add credits shows at 0 credits between games in the Credits type.
     void UpdateAddCreditsHint();
     // The sound button's caption follows the switch, and so does the menu's choice.
@@ -163,7 +158,6 @@ private:
     // Control arrays, made in painting order by the member initialisers below.
     static std::vector<std::unique_ptr<ImageControl>> MakeImages(Control* parent, int count);
     static std::array<std::unique_ptr<CommandButton>, 5> MakeWagerRow(Control* parent);
-    static std::array<std::unique_ptr<PictureBox>, 5> MakeLineNumbers(Control* parent);
 
     EventLoop& m_loop;
     Random& m_cosmetic;
@@ -174,8 +168,7 @@ private:
     SettingsStore& m_store;
     Machine m_machine;
     SoundSwitch m_sound;
-    int m_reelRowOrder = 0; // the row order the reels on the screen stopped (or spin) in
-    bool m_running = true;  // false once the window system or Quit ends the program
+    bool m_running = true; // false once the window system or Quit ends the program
 
 public:
     // ---- Controls, in painting order (later ones on top) -----------------------------------
@@ -194,25 +187,18 @@ public:
     Label stakeCaption;
     Label winFigure;
     Label winCaption;
-    Label machineCreditCaption;
-    Label machineCreditFigure;
-    Label debugPlayedCaption;
-    Label debugPlayedFigure;
-    Label debugScoredCaption;
-    Label debugScoredFigure;
-    Label debugReturnCaption;
-    Label debugReturnFigure;
     Label freeGamesInfo;
     Label addCreditsHint; // at 0 credits: add credits from the Menu
     Label restartNotice;  // the start completed what the last run left open, until the next game
 
 private:
-    std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, kMarkerImages);
-    std::vector<std::unique_ptr<ImageControl>> m_markerOnPictures = MakeImages(&markerPictures, kMarkerImages);
-    std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures = MakeImages(&markerPictures, kMarkerImages);
+    std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, PayLineMarkers::kMarkerCount);
+    std::vector<std::unique_ptr<ImageControl>> m_markerOnPictures
+        = MakeImages(&markerPictures, PayLineMarkers::kMarkerCount);
+    std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures
+        = MakeImages(&markerPictures, PayLineMarkers::kMarkerCount);
     std::array<std::unique_ptr<CommandButton>, 5> m_linesButtons = MakeWagerRow(&gameArea);
     std::array<std::unique_ptr<CommandButton>, 5> m_betButtons = MakeWagerRow(&gameArea);
-    std::array<std::unique_ptr<PictureBox>, 5> m_lineNumberBoxes = MakeLineNumbers(&gameArea);
 
 public:
     CommandButton playFreeGamesButton;
@@ -236,8 +222,6 @@ private:
     PayLineMarkers m_payLines;
     std::unique_ptr<OperatorMenu> m_menu;
     std::unique_ptr<DoubleUpWindow> m_doubleUp;
-    int m_savedDesktopWidth = 0;
-    int m_savedDesktopHeight = 0;
 };
 
 } // namespace velmora

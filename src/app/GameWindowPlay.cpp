@@ -30,15 +30,13 @@ void GameWindow::OnLinesClicked(int button)
     // The chosen line count is the disabled button, which shows the selected look.
     for (int i = 1; i <= 5; ++i)
         LinesButton(i).SetEnabled(i != button);
-    for (int i = 1; i <= 5; ++i)
-        LineNumberBox(i).SetVisible(false);
     m_payLines.Show(m_machine.State().linesPlayed);
 }
 
 void GameWindow::OnMenuClicked()
 {
     if (m_machine.State().GameIdle())
-        ShowMenu(false);
+        ShowMenu(MenuReason::Asked);
 }
 
 void GameWindow::OnScoreCardClicked()
@@ -115,11 +113,12 @@ void GameWindow::OnPoll()
 
 // ---- What the machine asks -------------------------------------------------------------------
 
-void GameWindow::GameTypeChanged(bool percentType)
+void GameWindow::GameTypeChanged(GameType type)
 {
-    creditsCaption.SetCaption(percentType ? "Played" : "Credits");
+    const bool percent = type == GameType::Percent;
+    creditsCaption.SetCaption(percent ? "Played" : "Credits");
     for (Label* label : { &returnCaption, &returnFigure, &percentCaption, &percentFigure, &percentSign })
-        label->SetVisible(percentType);
+        label->SetVisible(percent);
     UpdateAddCreditsHint();
 }
 
@@ -141,14 +140,14 @@ void GameWindow::ShowGameRunning(bool running)
 
 void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int rowOrder)
 {
-    m_reelRowOrder = rowOrder;
+    m_spin->SetRowOrder(rowOrder);
     m_spin->SetUpSpin(startStops, kSymbolsToAnimate);
     m_spin->Timer().SetEnabled(true);
 }
 
 void GameWindow::ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder)
 {
-    m_reelRowOrder = rowOrder;
+    m_spin->SetRowOrder(rowOrder);
     m_spin->ShowStopped(stopStops);
     RequestRepaint();
 }
@@ -171,9 +170,9 @@ void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
 
 void GameWindow::PlaySound(std::string_view fileName) { m_loop.PlaySound(std::string(fileName), MissingSound::Silent); }
 
-void GameWindow::OpenMenu() { ShowMenu(true); }
+void GameWindow::OpenMenu() { ShowMenu(MenuReason::StakeShort); }
 
-void GameWindow::ShowMenu(bool stakeShort)
+void GameWindow::ShowMenu(MenuReason reason)
 {
     if (!m_menu) {
         auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, &m_sound);
@@ -183,7 +182,7 @@ void GameWindow::ShowMenu(bool stakeShort)
         }
         m_menu = std::move(made.Value());
     }
-    m_menu->Open(stakeShort);
+    m_menu->Open(reason);
 }
 
 Timer& GameWindow::MachineTimerOf(MachineTimer timer)

@@ -93,7 +93,6 @@ private:
 
     Machine& m_machine;
     std::array<Picture, 13> m_symbols;
-    int m_rowOrder = 1;
     SeededRandom m_cosmetic { 1 }; // the reels never draw with it: they are always placed before a repaint
     HostCounter m_counter;
     SpinLoop m_spin;

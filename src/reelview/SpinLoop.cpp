@@ -9,22 +9,29 @@ constexpr int kTickMilliseconds = 10;
 constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& cosmetic,
-    PerformanceCounter& counter, const std::array<Picture, 13>& symbolPictures, Hooks hooks)
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
+    const std::array<Picture, 13>& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
-    , m_rowOrder(rowOrder)
     , m_cosmetic(cosmetic)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
     , m_timer(
           counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
     , m_scoring(m_reels)
-    , m_winLines(m_target, m_reels, m_scoring, m_rowOrder)
+    , m_winLines(m_target, m_reels, m_scoring)
 {
     for (Reel& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_rowOrder, m_cosmetic);
+        reel.Attach(m_loop, m_target, m_cosmetic);
     m_timer.Reset(kTickMilliseconds);
+}
+
+void SpinLoop::SetRowOrder(int rowOrder)
+{
+    m_rowOrder = rowOrder;
+    for (Reel& reel : m_reels)
+        reel.SetRowOrder(rowOrder);
+    m_winLines.SetRowOrder(rowOrder);
 }
 
 void SpinLoop::InitReels()

@@ -28,10 +28,14 @@ public:
     };
 
     // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
-    // The reels read the row order through `rowOrder`, which the owner keeps up to date, and draw
-    // their blur from `cosmetic`, never from the generator of the game's outcomes.
-    SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& cosmetic, PerformanceCounter& counter,
+    // The reels draw their blur from `cosmetic`, never from the generator of the game's outcomes.
+    SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
         const std::array<Picture, 13>& symbolPictures, Hooks hooks);
+
+    // The row order of the game the reels show (0 until the first game, then 1..6), handed on to
+    // each reel and to the win lines.
+    void SetRowOrder(int rowOrder);
+    int RowOrder() const { return m_rowOrder; }
 
     // Builds the five reels from their strips (a yield after each stop) and places them on the
     // reel box. The high-resolution timer is already set to 10 ms.
@@ -76,7 +80,7 @@ private:
 
     EventLoop& m_loop;
     PictureBox& m_target;
-    const int& m_rowOrder;
+    int m_rowOrder = 0;
     Random& m_cosmetic;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;

@@ -33,12 +33,10 @@ int Pixelled(float coordinate) { return int(std::lround(coordinate)); }
 
 } // namespace
 
-WinLines::WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, const int& rowOrder,
-    Pixel eraseColour)
+WinLines::WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, Pixel eraseColour)
     : m_target(target)
     , m_reels(reels)
     , m_scoring(scoring)
-    , m_rowOrder(rowOrder)
     , m_eraseColour(eraseColour)
 {
 }

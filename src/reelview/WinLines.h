@@ -32,10 +32,11 @@ public:
         bool drawn = false;
     };
 
-    // `rowOrder` is the row order of the game that spins the reels, read whenever the scatters
-    // are framed; `eraseColour` is the main window's back colour, the same dark grey as Target's.
-    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, const int& rowOrder,
+    // `eraseColour` is the main window's back colour, the same dark grey as Target's.
+    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring,
         Pixel eraseColour = Rgb(64, 64, 64));
+    // The row order of the game that spins the reels, under which the scatters are framed.
+    void SetRowOrder(int rowOrder) { m_rowOrder = rowOrder; }
 
     void DrawWinLine(int line);
     void EraseWinLine(int line);
@@ -62,7 +63,7 @@ private:
     PictureBox& m_target;
     std::array<Reel, kReelCount>& m_reels;
     const Scoring& m_scoring;
-    const int& m_rowOrder;
+    int m_rowOrder = 0;
     Pixel m_eraseColour;
     std::array<WinLineShape, kLineCount> m_shapes {};
     bool m_shapesFilled = false;

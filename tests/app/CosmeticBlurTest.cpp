@@ -4,13 +4,15 @@
 
 #include "GameWindowRig.h"
 #include "game/GameDraw.h"
+#include "platform/SeededRandom.h"
+#include "support/MachineStateAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 struct PlayedGame {
@@ -37,7 +39,8 @@ Session PlayGames(std::uint64_t seed, int extraWordsPerBlurDraw)
     SeededRandom expected(seed);
     for (int game = 0; game < kGames; ++game) {
         EXPECT_TRUE(rig.PlayWholeGame(1)) << "game " << game;
-        const PlayedGame played { rig.window->GetMachine().StopStops(), rig.S().rowOrder, rig.S().credits };
+        const PlayedGame played { MachineStateAccess::StopStops(rig.window->GetMachine()), rig.S().rowOrder,
+            rig.S().credits };
         session.games.push_back(played);
         const GameDraw draw = GameDraw::From(expected);
         EXPECT_EQ(played.stopStops, draw.StopStops()) << "game " << game;
@@ -67,4 +70,4 @@ TEST(CosmeticBlur, TheAnimationsDrawsLeaveTheOutcomesAsTheyAre)
 }
 
 } // namespace
-} // namespace velmora::testing
+} // namespace velmora::test

@@ -6,7 +6,9 @@
 #include "game/Machine.h"
 #include "platform/SeededRandom.h"
 #include "platform/SystemRandom.h"
+#include "support/FixedWallClock.h"
 #include "support/MachineRig.h"
+#include "support/StoredMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +51,10 @@ private:
 };
 
 struct Restart {
-    explicit Restart(SettingsStore& store) : random(99), machine(store, random, view) { machine.Resume(); }
+    explicit Restart(SettingsStore& store) : random(99), machine(store, random, clock, view) { machine.Resume(); }
     RecordingView view;
     SeededRandom random;
+    test::FixedWallClock clock;
     Machine machine;
 };
 
@@ -64,7 +67,8 @@ TEST(OutcomeGeneratorFailure, NoGameStartsOnAFailedDraw)
         {
             BreaksDownAfter outcomes(1, goodDraws);
             RecordingView view;
-            Machine machine(store, outcomes, view);
+            test::FixedWallClock clock;
+            Machine machine(store, outcomes, clock, view);
             machine.AddCredits(100);
             ASSERT_TRUE(machine.ChooseLines(1));
             EXPECT_THROW(machine.PlayAtBet(1), RandomFailure) << goodDraws << " good draws";
@@ -72,8 +76,8 @@ TEST(OutcomeGeneratorFailure, NoGameStartsOnAFailedDraw)
         }
         Restart next(store);
         EXPECT_EQ(next.machine.State().credits, 100) << goodDraws << " good draws";
-        EXPECT_EQ(next.machine.Meters().Read(CreditMeters::kCredPlayed), 0);
-        EXPECT_EQ(next.machine.Meters().Read(CreditMeters::kCredIn), 100);
+        EXPECT_EQ(test::ReadMeter(store, CreditMeters::kCredPlayed), 0);
+        EXPECT_EQ(test::ReadMeter(store, CreditMeters::kCredIn), 100);
         EXPECT_FALSE(next.view.stoppedReels.has_value()) << "a game was recorded";
         EXPECT_TRUE(next.machine.LastGames().empty());
     }
@@ -91,7 +95,8 @@ TEST(OutcomeGeneratorFailure, NoCardShowsOnAFailedDraw)
     {
         BreaksDownAfter outcomes(seed, 6); // the game's six draws, then the card fails
         RecordingView view;
-        Machine machine(store, outcomes, view);
+        test::FixedWallClock clock;
+        Machine machine(store, outcomes, clock, view);
         machine.AddCredits(100);
         ASSERT_TRUE(machine.ChooseLines(1));
         ASSERT_TRUE(machine.PlayAtBet(1));
@@ -104,7 +109,7 @@ TEST(OutcomeGeneratorFailure, NoCardShowsOnAFailedDraw)
     Restart next(store);
     const auto& state = next.machine.State();
     const std::int64_t gambled = next.machine.OpenGamble() ? next.machine.OpenGamble()->Amount() : 0;
-    EXPECT_EQ(state.credits + state.lastWin + gambled, 100 - 1 + win) << "the win is neither lost nor multiplied";
+    EXPECT_EQ(state.credits + state.pendingWin + gambled, 100 - 1 + win) << "the win is neither lost nor multiplied";
     ASSERT_FALSE(next.machine.LastGames().empty());
     EXPECT_TRUE(next.machine.LastGames().front().cards.empty()) << "a card was recorded";
 }

@@ -10,8 +10,8 @@
 namespace velmora {
 namespace {
 
-using testing::FindStops;
-using testing::ReelRig;
+using test::FindStops;
+using test::ReelRig;
 
 int OwnWin(const SpinScore& score, int line) { return score.lineWins[std::size_t(line - 1)] - score.scatterPay; }
 
@@ -140,7 +140,7 @@ TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
         // The window holds the same fifteen symbols under every row order.
         const int scatters = scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild);
         ASSERT_EQ(scatters, expected.scatterCount);
-        rig.rowOrder = 1 + (order % 6);
+        rig.SetRowOrder(1 + (order % 6));
         ASSERT_EQ(scoring.CountInWindow(kScatter) + scoring.CountInWindow(kWild), scatters);
     }
 }
