@@ -5,6 +5,7 @@
 //
 //   outcome_draw_cost [words]     (default 2,000,000 words from each generator)
 
+#include "Measuring.h"
 #include "game/Gamble.h"
 #include "game/GameDraw.h"
 #include "platform/SeededRandom.h"
@@ -14,8 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,20 +22,9 @@ using namespace velmora;
 
 namespace {
 
-double ThreadCpu()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+using bench::LoadAverage;
 
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one.empty() ? "unknown" : one + " " + five + " " + fifteen;
-}
+double ThreadCpu() { return bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 struct PerItem {
     double wallNs = 0.0;
