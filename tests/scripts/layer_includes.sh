@@ -24,9 +24,11 @@ declare -A MAY_INCLUDE=(
     [doubleup]="game reelview platform paytable assets"
     [operator]="game reelview platform paytable assets"
     [app]="doubleup operator game reelview sdlhost platform paytable assets"
-    # The analysis tool uses the pure pay math, the toolkit's seeded generator, and for `rng` the
-    # game's outcome generator and draws.
-    [velmora-math]="paytable platform game"
+    # The analysis tool uses the pure pay math and the toolkit's seeded generator; for `rng` the
+    # game's outcome generator and draws; its program also runs the audit.
+    [velmora-math]="paytable platform game audit/AuditCommand.h"
+    # The audit holds a machine's records (the game's) against the analysis of its tables.
+    [audit]="game platform paytable assets"
 )
 
 # Upward includes the game has today: "file | included header | why it is still there".
@@ -38,6 +40,7 @@ CURRENT_EXCEPTIONS=()
 layer_of_file() {
     local path=$1
     case $path in
+    tools/velmora-math/audit/*) layer=audit ;;
     tools/velmora-math/*) layer=velmora-math ;;
     src/*/*)
         path=${path#src/}
@@ -50,6 +53,7 @@ layer_of_file() {
 # Sets `layer` to the layer an included "folder/File.h" belongs to; "local" for a bare "File.h".
 layer_of_include() {
     case $1 in
+    audit/*) layer=audit ;;
     */*) layer=${1%%/*} ;;
     *) layer=local ;;
     esac

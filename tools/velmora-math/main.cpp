@@ -12,6 +12,7 @@
 #include "RngOutput.h"
 #include "Simulator.h"
 #include "WinChart.h"
+#include "audit/AuditCommand.h"
 
 #include <chrono>
 #include <cstdio>
@@ -158,6 +159,8 @@ int main(int argc, char** argv)
             return Par(options);
         case Command::Rng:
             return Rng(options);
+        case Command::Audit:
+            return RunAudit(options);
         }
     } catch (const std::exception& error) {
         std::cerr << "velmora-math: " << error.what() << "\n";
