@@ -35,7 +35,7 @@ struct CommandOptions {
     bool tablesText = false; // par --tables: the canonical text of the pay tables instead of the sheet
     RngOutputKind rngOutput = RngOutputKind::Raw;
     std::uint64_t rngCount = 0; // rng: words (raw) or games (outcomes)
-    std::string auditFolder; // audit: the settings folder; empty for the game's own
+    std::string auditFolder;    // audit: the settings folder; empty for the game's own
 
     bool ChartToStdout() const { return svgPath == "-"; }
 };
