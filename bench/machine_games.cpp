@@ -14,7 +14,7 @@
 #include "game/Machine.h"
 #include "game/PersistentSettings.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "support/FixedWallClock.h"
 #include "support/QuietView.h"
 
@@ -68,8 +68,8 @@ std::int64_t Stored(const SettingsStore& store, const char* section, const char*
 MachineRun Play(std::uint64_t seed, std::int64_t games)
 {
     MemorySettingsStore store;
-    Random random(seed);
-    Random player(seed * 7919 + 17);
+    SeededRandom random(seed);
+    SeededRandom player(seed * 7919 + 17);
     test::FixedWallClock clock;
     test::QuietView view;
     Machine machine(store, random, clock, view);

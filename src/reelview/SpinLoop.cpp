@@ -9,11 +9,11 @@ constexpr int kTickMilliseconds = 10;
 constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
     const std::array<Picture, 13>& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
-    , m_random(random)
+    , m_cosmetic(cosmetic)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
     , m_timer(
@@ -22,7 +22,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& random, Performa
     , m_winLines(m_target, m_reels, m_scoring)
 {
     for (Reel& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_random);
+        reel.Attach(m_loop, m_target, m_cosmetic);
     m_timer.Reset(kTickMilliseconds);
 }
 

@@ -28,7 +28,8 @@ public:
     };
 
     // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
-    SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
+    // The reels draw their blur from `cosmetic`, never from the generator of the game's outcomes.
+    SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
         const std::array<Picture, 13>& symbolPictures, Hooks hooks);
 
     // The row order of the game the reels show (0 until the first game, then 1..6), handed on to
@@ -80,7 +81,7 @@ private:
     EventLoop& m_loop;
     PictureBox& m_target;
     int m_rowOrder = 0;
-    Random& m_random;
+    Random& m_cosmetic;
     const std::array<Picture, 13>& m_pictures;
     Hooks m_hooks;
     std::array<Reel, 5> m_reels;

@@ -8,6 +8,7 @@
 #include "platform/FileSettingsStore.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
+#include "platform/SeededRandom.h"
 #include "support/MachineStateAccess.h"
 #include "support/TempFolder.h"
 
@@ -55,12 +56,13 @@ public:
         , store(folder.Path())
         , loop(host, kAssets / "fonts")
         , random(seed)
+        , cosmetic(~seed)
         , counter(host)
     {
         // Away from counter value 0, where a change of sign of the counter's low half would read
         // as an elapsed interval at once.
         host.AdvanceClock(1000 * kMs);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssets, machineOptions);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, kAssets, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -131,7 +133,8 @@ public:
     ScratchFolder folder;
     FileSettingsStore store;
     EventLoop loop;
-    Random random;
+    SeededRandom random;   // the outcomes
+    SeededRandom cosmetic; // the reels' blur
     HostCounter counter;
     std::unique_ptr<GameWindow> window;
 };

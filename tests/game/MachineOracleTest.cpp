@@ -396,7 +396,7 @@ private:
     }
 
     BasicAccountedMachine<BasicMachineRig<Store, QuietView>> m_machine;
-    Random m_player; // the player's and operator's choices, apart from the machine's draws
+    SeededRandom m_player; // the player's and operator's choices, apart from the machine's draws
     SessionResult m_result;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/EventLoop.h"
 #include "platform/FileSettingsStore.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SeededRandom.h"
 #include "support/MachineRig.h"
 #include "support/StoredMeters.h"
 #include "support/TempFolder.h"
@@ -93,7 +94,7 @@ struct MenuMachine {
     }
 
     RecordingView view;
-    Random random { 1 };
+    SeededRandom random { 1 };
     FixedWallClock clock;
     Machine machine;
     GameState& state;

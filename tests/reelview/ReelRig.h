@@ -10,7 +10,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/SpinLoop.h"
@@ -33,7 +33,7 @@ inline constexpr int kTargetHeight = 384;
 inline std::array<int, kReelCount> FindStops(
     int rowOrder, const std::function<bool(const WindowCells&, const SpinScore&)>& want, std::uint64_t seed = 11)
 {
-    Random search(seed);
+    SeededRandom search(seed);
     for (int attempt = 0; attempt < 2'000'000; ++attempt) {
         std::array<int, kReelCount> stops {};
         for (int& stop : stops)
@@ -150,7 +150,7 @@ struct ReelRig {
     int linesPlayed = 1; // the wager the scoring tests score under
     int betPerLine = 1;
     bool running = true; // false: the spin loop does not run
-    Random random;
+    SeededRandom random;
     HostCounter counter;
     std::array<Picture, 13> pictures;
     std::unique_ptr<SpinLoop> spin;

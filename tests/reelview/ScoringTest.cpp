@@ -2,6 +2,7 @@
 
 #include "paytable/PayMath.h"
 #include "platform/ProgramEnd.h"
+#include "platform/SeededRandom.h"
 #include "reelview/ReelRig.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(ScoreSpin, ThreeOrMoreScattersTriggerTheFreeGames)
 TEST(ScoreSpin, ReadsTheWindowUnderTheRowOrderAsThePayMathDoes)
 {
     ReelRig rig;
-    Random draw(77);
+    SeededRandom draw(77);
     Scoring& scoring = rig.spin->GetScoring();
     for (int sample = 0; sample < 300; ++sample) {
         std::array<int, kReelCount> stops {};

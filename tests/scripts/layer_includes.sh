@@ -24,9 +24,9 @@ declare -A MAY_INCLUDE=(
     [doubleup]="game reelview platform paytable assets"
     [operator]="game reelview platform paytable assets"
     [app]="doubleup operator game reelview sdlhost platform paytable assets"
-    # The analysis tool uses the pure pay math and the game's header-only random generator; its
-    # program also runs the audit.
-    [velmora-math]="paytable platform/Random.h audit/AuditCommand.h"
+    # The analysis tool uses the pure pay math and the toolkit's seeded generator; for `rng` the
+    # game's outcome generator and draws; its program also runs the audit.
+    [velmora-math]="paytable platform game audit/AuditCommand.h"
     # The audit holds a machine's records (the game's) against the analysis of its tables.
     [audit]="game platform paytable assets"
 )

@@ -8,7 +8,7 @@
 #include "game/PersistentSettings.h"
 #include "platform/FileSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "support/FixedWallClock.h"
 #include "support/MachineStateAccess.h"
 #include "support/StoredMeters.h"
@@ -94,9 +94,9 @@ struct DrawnGame {
 // painted).
 inline DrawnGame FirstGameOfSeed(std::uint64_t seed, int drawsBefore = 0)
 {
-    Random random(seed);
+    SeededRandom random(seed);
     for (int i = 0; i < drawsBefore; ++i)
-        random.Next();
+        random.NextBits();
     DrawnGame game;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int start = random.Choose(kStopsPerReel);
@@ -168,7 +168,7 @@ template<class Store, class View> struct BasicMachineRig {
     // The suit of the next card the machine will draw, read ahead from a copy of its generator.
     int NextCardSuit() const
     {
-        Random copy = random;
+        SeededRandom copy = random;
         return DrawCardSuit(copy);
     }
     // A guess on the colour that the next card makes right or wrong.
@@ -196,7 +196,7 @@ template<class Store, class View> struct BasicMachineRig {
 
     [[no_unique_address]] std::conditional_t<kOnDisk, TempFolder, std::monostate> folder;
     Store store;
-    Random random;
+    SeededRandom random;
     FixedWallClock clock;
     View view;
     Machine machine;
@@ -222,7 +222,7 @@ struct NextRun {
         machine.Resume();
     }
     RecordingView view;
-    Random random;
+    SeededRandom random;
     Machine machine;
 };
 
