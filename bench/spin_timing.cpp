@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     // --no-present: frames are composed but not handed to the display, which shows what the
     // game itself costs apart from the display driver.
     const bool noPresent = argc > 1 && std::string(argv[1]) == "--no-present";
-    const std::filesystem::path assets = FindAssetFolder();
-    auto host = SdlHost::Create("Velmora spin timing", assets / "sounds", assets / "icon.png");
+    const std::filesystem::path assets = FindAssetFolder(assets::kFolderProbe);
+    auto host = SdlHost::Create("Velmora spin timing", assets / "sounds", assets::SoundNames(), assets / "icon.png");
     if (!host) {
         std::fprintf(stderr, "spin_timing: %s\n", host.ErrorMessage().c_str());
         return 1;

@@ -66,7 +66,7 @@ std::array<int, kReelCount> FindWinningStops()
 int main(int argc, char** argv)
 {
     const std::filesystem::path output = argc > 1 ? argv[1] : "docs/target-after-win.png";
-    const std::filesystem::path assetDir = FindAssetFolder();
+    const std::filesystem::path assetDir = FindAssetFolder(assets::kFolderProbe);
 
     std::array<Picture, 13> pictures;
     for (int id = 0; id < 13; ++id) {

@@ -11,6 +11,7 @@
 #include "app/GamePictures.h"
 #include "app/GameWindow.h"
 #include "app/WindowSizeSetting.h"
+#include "assets/AssetNames.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/ForwardingHost.h"
@@ -159,7 +160,7 @@ int RunGame(const GameOptions& options)
         return 1;
     }
 
-    const AssetSearch search = SearchAssetFolder(ThisProgramsPlaces());
+    const AssetSearch search = SearchAssetFolder(ThisProgramsPlaces(assets::kFolderProbe));
     if (search.folder.empty()) {
         std::cerr << "velmora: " << search.NotFoundMessage() << "\n";
         return 1;
@@ -177,7 +178,7 @@ int RunGame(const GameOptions& options)
     // The settings are read from here on: the window's kept size first.
     SettingsStore store(SettingsStore::DefaultFolder());
     const std::optional<WindowSize> keptWindowSize = ReadWindowSize(store);
-    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png",
+    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets::SoundNames(), assets / "icon.png",
         options.windowed ? WindowMode::Windowed : WindowMode::FullScreen, keptWindowSize);
     if (!sdlHost) {
         std::cerr << "velmora: " << sdlHost.ErrorMessage() << "\n";

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::assets {
 
@@ -148,6 +150,8 @@ inline constexpr PictureAsset kScorecardButton { "buttons/scorecard.png", 80, 28
 inline constexpr PictureAsset kDoubleUpButton { "buttons/doubleup.png", 100, 72 };
 inline constexpr PictureAsset kTitle { "title.png", 150, 50 };
 inline constexpr PictureAsset kIcon { "icon.png", 32, 32 };
+// The picture whose presence tells the game's asset folder from a stray one of the same name.
+inline constexpr const char* kFolderProbe = kTitle.path;
 
 // ---- Double-up window ----------------------------------------------------------------------
 
@@ -210,6 +214,15 @@ inline constexpr std::array<const char*, 5> kAllSounds { kReelStopSound, kWinSou
 
 // The bare file name a sound is played by: the host looks it up in the game's sound folder.
 constexpr std::string_view SoundName(std::string_view assetPath) { return assetPath.substr(assetPath.rfind('/') + 1); }
+
+// Every sound by the name it is played by, for the host to read before the first is played.
+inline std::vector<std::string> SoundNames()
+{
+    std::vector<std::string> names;
+    for (const char* asset : kAllSounds)
+        names.emplace_back(SoundName(asset));
+    return names;
+}
 
 // ---- Fonts ----------------------------------------------------------------------------------
 
