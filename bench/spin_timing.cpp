@@ -23,6 +23,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/SpinLoop.h"
+#include "reelview/SymbolPictures.h"
 #include "sdlhost/SdlHost.h"
 
 #include <algorithm>
@@ -162,15 +163,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "spin_timing: %s\n", host.ErrorMessage().c_str());
         return 1;
     }
-    std::array<Picture, 13> pictures;
-    for (int id = 0; id < 13; ++id) {
-        auto loaded = Picture::Load(assets / assets::kSymbolPictures[std::size_t(id)].path);
-        if (!loaded) {
-            std::fprintf(stderr, "spin_timing: %s\n", loaded.ErrorMessage().c_str());
-            return 1;
-        }
-        pictures[std::size_t(id)] = loaded.Value();
+    auto loaded = LoadSymbolPictures(assets);
+    if (!loaded) {
+        std::fprintf(stderr, "spin_timing: %s\n", loaded.ErrorMessage().c_str());
+        return 1;
     }
+    const SymbolPictures& pictures = loaded.Value();
 
     MeteredHost h(**host);
     h.skipPresent = noPresent;

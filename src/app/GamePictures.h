@@ -5,6 +5,7 @@
 
 #include "platform/Picture.h"
 #include "platform/Result.h"
+#include "reelview/SymbolPictures.h"
 
 #include <array>
 #include <filesystem>
@@ -14,7 +15,7 @@
 namespace velmora {
 
 struct GamePictures {
-    std::array<Picture, 13> symbols; // symbol id 0..12, 128 x 128
+    SymbolPictures symbols;
     std::array<Picture, 9> markerOn; // pay line 1..9 at [0..8], 35 x 42
     std::array<Picture, 9> markerOff;
     std::array<Picture, 5> bet; // bet buttons 1..5 at [0..4], 80 x 50

@@ -34,8 +34,6 @@ constexpr int kLinesRowTop = 495;
 constexpr int kBetRowTop = 547;
 constexpr int kWagerButtonWidth = 80;
 constexpr int kWagerButtonHeight = 50;
-constexpr int kReelBoxWidth = 728;
-constexpr int kReelBoxHeight = 384;
 constexpr int kSideButtonInset = 82;    // side buttons' left is the screen width less this
 constexpr int kPercentFigureLeft = 532; // a little after the end of the "Percent" caption
 // The figures' boxes. The credit display's figures start at 536 and may run on to just before the

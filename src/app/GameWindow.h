@@ -32,6 +32,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/PayLineMarkers.h"
+#include "reelview/ReelBox.h"
 #include "reelview/SpinLoop.h"
 
 #include <array>
@@ -52,7 +53,8 @@ class GameWindow : public Window, public MachineView, public DoubleUpClient {
 public:
     static constexpr int kGameWidth = kGameAreaWidth;
     static constexpr int kGameHeight = kGameAreaHeight;
-    static constexpr Pixel kBackColor = Rgb(64, 64, 64);
+    // The game area's grey, the reel box's own.
+    static constexpr Pixel kBackColor = kReelBoxBackColour;
     static constexpr Pixel kForeColor = FromBgr(0x00FFC0C0);
     static constexpr Pixel kFigureColor = Rgb(255, 255, 0);
     static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);

@@ -47,14 +47,8 @@ void GameWindow::OnScoreCardClicked()
         return;
     // The card is drawn on the first opening and kept; each opening gets a fresh window,
     // unloaded again by its exit button.
-    if (!m_scoreCard) {
-        Result<Surface> painted = ScoreCardWindow::PaintCard(m_loop, m_assetFolder);
-        if (!painted) {
-            ReportProblem(painted.ErrorMessage());
-            return;
-        }
-        m_scoreCard = std::move(painted.Value());
-    }
+    if (!m_scoreCard)
+        m_scoreCard = ScoreCardWindow::PaintCard(m_loop, m_pictures.symbols, m_pictures.title);
     ScoreCardWindow::Create(m_loop, *m_scoreCard)->ShowModal();
 }
 
@@ -176,7 +170,7 @@ void GameWindow::OpenMenu() { ShowMenu(true); }
 void GameWindow::ShowMenu(bool stakeShort)
 {
     if (!m_menu) {
-        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, &m_sound);
+        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, m_pictures.symbols, &m_sound);
         if (!made) {
             ReportProblem(made.ErrorMessage());
             return;

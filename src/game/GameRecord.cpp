@@ -185,7 +185,7 @@ RecalledGame RecallOf(const GameInProgress& game, bool recovered)
     RecalledGame recalled;
     static_cast<GamePlayed&>(recalled) = played;
     recalled.stopStops = game.StopStops();
-    const SpinScore score = ScoreWindow(WindowFromStops(recalled.stopStops, recalled.rowOrder));
+    const SpinScore score = ScoreStops(recalled.stopStops, recalled.rowOrder);
     recalled.lineWins = score.lineWins;
     recalled.scatterPay = score.scatterPay;
     recalled.win = SpinCredits(score, game.linesPlayed, game.betPerLine);

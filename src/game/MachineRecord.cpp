@@ -164,8 +164,7 @@ std::string GameDisagreement(const Evidence& e, const GameInProgress& game)
             + " lines at " + std::to_string(game.betPerLine) + " stake";
     if (game.freeGame) {
         const bool seriesShown = e.newest
-            && (e.newest->freeGame
-                || ScoreWindow(WindowFromStops(e.newest->stopStops, e.newest->rowOrder)).scatterCount >= 3);
+            && (e.newest->freeGame || ScattersWin(ScoreStops(e.newest->stopStops, e.newest->rowOrder).scatterCount));
         if (!seriesShown)
             return "it is a free game, and the last game of the journal brought no series";
     }

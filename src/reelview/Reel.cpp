@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
+#include "reelview/ReelBox.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -14,8 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr int kStripsPerColumn = 12; // three rows of four quarter strips
-constexpr int kBlankSymbolSize = 128;
-constexpr Pixel kBlankSymbolColour = Rgb(64, 64, 64);
 
 } // namespace
 
@@ -77,7 +76,7 @@ void Reel::AddSymbol(int symbolId, const Picture& picture)
     if (picture.Empty()) {
         // A picture that could not be loaded: the stop keeps its place on the strip and shows
         // an empty cell rather than collapsing the reel's geometry.
-        stop.copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
+        stop.copy = Surface(kSymbolSide, kSymbolSide, kReelBoxBackColour);
     } else {
         stop.copy = Surface(picture.Width(), picture.Height());
         stop.copy.Blit(picture.Pixels(), Rect { 0, 0, picture.Width(), picture.Height() }, 0, 0, Blend::Copy);

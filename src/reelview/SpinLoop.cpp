@@ -1,16 +1,16 @@
 #include "reelview/SpinLoop.h"
 
 #include "paytable/PayMath.h"
+#include "reelview/ReelBox.h"
 
 namespace velmora {
 
 namespace {
 constexpr int kTickMilliseconds = 10;
-constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
 SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random,
-    PerformanceCounter& counter, const std::array<Picture, 13>& symbolPictures, Hooks hooks)
+    PerformanceCounter& counter, const SymbolPictures& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
     , m_rowOrder(rowOrder)
@@ -19,8 +19,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Ran
     , m_hooks(std::move(hooks))
     , m_timer(
           counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
-    , m_scoring(m_reels)
-    , m_winLines(m_target, m_reels, m_scoring, m_rowOrder)
+    , m_winLines(m_target)
 {
     for (Reel& reel : m_reels)
         reel.Attach(m_loop, m_target, m_rowOrder, m_random);
@@ -83,22 +82,14 @@ void SpinLoop::OnTimer()
     OnReelsStopped();
 }
 
-SpinOutcome SpinLoop::ReadStoppedWindow()
-{
-    // The wager does not matter here: only the window and its line wins are drawn.
-    return m_scoring.ScoreSpin({ m_rowOrder, kLineCount, 1 });
-}
-
 void SpinLoop::ShowStopped(const std::array<int, kReelCount>& stops)
 {
     for (std::size_t reel = 0; reel < m_reels.size(); ++reel)
         m_reels[reel].ShowStopped(stops[reel]);
-    ReadStoppedWindow();
 }
 
 void SpinLoop::OnReelsStopped()
 {
-    ReadStoppedWindow();
     if (m_hooks.onReelsStopped)
         m_hooks.onReelsStopped();
 }
@@ -108,9 +99,8 @@ void SpinLoop::Repaint()
     for (Reel& reel : m_reels)
         reel.Repaint();
     m_winLines.DrawAllWinLines();
-    // While the reels spin, the window the reels would report is not the one just repainted
-    // (that is the last spin's), so frames would land on the wrong symbols and then scroll down
-    // the moving reels. They are drawn again at the end of the spin.
+    // While the reels spin, frames would scroll down the moving reels (a spin starts with the
+    // win lines cleared, so none is shown then anyway).
     if (!Spinning())
         m_winLines.MarkScatters();
 }

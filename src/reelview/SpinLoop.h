@@ -1,18 +1,17 @@
 #pragma once
 // The reels in time: five Reel reels on the reel box, the 10 ms high-resolution tick that
-// animates them, the reading of the stopped window for the win lines, and the repaint of reels,
-// win lines and scatter frames after the window was painted. The main window owns one and calls
-// it from its 50 ms poll and its repaint timer; the machine chooses where the reels start and
-// pays what they stop on. It draws the reels and their scoring together, above both.
+// animates them, and the repaint of reels, win lines and scatter frames after the window was
+// painted. The main window owns one and calls it from its 50 ms poll and its repaint timer; the
+// machine chooses where the reels start, scores what they stop on and hands that score to the
+// win lines: nothing here scores.
 
 #include "platform/EventLoop.h"
 #include "platform/HighResTimer.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/Picture.h"
 #include "platform/PictureBox.h"
 #include "platform/Random.h"
 #include "reelview/Reel.h"
-#include "reelview/Scoring.h"
+#include "reelview/SymbolPictures.h"
 #include "reelview/WinLines.h"
 
 #include <array>
@@ -23,14 +22,13 @@ namespace velmora {
 class SpinLoop {
 public:
     struct Hooks {
-        std::function<void()> onReelsStopped; // the last reel has stopped and the window is read
+        std::function<void()> onReelsStopped; // the last reel has stopped
         std::function<bool()> keepSpinning;   // false once the program is ending
     };
 
-    // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
     // The reels read the row order through `rowOrder`, which the owner keeps up to date.
     SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
-        const std::array<Picture, 13>& symbolPictures, Hooks hooks);
+        const SymbolPictures& symbolPictures, Hooks hooks);
 
     // Builds the five reels from their strips (a yield after each stop) and places them on the
     // reel box. The high-resolution timer is already set to 10 ms.
@@ -53,12 +51,8 @@ public:
     // One animation tick (called by the high-resolution timer).
     void OnTimer();
 
-    // Reads the stopped reels' window under the row order, for the win lines and scatter frames.
-    // Called when the last reel stops.
-    SpinOutcome ReadStoppedWindow();
-
-    // Puts every reel at rest on its stop, as a spin ending there leaves them, and reads the
-    // window (a recovered game, a recalled one). The next Repaint draws them.
+    // Puts every reel at rest on its stop, as a spin ending there leaves them (a recovered game,
+    // a recalled one). The next Repaint draws them.
     void ShowStopped(const std::array<int, kReelCount>& stops);
 
     // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
@@ -66,7 +60,6 @@ public:
     void Repaint();
 
     std::array<Reel, 5>& Reels() { return m_reels; }
-    Scoring& GetScoring() { return m_scoring; }
     WinLines& GetWinLines() { return m_winLines; }
     PictureBox& Target() { return m_target; }
 
@@ -77,11 +70,10 @@ private:
     PictureBox& m_target;
     const int& m_rowOrder;
     Random& m_random;
-    const std::array<Picture, 13>& m_pictures;
+    const SymbolPictures& m_pictures;
     Hooks m_hooks;
     std::array<Reel, 5> m_reels;
     HighResTimer m_timer;
-    Scoring m_scoring;
     WinLines m_winLines;
 };
 

@@ -88,7 +88,7 @@ TEST(GameWindowFreeGames, ATriggerThatAwardsNoneKeepsTheWagerRowsAndShowsAnEmpty
     rig.S().freeGamesToGoBefore = -1;
     Click(rig, f.BetButton(1));
     rig.Settle();
-    ASSERT_GE(f.Spin().GetScoring().ScatterCount(), 3);
+    ASSERT_TRUE(ScattersWin(f.GetMachine().LastScore().scatterCount));
     ASSERT_EQ(rig.S().freeGamesToGo, 0);
     EXPECT_TRUE(f.BetButton(1).Visible());
     EXPECT_FALSE(f.playFreeGamesButton.Visible());

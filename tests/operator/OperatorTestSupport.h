@@ -11,6 +11,7 @@
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SettingsStore.h"
+#include "reelview/SymbolPictures.h"
 #include "support/MachineRig.h"
 #include "support/TempFolder.h"
 
@@ -44,13 +45,22 @@ struct MenuMachine {
 
 inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 
+// The symbol pictures the main window loads and hands to the menu.
+inline SymbolPictures LoadedSymbols()
+{
+    auto loaded = LoadSymbolPictures(kAssets);
+    if (!loaded)
+        throw std::runtime_error(loaded.ErrorMessage());
+    return loaded.Value();
+}
+
 // The operator menu open on the headless host over a machine whose settings are in a folder of
 // their own; a base for the menu tests' fixtures.
 class MenuOnHost {
 protected:
     MenuOnHost()
     {
-        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
+        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets, m_symbols);
         if (!created.Ok())
             throw std::runtime_error(created.ErrorMessage());
         m_menu = std::move(created.Value());
@@ -72,6 +82,7 @@ protected:
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
     MenuMachine m_client { m_store };
+    SymbolPictures m_symbols = LoadedSymbols();
     std::unique_ptr<OperatorMenu> m_menu;
 };
 
