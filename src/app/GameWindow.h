@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -120,8 +121,10 @@ public:
     // The timer the machine runs for `timer`.
     Timer& MachineTimerOf(MachineTimer timer);
 
-    // Buttons 1..5 of the wager rows, left to right; the line-number boxes beside the lines
+    // Buttons 1.. of the wager rows, left to right; the line-number boxes beside the lines
     // buttons; the 20 marker images of the game area and each line's on and off picture holders.
+    static constexpr int BetButtonCount() { return int(kBetsPerLine.size()); }
+    static constexpr int LinesButtonCount() { return int(kLineChoices.size()); }
     CommandButton& BetButton(int button) { return *m_betButtons.at(std::size_t(button - 1)); }
     CommandButton& LinesButton(int button) { return *m_linesButtons.at(std::size_t(button - 1)); }
     PictureBox& LineNumberBox(int button) { return *m_lineNumberBoxes.at(std::size_t(button - 1)); }
@@ -163,8 +166,17 @@ private:
 
     // Control arrays, made in painting order by the member initialisers below.
     static std::vector<std::unique_ptr<ImageControl>> MakeImages(Control* parent, int count);
-    static std::array<std::unique_ptr<CommandButton>, 5> MakeWagerRow(Control* parent);
-    static std::array<std::unique_ptr<PictureBox>, 5> MakeLineNumbers(Control* parent);
+    // One control for each bet per line and for each line choice of the pay math.
+    template<typename Item> using BetRow = std::array<std::unique_ptr<Item>, kBetsPerLine.size()>;
+    template<typename Item> using LinesRow = std::array<std::unique_ptr<Item>, kLineChoices.size()>;
+    static void MakeWagerRow(Control* parent, std::span<std::unique_ptr<CommandButton>> row);
+    template<typename Row> static Row MakeWagerRow(Control* parent)
+    {
+        Row row;
+        MakeWagerRow(parent, row);
+        return row;
+    }
+    static LinesRow<PictureBox> MakeLineNumbers(Control* parent);
 
     EventLoop& m_loop;
     Random& m_random;
@@ -211,9 +223,9 @@ private:
     std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, kMarkerImages);
     std::vector<std::unique_ptr<ImageControl>> m_markerOnPictures = MakeImages(&markerPictures, kMarkerImages);
     std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures = MakeImages(&markerPictures, kMarkerImages);
-    std::array<std::unique_ptr<CommandButton>, 5> m_linesButtons = MakeWagerRow(&gameArea);
-    std::array<std::unique_ptr<CommandButton>, 5> m_betButtons = MakeWagerRow(&gameArea);
-    std::array<std::unique_ptr<PictureBox>, 5> m_lineNumberBoxes = MakeLineNumbers(&gameArea);
+    LinesRow<CommandButton> m_linesButtons = MakeWagerRow<LinesRow<CommandButton>>(&gameArea);
+    BetRow<CommandButton> m_betButtons = MakeWagerRow<BetRow<CommandButton>>(&gameArea);
+    LinesRow<PictureBox> m_lineNumberBoxes = MakeLineNumbers(&gameArea);
 
 public:
     CommandButton playFreeGamesButton;

@@ -16,7 +16,7 @@ void GameWindow::OnBetClicked(int button)
     const auto at = std::size_t(button - 1);
     if (!m_machine.PlayAtBet(kBetsPerLine.at(at)))
         return;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= BetButtonCount(); ++i) {
         const auto other = std::size_t(i - 1);
         BetButton(i).SetPicture(i == button ? m_pictures.betSelected[other] : m_pictures.bet[other]);
     }
@@ -28,10 +28,10 @@ void GameWindow::OnLinesClicked(int button)
     if (m_spin->Spinning() || !m_machine.ChooseLines(kLineChoices.at(std::size_t(button - 1))))
         return;
     // The chosen line count is the disabled button, which shows the selected look.
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= LinesButtonCount(); ++i) {
         LinesButton(i).SetEnabled(i != button);
-    for (int i = 1; i <= 5; ++i)
         LineNumberBox(i).SetVisible(false);
+    }
     m_payLines.Show(m_machine.State().linesPlayed);
 }
 
@@ -200,10 +200,10 @@ void GameWindow::ShowFreeGames(FreeGamesScreen screen)
     FreeGamesInfoChanged();
 
     const auto showWagerRows = [this](bool shown) {
-        for (int i = 1; i <= 5; ++i) {
+        for (int i = 1; i <= BetButtonCount(); ++i)
             BetButton(i).SetVisible(shown);
+        for (int i = 1; i <= LinesButtonCount(); ++i)
             LinesButton(i).SetVisible(shown);
-        }
     };
     const std::int64_t won = m_machine.State().freeGamesWon;
     switch (screen) {

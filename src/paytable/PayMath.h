@@ -21,8 +21,9 @@ inline constexpr Symbol kScatter = 9; // pays only as a scatter
 inline constexpr int kSymbolIds = 14; // pay table rows 0..13
 
 // The wager: the bet per line and the number of lines played, in the order of their buttons.
-inline constexpr std::array<int, 5> kBetsPerLine { 1, 2, 5, 10, 20 };
-inline constexpr std::array<int, 5> kLineChoices { 1, 3, 5, 7, 9 };
+// A value added here needs its button pictures in the asset list; the rows lay themselves out.
+inline constexpr std::array kBetsPerLine { 1, 2, 5, 10, 20 };
+inline constexpr std::array kLineChoices { 1, 3, 5, 7, 9 };
 
 // Whole symbols each reel runs past its start stop in a spin: they come to rest one after
 // another from left to right.

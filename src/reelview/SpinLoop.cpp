@@ -45,7 +45,8 @@ void SpinLoop::InitReels()
     }
 }
 
-void SpinLoop::SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate)
+void SpinLoop::SetUpSpin(
+    const std::array<int, kReelCount>& startSymbols, const std::array<int, kReelCount>& symbolsToAnimate)
 {
     for (std::size_t reel = 0; reel < m_reels.size(); ++reel) {
         m_reels[reel].StartSymbol(startSymbols[reel]);

@@ -5,6 +5,7 @@
 // machine chooses where the reels start, scores what they stop on and hands that score to the
 // win lines: nothing here scores.
 
+#include "paytable/PayMath.h"
 #include "platform/EventLoop.h"
 #include "platform/HighResTimer.h"
 #include "platform/PerformanceCounter.h"
@@ -41,7 +42,8 @@ public:
 
     // Sets every reel's start stop and symbol count (a game start), leaves the timer off;
     // switching Timer() on then starts the spin.
-    void SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate);
+    void SetUpSpin(
+        const std::array<int, kReelCount>& startSymbols, const std::array<int, kReelCount>& symbolsToAnimate);
 
     // The spin loop of the 50 ms poll: while the timer is on and keepSpinning() holds, poll the
     // high-resolution timer and yield once. Returns when the reels have stopped (or the event
@@ -59,7 +61,7 @@ public:
     // reels spin: their window is not the one on the screen then).
     void Repaint();
 
-    std::array<Reel, 5>& Reels() { return m_reels; }
+    std::array<Reel, kReelCount>& Reels() { return m_reels; }
     WinLines& GetWinLines() { return m_winLines; }
     PictureBox& Target() { return m_target; }
 
@@ -72,7 +74,7 @@ private:
     Random& m_random;
     const SymbolPictures& m_pictures;
     Hooks m_hooks;
-    std::array<Reel, 5> m_reels;
+    std::array<Reel, kReelCount> m_reels;
     HighResTimer m_timer;
     WinLines m_winLines;
 };
