@@ -3,7 +3,6 @@
 #include "assets/AssetNames.h"
 #include "paytable/PayMath.h"
 #include "platform/EventLoop.h"
-#include "platform/ProgramEnd.h"
 #include "platform/Random.h"
 #include "reelview/ReelBox.h"
 
@@ -48,23 +47,6 @@ void Reel::ShowStopped(int stop)
     m_shownSymbol = WrapStop(m_currentSymbol - 1);
     m_shownQuarter = 1;
     m_symbolsLeft = 0;
-}
-
-int Reel::GetResult(int offset) const
-{
-    if (offset < 1 || offset > 3) {
-        const std::string title = "Velmora";
-        const std::string text = "GetResult(offset): offset out of range (0->3)";
-        if (m_loop)
-            ProgramEnd::AfterMessage(*m_loop, title, text);
-        throw ProgramEnd(title, text);
-    }
-    if (m_symbolCount == 0)
-        throw std::logic_error("GetResult on a reel without stops");
-    int r = (m_currentSymbol - offset) % m_symbolCount;
-    if (r < 1)
-        r += m_symbolCount;
-    return m_symbols[std::size_t(r - 1)].symbolId;
 }
 
 void Reel::AddSymbol(int symbolId, const Picture& picture)
