@@ -234,6 +234,7 @@ constexpr std::string_view SoundName(std::string_view assetPath) { return assetP
 inline std::vector<std::string> SoundNames()
 {
     std::vector<std::string> names;
+    names.reserve(kAllSounds.size());
     for (const char* asset : kAllSounds)
         names.emplace_back(SoundName(asset));
     return names;

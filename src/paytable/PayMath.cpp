@@ -123,8 +123,8 @@ int ScatterPay(int scatterCount)
     if (!ScattersWin(scatterCount))
         return 0;
     // For the winning count, one more, and any more than that.
-    constexpr std::array<int, 3> kPays { 2, 20, 50 };
-    return kPays[std::size_t(std::min(scatterCount - kScattersThatWin, int(kPays.size()) - 1))];
+    constexpr std::array<int, 3> kScatterPays { 2, 20, 50 };
+    return kScatterPays[std::size_t(std::min(scatterCount - kScattersThatWin, int(kScatterPays.size()) - 1))];
 }
 
 LineSymbols LineSymbolsOf(const WindowCells& cells, int line)

@@ -89,7 +89,7 @@ void SpinLoop::ShowStopped(const std::array<int, kReelCount>& stops)
         m_reels[reel].ShowStopped(stops[reel]);
 }
 
-void SpinLoop::OnReelsStopped()
+void SpinLoop::OnReelsStopped() const
 {
     if (m_hooks.onReelsStopped)
         m_hooks.onReelsStopped();

@@ -66,7 +66,7 @@ public:
     PictureBox& Target() { return m_target; }
 
 private:
-    void OnReelsStopped();
+    void OnReelsStopped() const;
 
     EventLoop& m_loop;
     PictureBox& m_target;
