@@ -22,6 +22,7 @@
 #include "platform/Random.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "reelview/ReelBox.h"
 #include "reelview/SpinLoop.h"
 #include "reelview/SymbolPictures.h"
 #include "sdlhost/SdlHost.h"
@@ -176,9 +177,9 @@ int main(int argc, char** argv)
     EventLoop loop(h, assets / "fonts");
     Window window(loop, "Velmora");
     window.Move(0, 0, h.ScreenWidth(), h.ScreenHeight());
-    window.SetBackColor(Rgb(64, 64, 64));
-    PictureBox target(&window, Rgb(64, 64, 64));
-    target.Move(36, 84, 728, 384);
+    window.SetBackColor(kReelBoxBackColour);
+    PictureBox target(&window, kReelBoxBackColour);
+    target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
     window.Show();
 
     int rowOrder = 0;
