@@ -182,7 +182,6 @@ int main(int argc, char** argv)
     target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
     window.Show();
 
-    int rowOrder = 0;
     Random random = Random::FromEntropy();
     HostCounter counter(h);
     bool stopped = false;
@@ -192,7 +191,7 @@ int main(int argc, char** argv)
         stopped = true;
         stopTime = h.Now();
     };
-    SpinLoop spin(loop, target, rowOrder, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, random, counter, pictures, hooks);
     spin.InitReels();
     spin.Repaint();
 
@@ -262,7 +261,7 @@ int main(int argc, char** argv)
         std::array<int, 5> starts {};
         for (int& start : starts)
             start = random.Choose(25);
-        rowOrder = random.Choose(6);
+        spin.SetRowOrder(random.Choose(6));
         spin.GetWinLines().ClearWinLines();
         spin.SetUpSpin(starts, { 18, 26, 34, 42, 50 });
         ticks.clear();

@@ -89,13 +89,14 @@ int main(int argc, char** argv)
     window.Move(0, 0, 800, 600);
     PictureBox target(&window, kReelBoxBackColour);
     target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
-    int rowOrder = kRowOrder;
+    const int rowOrder = kRowOrder;
     Random random(4);
     HostCounter counter(host);
     bool stopped = false;
     SpinLoop::Hooks hooks;
     hooks.onReelsStopped = [&] { stopped = true; };
-    SpinLoop spin(loop, target, rowOrder, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, random, counter, pictures, hooks);
+    spin.SetRowOrder(rowOrder);
     spin.InitReels();
 
     // Start stops that end on the wanted window: a reel ends S + N wrapped.

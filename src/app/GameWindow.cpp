@@ -107,36 +107,27 @@ void GameWindow::MakeWagerRow(Control* parent, std::span<std::unique_ptr<Command
         button = std::make_unique<CommandButton>(parent, std::string {}, ButtonStyle::Graphical);
 }
 
-GameWindow::LinesRow<PictureBox> GameWindow::MakeLineNumbers(Control* parent)
-{
-    LinesRow<PictureBox> boxes;
-    for (auto& box : boxes) {
-        box = std::make_unique<PictureBox>(parent, Rgb(0, 0, 0));
-        box->SetVisible(false);
-    }
-    return boxes;
-}
-
 Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder)
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions)
 {
     auto pictures = GamePictures::Load(assetFolder);
     if (!pictures)
         return Error { pictures.ErrorMessage() };
-    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()));
+    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()), machineOptions);
 }
 
 std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures)
+    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
+    MachineOptions machineOptions)
 {
-    auto window
-        = std::make_unique<GameWindow>(ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures));
+    auto window = std::make_unique<GameWindow>(
+        ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures), machineOptions);
     window->Load();
     return window;
 }
 
 GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-    std::filesystem::path assetFolder, GamePictures pictures)
+    std::filesystem::path assetFolder, GamePictures pictures, MachineOptions machineOptions)
     : Window(loop, "Velmora", WindowFrame::None)
     , m_loop(loop)
     , m_random(random)
@@ -144,7 +135,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
     , m_store(store)
-    , m_machine(store, random, *this)
+    , m_machine(store, random, loop.GetHost(), *this, machineOptions)
     , m_sound(loop, store)
     , gameArea(this, kBackColor)
     , markerPictures(this, "These are the payline markers")
@@ -161,14 +152,6 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     , stakeCaption(&gameArea, "Bet")
     , winFigure(&gameArea, "0")
     , winCaption(&gameArea, "Won")
-    , machineCreditCaption(&gameArea, "Credits")
-    , machineCreditFigure(&gameArea, "0")
-    , debugPlayedCaption(&gameArea, "Played")
-    , debugPlayedFigure(&gameArea, "0")
-    , debugScoredCaption(&gameArea, "Scored")
-    , debugScoredFigure(&gameArea, "0")
-    , debugReturnCaption(&gameArea, "Return")
-    , debugReturnFigure(&gameArea, "0%")
     , freeGamesInfo(&gameArea)
     , addCreditsHint(&gameArea, "No credits: add credits from the Menu (M)")
     , restartNotice(&gameArea, "Velmora ended during the last game; it was completed at this start")
@@ -194,8 +177,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     SpinLoop::Hooks hooks;
     hooks.onReelsStopped = [this] { m_machine.ReelsStopped(); };
     hooks.keepSpinning = [this] { return m_running; };
-    m_spin = std::make_unique<SpinLoop>(
-        m_loop, reelBox, m_reelRowOrder, m_random, m_counter, m_pictures.symbols, std::move(hooks));
+    m_spin = std::make_unique<SpinLoop>(m_loop, reelBox, m_random, m_counter, m_pictures.symbols, std::move(hooks));
 
     onUnload = [this] { HandleUnload(); };
     onKey = [this](Key key) { return OnKeyPressed(key); };
@@ -237,13 +219,6 @@ void GameWindow::SetUpControls()
     StyleFigure(winFigure, kWagerFont, kFigureColor, kWagerFigureLeft, wagerFigureRight, 48, Alignment::Right);
     StyleLabel(winCaption, kWagerFont, kFigureColor, 278, 48);
 
-    // The machine credit and the diagnostics exist but are never shown.
-    for (Label* hidden : { &machineCreditCaption, &machineCreditFigure, &debugPlayedCaption, &debugPlayedFigure,
-             &debugScoredCaption, &debugScoredFigure, &debugReturnCaption, &debugReturnFigure }) {
-        StyleLabel(*hidden, kFigureFont, kFigureColor, 449, 84);
-        hidden->SetVisible(false);
-    }
-
     freeGamesInfo.SetFont(kFreeInfoFont);
     freeGamesInfo.SetForeColor(kFreeInfoColor);
     freeGamesInfo.SetTransparent(true);
@@ -265,7 +240,7 @@ void GameWindow::SetUpControls()
     restartNotice.Move(36, 84, 560, 22);
     restartNotice.SetVisible(false);
 
-    for (int i = 1; i <= 9; ++i) {
+    for (int i = 1; i <= PayLineMarkers::kMarkerCount; ++i) {
         MarkerOnPicture(i).SetPicture(m_pictures.markerOn[std::size_t(i - 1)]);
         MarkerOffPicture(i).SetPicture(m_pictures.markerOff[std::size_t(i - 1)]);
     }
@@ -283,9 +258,6 @@ void GameWindow::SetUpControls()
         LinesButton(i).SetBorder(false);
         LinesButton(i).SetSize(kWagerButtonWidth, kWagerButtonHeight);
         LinesButton(i).SetEnabled(i != 1);
-        LineNumberBox(i).SetSize(34, 34);
-        const int left = i * kWagerPitch; // beside its lines button; never shown
-        LineNumberBox(i).Move(left, kLinesRowTop);
         LinesButton(i).onClick = [this, i] { OnLinesClicked(i); };
     }
 
@@ -352,13 +324,12 @@ void GameWindow::Load()
     // A second copy of the game never gets here: main ends it before the window exists. The
     // random generator was seeded once by the caller, from the operating system's entropy in the
     // game; never from the time of day, which would make games predictable.
-    m_machine.SetGameType(false);
-    ReadDesktopSize();
+    m_machine.SetGameType(GameType::Credits);
     m_spin->InitReels();
     LayOutGameArea();
 
     for (int line = 1; line <= PayLineMarkers::kMarkerCount; ++line) {
-        ImageControl& marker = MarkerImage(kMarkerImageOfLine[std::size_t(line - 1)]);
+        ImageControl& marker = MarkerImage(line);
         m_payLines.Add(line, marker, MarkerOnPicture(line), MarkerOffPicture(line));
         marker.SetVisible(true);
     }
@@ -434,12 +405,6 @@ void GameWindow::LayOutGameArea()
     doubleUpButton.Move(35, 510, 100, 72);
 }
 
-void GameWindow::ReadDesktopSize()
-{
-    m_savedDesktopWidth = m_loop.GetHost().ScreenWidth();
-    m_savedDesktopHeight = m_loop.GetHost().ScreenHeight();
-}
-
 void GameWindow::HandlePaint() { RequestRepaint(); }
 
 void GameWindow::RequestRepaint() { repaintTimer.SetEnabled(true); }
@@ -497,13 +462,12 @@ void GameWindow::FiguresChanged()
 {
     const GameState& state = m_machine.State();
     // One label, two figures: the player's credits, or in the Percent type the credits staked.
-    SetFigureLabel(creditsFigure, FormatFigure(state.percentType ? state.playedTotal : state.credits));
+    SetFigureLabel(
+        creditsFigure, FormatFigure(state.gameType == GameType::Percent ? state.playedTotal : state.credits));
     SetFigureLabel(returnFigure, FormatFigure(state.returnedTotal));
     SetFigureLabel(percentFigure, PercentFigureText(state.percent));
-    SetFigureLabel(winFigure, FormatFigure(state.lastWin));
+    SetFigureLabel(winFigure, FormatFigure(state.pendingWin));
     SetFigureLabel(stakeFigure, FormatFigure(state.currentStake));
-    SetFigureLabel(machineCreditFigure, FormatFigure(state.machineCredit));
-    SetFigureLabel(debugScoredFigure, FormatFigure(state.debugScored));
     UpdateAddCreditsHint();
 }
 
@@ -533,8 +497,8 @@ std::string GameWindow::PercentFigureText(double percent)
 void GameWindow::UpdateAddCreditsHint()
 {
     const GameState& state = m_machine.State();
-    addCreditsHint.SetVisible(!state.percentType && state.credits == 0 && state.lastWin == 0 && state.GameIdle()
-        && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0 && !restartNotice.Visible());
+    addCreditsHint.SetVisible(state.gameType == GameType::Credits && state.credits == 0 && state.pendingWin == 0
+        && state.GameIdle() && !m_machine.WinBeingGambled() && state.freeGamesToGo <= 0 && !restartNotice.Visible());
 }
 
 } // namespace velmora

@@ -60,20 +60,18 @@ public:
     static constexpr Pixel kFigureColor = Rgb(255, 255, 0);
     static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);
     static constexpr Pixel kPlayFreeGamesColor = Rgb(255, 128, 128);
-    // The game-area marker image (of kMarkerImages) that marks pay line 1..9 (at [0..8]).
-    static constexpr std::array<int, 9> kMarkerImageOfLine { 4, 2, 18, 6, 10, 12, 8, 14, 16 };
-    static constexpr int kMarkerImages = 20;
 
     // Loads the pictures, builds and lays out the window and shows it. `random` must already be
     // seeded (from the OS entropy in the game, from a fixed seed in tests). The error names a
-    // picture that could not be loaded.
+    // picture that could not be loaded. The game takes the machine's default options.
     static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& random,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder);
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions = {});
     // The same with the pictures already loaded (start-up checks every asset first).
     static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& random,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures);
+        PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
+        MachineOptions machineOptions = {});
     GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-        std::filesystem::path assetFolder, GamePictures pictures);
+        std::filesystem::path assetFolder, GamePictures pictures, MachineOptions machineOptions);
     ~GameWindow() override;
 
     Machine& GetMachine() { return m_machine; }
@@ -81,7 +79,7 @@ public:
 
     // ---- What the machine asks of its view ----------------------------------------------------
     void FiguresChanged() override;
-    void GameTypeChanged(bool percentType) override;
+    void GameTypeChanged(GameType type) override;
     void ShowDoubleUpOffer(bool offered) override;
     void ShowWinFigure(bool shown) override;
     void ShowAutoplay(bool on) override;
@@ -109,26 +107,22 @@ public:
     bool Running() const { return m_running; }
     SpinLoop& Spin() { return *m_spin; }
     PayLineMarkers& PayLines() { return m_payLines; }
-    CreditMeters& Meters() { return m_machine.Meters(); }
     const GamePictures& Pictures() const { return m_pictures; }
     SoundSwitch& Sound() { return m_sound; }
     // The operator menu and the double-up window; nullptr until first opened.
     OperatorMenu* Menu() { return m_menu.get(); }
     DoubleUpWindow* DoubleUp() { return m_doubleUp.get(); }
-    int SavedDesktopWidth() const { return m_savedDesktopWidth; }
-    int SavedDesktopHeight() const { return m_savedDesktopHeight; }
     Pixel ForeColor() const { return kForeColor; }
     // The timer the machine runs for `timer`.
     Timer& MachineTimerOf(MachineTimer timer);
 
-    // Buttons 1.. of the wager rows, left to right; the line-number boxes beside the lines
-    // buttons; the 20 marker images of the game area and each line's on and off picture holders.
+    // Buttons 1.. of the wager rows, left to right; the marker image of each pay line 1..9 in the
+    // game area, and each line's on and off picture holders.
     static constexpr int BetButtonCount() { return int(kBetsPerLine.size()); }
     static constexpr int LinesButtonCount() { return int(kLineChoices.size()); }
     CommandButton& BetButton(int button) { return *m_betButtons.at(std::size_t(button - 1)); }
     CommandButton& LinesButton(int button) { return *m_linesButtons.at(std::size_t(button - 1)); }
-    PictureBox& LineNumberBox(int button) { return *m_lineNumberBoxes.at(std::size_t(button - 1)); }
-    ImageControl& MarkerImage(int image) { return *m_markerImages.at(std::size_t(image - 1)); }
+    ImageControl& MarkerImage(int line) { return *m_markerImages.at(std::size_t(line - 1)); }
     ImageControl& MarkerOnPicture(int line) { return *m_markerOnPictures.at(std::size_t(line - 1)); }
     ImageControl& MarkerOffPicture(int line) { return *m_markerOffPictures.at(std::size_t(line - 1)); }
 
@@ -138,7 +132,6 @@ private:
     // Sizes and places the game area, the reel box, the wager rows and the side buttons for the
     // screen size the platform reports.
     void LayOutGameArea();
-    void ReadDesktopSize();
     void ReportProblem(const std::string& text);
     void SetFigureLabel(Label& label, std::string text);
     void UnloadEveryWindow();
@@ -156,8 +149,7 @@ private:
     void OnDoubleUpClicked();
     void OnQuitClicked();
     bool OnKeyPressed(Key key);
-    // Opens the operator menu; `stakeShort` when it opens because the stake is more than the credits.
-    void ShowMenu(bool stakeShort);
+    void ShowMenu(MenuReason reason);
     // The line that says to add credits shows at 0 credits between games in the Credits type.
     void UpdateAddCreditsHint();
     // The sound button's caption follows the switch, and so does the menu's choice.
@@ -176,7 +168,6 @@ private:
         MakeWagerRow(parent, row);
         return row;
     }
-    static LinesRow<PictureBox> MakeLineNumbers(Control* parent);
 
     EventLoop& m_loop;
     Random& m_random;
@@ -187,8 +178,7 @@ private:
     SettingsStore& m_store;
     Machine m_machine;
     SoundSwitch m_sound;
-    int m_reelRowOrder = 0; // the row order the reels on the screen stopped (or spin) in
-    bool m_running = true;  // false once the window system or Quit ends the program
+    bool m_running = true; // false once the window system or Quit ends the program
 
 public:
     // ---- Controls, in painting order (later ones on top) -----------------------------------
@@ -207,25 +197,18 @@ public:
     Label stakeCaption;
     Label winFigure;
     Label winCaption;
-    Label machineCreditCaption;
-    Label machineCreditFigure;
-    Label debugPlayedCaption;
-    Label debugPlayedFigure;
-    Label debugScoredCaption;
-    Label debugScoredFigure;
-    Label debugReturnCaption;
-    Label debugReturnFigure;
     Label freeGamesInfo;
     Label addCreditsHint; // at 0 credits: add credits from the Menu
     Label restartNotice;  // the start completed what the last run left open, until the next game
 
 private:
-    std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, kMarkerImages);
-    std::vector<std::unique_ptr<ImageControl>> m_markerOnPictures = MakeImages(&markerPictures, kMarkerImages);
-    std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures = MakeImages(&markerPictures, kMarkerImages);
+    std::vector<std::unique_ptr<ImageControl>> m_markerImages = MakeImages(&gameArea, PayLineMarkers::kMarkerCount);
+    std::vector<std::unique_ptr<ImageControl>> m_markerOnPictures
+        = MakeImages(&markerPictures, PayLineMarkers::kMarkerCount);
+    std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures
+        = MakeImages(&markerPictures, PayLineMarkers::kMarkerCount);
     LinesRow<CommandButton> m_linesButtons = MakeWagerRow<LinesRow<CommandButton>>(&gameArea);
     BetRow<CommandButton> m_betButtons = MakeWagerRow<BetRow<CommandButton>>(&gameArea);
-    LinesRow<PictureBox> m_lineNumberBoxes = MakeLineNumbers(&gameArea);
 
 public:
     CommandButton playFreeGamesButton;
@@ -249,8 +232,6 @@ private:
     PayLineMarkers m_payLines;
     std::unique_ptr<OperatorMenu> m_menu;
     std::unique_ptr<DoubleUpWindow> m_doubleUp;
-    int m_savedDesktopWidth = 0;
-    int m_savedDesktopHeight = 0;
 };
 
 } // namespace velmora

@@ -28,17 +28,15 @@ void GameWindow::OnLinesClicked(int button)
     if (m_spin->Spinning() || !m_machine.ChooseLines(kLineChoices.at(std::size_t(button - 1))))
         return;
     // The chosen line count is the disabled button, which shows the selected look.
-    for (int i = 1; i <= LinesButtonCount(); ++i) {
+    for (int i = 1; i <= LinesButtonCount(); ++i)
         LinesButton(i).SetEnabled(i != button);
-        LineNumberBox(i).SetVisible(false);
-    }
     m_payLines.Show(m_machine.State().linesPlayed);
 }
 
 void GameWindow::OnMenuClicked()
 {
     if (m_machine.State().GameIdle())
-        ShowMenu(false);
+        ShowMenu(MenuReason::Asked);
 }
 
 void GameWindow::OnScoreCardClicked()
@@ -109,11 +107,12 @@ void GameWindow::OnPoll()
 
 // ---- What the machine asks -------------------------------------------------------------------
 
-void GameWindow::GameTypeChanged(bool percentType)
+void GameWindow::GameTypeChanged(GameType type)
 {
-    creditsCaption.SetCaption(percentType ? "Played" : "Credits");
+    const bool percent = type == GameType::Percent;
+    creditsCaption.SetCaption(percent ? "Played" : "Credits");
     for (Label* label : { &returnCaption, &returnFigure, &percentCaption, &percentFigure, &percentSign })
-        label->SetVisible(percentType);
+        label->SetVisible(percent);
     UpdateAddCreditsHint();
 }
 
@@ -135,14 +134,14 @@ void GameWindow::ShowGameRunning(bool running)
 
 void GameWindow::StartReels(const std::array<int, kReelCount>& startStops, int rowOrder)
 {
-    m_reelRowOrder = rowOrder;
+    m_spin->SetRowOrder(rowOrder);
     m_spin->SetUpSpin(startStops, kSymbolsToAnimate);
     m_spin->Timer().SetEnabled(true);
 }
 
 void GameWindow::ShowStoppedReels(const std::array<int, kReelCount>& stopStops, int rowOrder)
 {
-    m_reelRowOrder = rowOrder;
+    m_spin->SetRowOrder(rowOrder);
     m_spin->ShowStopped(stopStops);
     RequestRepaint();
 }
@@ -165,9 +164,9 @@ void GameWindow::ShowWinLines(const SpinScore& score, int linesPlayed)
 
 void GameWindow::PlaySound(std::string_view fileName) { m_loop.PlaySound(std::string(fileName), MissingSound::Silent); }
 
-void GameWindow::OpenMenu() { ShowMenu(true); }
+void GameWindow::OpenMenu() { ShowMenu(MenuReason::StakeShort); }
 
-void GameWindow::ShowMenu(bool stakeShort)
+void GameWindow::ShowMenu(MenuReason reason)
 {
     if (!m_menu) {
         auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, m_pictures.symbols, &m_sound);
@@ -177,7 +176,7 @@ void GameWindow::ShowMenu(bool stakeShort)
         }
         m_menu = std::move(made.Value());
     }
-    m_menu->Open(stakeShort);
+    m_menu->Open(reason);
 }
 
 Timer& GameWindow::MachineTimerOf(MachineTimer timer)

@@ -2,10 +2,10 @@
 
 #include "game/PersistentSettings.h"
 #include "game/SoundSetting.h"
+#include "platform/Stderr.h"
 
 #include <cctype>
 #include <charconv>
-#include <iostream>
 
 namespace velmora {
 
@@ -49,7 +49,7 @@ std::optional<WindowSize> ReadWindowSize(const SettingsStore& store)
         return std::nullopt;
     const auto size = ParseWindowSize(text);
     if (!size)
-        std::cerr << "velmora: the window size \"" << text << "\" is not a size; the window gets its first size\n";
+        SayOnStderr("the window size \"" + text + "\" is not a size; the window gets its first size");
     return size;
 }
 

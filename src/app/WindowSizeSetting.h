@@ -20,6 +20,6 @@ std::optional<WindowSize> ParseWindowSize(const std::string& text);
 // The kept size; nothing when none was kept (or it cannot be read).
 std::optional<WindowSize> ReadWindowSize(const SettingsStore& store);
 // Keeps the size; false when the settings could not be written.
-bool WriteWindowSize(SettingsStore& store, WindowSize size);
+[[nodiscard]] bool WriteWindowSize(SettingsStore& store, WindowSize size);
 
 } // namespace velmora

@@ -20,6 +20,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/Stderr.h"
 #include "sdlhost/SdlHost.h"
 
 #include <chrono>
@@ -152,28 +153,28 @@ int RunGame(const GameOptions& options)
         // Another copy holds the lock file; without the file there is none, the folder is
         // just not usable, and the player should be told.
         if (std::ifstream(lockFolder / "velmora.lock")) {
-            std::cerr << "velmora: Velmora is already running\n";
+            SayOnStderr("Velmora is already running");
             SdlHost::ShowNotice("Velmora", "Velmora is already running.");
             return 0;
         }
-        std::cerr << "velmora: cannot make the lock file in " << lockFolder.string() << "\n";
+        SayOnStderr("cannot make the lock file in " + lockFolder.string());
         return 1;
     }
 
     const AssetSearch search = SearchAssetFolder(ThisProgramsPlaces(assets::kFolderProbe));
     if (search.folder.empty()) {
-        std::cerr << "velmora: " << search.NotFoundMessage() << "\n";
+        SayOnStderr(search.NotFoundMessage());
         return 1;
     }
     const std::filesystem::path& assets = search.folder;
     std::vector<std::string> soundProblems;
     auto pictures = CheckEveryAsset(assets, soundProblems);
     if (!pictures) {
-        std::cerr << "velmora: " << pictures.ErrorMessage() << "\n";
+        SayOnStderr(pictures.ErrorMessage());
         return 1;
     }
     for (const std::string& problem : soundProblems)
-        std::cerr << "velmora: " << problem << "\n";
+        SayOnStderr(problem);
 
     // The settings are read from here on: the window's kept size first.
     SettingsStore store(SettingsStore::DefaultFolder());
@@ -181,7 +182,7 @@ int RunGame(const GameOptions& options)
     auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets::SoundNames(), assets / "icon.png",
         options.windowed ? WindowMode::Windowed : WindowMode::FullScreen, keptWindowSize);
     if (!sdlHost) {
-        std::cerr << "velmora: " << sdlHost.ErrorMessage() << "\n";
+        SayOnStderr(sdlHost.ErrorMessage());
         return 1;
     }
     StartupReporter reporter(**sdlHost, mainEntered);
@@ -197,8 +198,9 @@ int RunGame(const GameOptions& options)
     reporter.Watch(*window);
     loop.Run();
     // The window as the player sized it, for the next run in a window.
+    // A size the settings cannot keep is lost for the next run only; the store has said why.
     if (const auto size = (*sdlHost)->WindowedSize(); size && size != keptWindowSize)
-        WriteWindowSize(store, *size);
+        static_cast<void>(WriteWindowSize(store, *size));
     return 0;
 }
 
@@ -209,7 +211,7 @@ int main(int argc, char** argv)
     try {
         const auto parsed = velmora::GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (const auto* error = std::get_if<std::string>(&parsed)) {
-            std::cerr << "velmora: " << *error << " (see velmora --help)\n";
+            velmora::SayOnStderr(*error + " (see velmora --help)");
             return 2;
         }
         const auto& options = std::get<velmora::GameOptions>(parsed);
@@ -229,7 +231,7 @@ int main(int argc, char** argv)
         // A fault (a broken rule the code checks, out of memory, a file system error) gets its
         // message and a failing status instead of an abort. Every money movement was written
         // atomically when it happened, so nothing is lost.
-        std::cerr << "velmora: " << error.what() << "\n";
+        velmora::SayOnStderr(error.what());
         return 1;
     }
 }

@@ -6,33 +6,6 @@
 
 namespace velmora {
 
-CreditMeters::CreditMeters(SettingsStore& store) : m_store(store) { }
-
-void CreditMeters::AddToCreditsIn(std::int64_t amount) { Add(kCredIn, amount); }
-void CreditMeters::AddToCreditsOut(std::int64_t amount) { Add(kCredOut, amount); }
-void CreditMeters::AddToCreditsPlayed(std::int64_t amount) { Add(kCredPlayed, amount); }
-void CreditMeters::AddToCreditsWon(std::int64_t amount) { Add(kCredWon, amount); }
-
-std::int64_t CreditMeters::Read(const char* key) const
-{
-    return ReadMeterText(m_store.Read(kMeterApplication, kMeterSection, key, "0")).value;
-}
-
-void CreditMeters::Add(const char* key, std::int64_t amount)
-{
-    EnsureCreated();
-    AddToStored(key, amount);
-}
-
-void CreditMeters::EnsureCreated()
-{
-    if (m_created)
-        return;
-    m_created = true;
-    for (const char* key : { kCredIn, kCredOut, kCredPlayed, kCredWon })
-        AddToStored(key, 0);
-}
-
 namespace {
 
 // Adds `amount` to the meter `key` of the edit, by the meters' reading rules.
@@ -65,13 +38,6 @@ void CreditMeters::AddInEdit(SettingsEdit& edit, const MeterChanges& changes)
 std::int64_t CreditMeters::ReadInEdit(const SettingsEdit& edit, const char* key)
 {
     return ReadMeterText(edit.Get(kMeterSection, key, "0")).value;
-}
-
-void CreditMeters::AddToStored(const char* key, std::int64_t amount)
-{
-    // Read, add and write in one locked step, so a copy of the game adding at the same time
-    // loses none of its credits, nor this one any of its own.
-    m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) { AddToMeter(edit, key, amount); });
 }
 
 } // namespace velmora

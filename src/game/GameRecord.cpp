@@ -89,7 +89,7 @@ bool ReadPlayed(const Map& words, const char* stopsKey, GamePlayed& game, std::a
         return false;
     if (*type != "credits" && *type != "percent")
         return false;
-    game.percentType = *type == "percent";
+    game.gameType = *type == "percent" ? GameType::Percent : GameType::Credits;
     if (*free != "0" && *free != "1")
         return false;
     game.freeGame = *free == "1";
@@ -122,7 +122,7 @@ bool ReadPlayed(const Map& words, const char* stopsKey, GamePlayed& game, std::a
 // `stopsKey` and the row order.
 std::string PlayedText(const GamePlayed& game, const char* stopsKey, const std::array<int, kReelCount>& stops)
 {
-    return "time=" + std::to_string(game.time) + " type=" + (game.percentType ? "percent" : "credits")
+    return "time=" + std::to_string(game.time) + " type=" + (game.gameType == GameType::Percent ? "percent" : "credits")
         + " free=" + (game.freeGame ? "1" : "0") + " lines=" + std::to_string(game.linesPlayed)
         + " bet=" + std::to_string(game.betPerLine) + " stake=" + std::to_string(game.stake) + " " + stopsKey + "="
         + Joined(stops) + " order=" + std::to_string(game.rowOrder);
@@ -179,7 +179,7 @@ std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
     return game;
 }
 
-RecalledGame RecallOf(const GameInProgress& game, bool recovered)
+RecalledGame RecallOf(const GameInProgress& game, GameEnding ending)
 {
     const GamePlayed& played = game;
     RecalledGame recalled;
@@ -189,7 +189,7 @@ RecalledGame RecallOf(const GameInProgress& game, bool recovered)
     recalled.lineWins = score.lineWins;
     recalled.scatterPay = score.scatterPay;
     recalled.win = SpinCredits(score, game.linesPlayed, game.betPerLine);
-    recalled.recovered = recovered;
+    recalled.recovered = ending == GameEnding::CompletedAtStart;
     return recalled;
 }
 

@@ -6,6 +6,7 @@
 // the money it goes with.
 
 #include "game/Gamble.h"
+#include "game/GameType.h"
 #include "paytable/PayMath.h"
 
 #include <array>
@@ -37,7 +38,7 @@ std::string LastGameKey(int n);
 // they stop).
 struct GamePlayed {
     std::int64_t time = 0; // seconds since 1970
-    bool percentType = false;
+    GameType gameType = GameType::Credits;
     bool freeGame = false;
     int linesPlayed = 1;
     int betPerLine = 1;
@@ -74,8 +75,12 @@ struct RecalledGame : GamePlayed {
     bool operator==(const RecalledGame&) const = default;
 };
 
+// How a game came to its end: played through, or completed at a start after the program had ended
+// mid-game.
+enum class GameEnding { Played, CompletedAtStart };
+
 // The journal entry of a stopped game, scored from its record.
-RecalledGame RecallOf(const GameInProgress& game, bool recovered);
+RecalledGame RecallOf(const GameInProgress& game, GameEnding ending);
 std::string FormatRecalledGame(const RecalledGame& game);
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text);
 

@@ -3,6 +3,8 @@
 // play cycle stands, and the money figures the game area shows. The machine owns one; views and
 // tests read it.
 
+#include "game/GameType.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,16 +22,19 @@ enum class GamePhase {
     Gambling,   // the win is in the double-up
 };
 
+// freeGamesToGo when no free-games series is triggered or running.
+inline constexpr int kNoFreeGamesSeries = -1;
+
 struct GameState {
     // The wager and the free-games series.
-    int linesPlayed = 1;            // 1, 3, 5, 7, 9
-    int betPerLine = 1;             // one of kBetsPerLine
-    int freeGamesToGo = -1;         // -1 no series; 0 triggered or last free game started; n > 0 to play
-    int freeGamesToGoBefore = 0;    // freeGamesToGo at the previous end of game
-    bool freeGamesReleased = false; // the player has asked for the series to be played
+    int linesPlayed = 1;                    // 1, 3, 5, 7, 9
+    int betPerLine = 1;                     // one of kBetsPerLine
+    int freeGamesToGo = kNoFreeGamesSeries; // 0 triggered or last free game started; n > 0 to play
+    int freeGamesToGoBefore = 0;            // freeGamesToGo at the previous end of game
+    bool freeGamesReleased = false;         // the player has asked for the series to be played
     std::int64_t freeGamesWon = 0;
-    int rowOrder = 0;         // 0 until the first game, then 1..6
-    bool percentType = false; // the Percent (payout measuring) game type
+    int rowOrder = 0; // 0 until the first game, then 1..6
+    GameType gameType = GameType::Credits;
     bool autoplayOn = false;
     GamePhase phase = GamePhase::Idle;
 
@@ -38,13 +43,12 @@ struct GameState {
     std::int64_t playedTotal = 0;   // credits staked since the Percent type was chosen (Percent type only)
     std::int64_t returnedTotal = 0; // credits returned (Percent type)
     double percent = 0;             // returnedTotal / playedTotal x 100
-    std::int64_t lastWin = 0;       // the last game's win; in the Credits type the pending win
+    std::int64_t pendingWin = 0;    // the last game's win, shown; in the Credits type the player's until banked
     std::int64_t currentStake = 0;  // the stake of the current game
     std::int64_t machineCredit = 0; // what the count-up counts into; never shown
     std::int64_t doubleUpOffer = 0; // the win the double-up offers to gamble; 0 when none
     std::int64_t countUpRemaining = 0;
     std::int64_t countUpStep = 0;
-    std::int64_t debugScored = 0; // every spin's win, for the hidden diagnostics
 
     int Stake() const { return linesPlayed * betPerLine; }
     // Between games: no stake taken whose win is still to come.

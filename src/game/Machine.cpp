@@ -2,10 +2,9 @@
 
 #include "assets/AssetNames.h"
 #include "game/PersistentSettings.h"
+#include "platform/Stderr.h"
 
 #include <cmath>
-#include <ctime>
-#include <iostream>
 
 namespace velmora {
 
@@ -26,12 +25,13 @@ MoneyStep MeterStep(std::int64_t in, std::int64_t out, std::int64_t played, std:
 constexpr std::int64_t kMachineCreditFloat = 5000;
 } // namespace
 
-Machine::Machine(SettingsStore& store, Random& random, MachineView& view)
+Machine::Machine(SettingsStore& store, Random& random, WallClock& clock, MachineView& view, MachineOptions options)
     : m_store(store)
     , m_random(random)
+    , m_clock(clock)
     , m_view(view)
-    , m_meters(store)
     , m_record(store)
+    , m_options(options)
 {
 }
 
@@ -53,13 +53,13 @@ void Machine::PlayGame()
         m_state.machineCredit = kMachineCreditFloat;
 
     std::int64_t banked = 0;
-    if (!m_state.percentType) {
+    if (m_state.gameType == GameType::Credits) {
         // Once banked, the win is the player's credits and no longer a win to gamble.
-        banked = m_state.lastWin;
+        banked = m_state.pendingWin;
         if (banked != 0)
             WithdrawDoubleUpOffer();
         m_state.credits = SaturatingAdd(m_state.credits, banked);
-        m_state.lastWin = 0;
+        m_state.pendingWin = 0;
         if (m_state.credits < stake) {
             if (banked != 0)
                 Save(MeterStep(0, 0, 0, banked));
@@ -87,7 +87,7 @@ void Machine::PlayGame()
     // A free game stakes nothing.
     std::int64_t staked = 0;
     if (!freeGame) {
-        if (m_state.percentType) {
+        if (m_state.gameType == GameType::Percent) {
             m_state.playedTotal += stake;
         } else {
             m_state.credits -= stake;
@@ -96,10 +96,10 @@ void Machine::PlayGame()
     }
     UpdatePercent();
     if (m_state.freeGamesToGo == 0)
-        m_state.freeGamesToGo = -1;
+        m_state.freeGamesToGo = kNoFreeGamesSeries;
     m_view.ClearWinLines();
     m_view.SetTimer(MachineTimer::CountUp, false);
-    if (m_state.freeGamesToGo != -1)
+    if (m_state.freeGamesToGo != kNoFreeGamesSeries)
         m_state.freeGamesToGo -= 1;
     m_view.FreeGamesInfoChanged();
     m_view.ShowGameRunning(true);
@@ -113,10 +113,9 @@ void Machine::PlayGame()
 
     // The stake, the banked win, the games counter and the game itself are recorded together
     // before the reels move.
-    m_gameInProgress
-        = GameInProgress { { std::int64_t(std::time(nullptr)), m_state.percentType, freeGame, m_state.linesPlayed,
-                               m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
-              m_startStops, 0 };
+    m_gameInProgress = GameInProgress { { m_clock.SecondsSince1970(), m_state.gameType, freeGame, m_state.linesPlayed,
+                                            m_state.betPerLine, freeGame ? 0 : stake, m_state.rowOrder },
+        m_startStops, 0 };
     MoneyStep start = MeterStep(0, 0, staked, banked);
     start.gameStarted = m_gameInProgress;
     Save(start);
@@ -124,7 +123,7 @@ void Machine::PlayGame()
         // A game whose start is not on disk does not spin (one that is completes at the next
         // start), and the money shown stays what the file holds.
         m_state.credits = SaturatingAdd(m_state.credits, staked - banked);
-        m_state.lastWin = banked;
+        m_state.pendingWin = banked;
         m_view.FiguresChanged();
         return;
     }
@@ -192,7 +191,7 @@ void Machine::Poll()
         m_state.freeGamesReleased = false;
     if (CanPlay() && m_state.freeGamesToGo > 0 && m_state.freeGamesReleased)
         m_view.SetTimer(MachineTimer::FreeGames, true);
-    if (m_state.freeGamesToGo == -1)
+    if (m_state.freeGamesToGo == kNoFreeGamesSeries)
         m_state.freeGamesWon = 0;
 
     if (m_state.autoplayOn && m_state.phase == GamePhase::Idle && m_state.countUpRemaining == 0)
@@ -207,14 +206,13 @@ void Machine::ReelsStopped()
     m_score = ScoreStops(m_stopStops, m_state.rowOrder);
     m_lastGameWin = SpinCredits(m_score, m_state.linesPlayed, m_state.betPerLine);
     m_state.doubleUpOffer = m_lastGameWin;
-    m_state.debugScored += m_lastGameWin;
 
     // Three or more scatters arm a series when none runs, with the count the game awards (none by
     // the game's rule).
-    if (ScattersWin(m_score.scatterCount) && m_state.freeGamesToGo == -1) {
+    if (ScattersWin(m_score.scatterCount) && m_state.freeGamesToGo == kNoFreeGamesSeries) {
         m_state.freeGamesToGo = kFreeGamesAwarded;
-        if (m_freeGamesToGoInSpin == -1)
-            m_state.freeGamesToGo = m_freeGamesAwarded;
+        if (m_freeGamesToGoInSpin == kNoFreeGamesSeries)
+            m_state.freeGamesToGo = m_options.freeGamesAwarded;
     }
     m_view.FiguresChanged();
     m_view.SetTimer(MachineTimer::EndOfGame, true);
@@ -247,11 +245,11 @@ void Machine::EndOfGame()
     if (win > 0) {
         m_view.PlaySound(assets::SoundName(assets::kWinSound));
         CountUpWins(win);
-        m_state.lastWin = win;
+        m_state.pendingWin = win;
         m_view.ShowWinFigure(true);
     }
     // The win is pending from here on, recorded with the game's end and its place in the journal.
-    m_newestGame = RecallOf(m_gameInProgress, false);
+    m_newestGame = RecallOf(m_gameInProgress, GameEnding::Played);
     MoneyStep end;
     end.gameEnded = true;
     end.gamePlayed = m_newestGame;
@@ -318,7 +316,7 @@ void Machine::UpdatePercent()
 {
     // With nothing played yet (a win counted up right after switching to Percent) there is no
     // percentage to show: the figure stays as it is.
-    if (!m_state.percentType || m_state.returnedTotal == 0 || m_state.playedTotal == 0)
+    if (m_state.gameType == GameType::Credits || m_state.returnedTotal == 0 || m_state.playedTotal == 0)
         return;
     m_state.percent = double(m_state.returnedTotal) / double(m_state.playedTotal) * 100;
     m_view.FiguresChanged();
@@ -326,7 +324,7 @@ void Machine::UpdatePercent()
 
 void Machine::UpdateDoubleUpOffer()
 {
-    m_view.ShowDoubleUpOffer(m_state.doubleUpOffer > 0 && m_state.freeGamesToGo == -1);
+    m_view.ShowDoubleUpOffer(m_state.doubleUpOffer > 0 && m_state.freeGamesToGo == kNoFreeGamesSeries);
 }
 
 void Machine::WithdrawDoubleUpOffer()
@@ -341,12 +339,12 @@ void Machine::WithdrawDoubleUpOffer()
 
 std::optional<Gamble> Machine::StartGamble()
 {
-    if (m_saveFailed || m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != -1 || !m_state.GameIdle()
+    if (m_saveFailed || m_state.doubleUpOffer <= 0 || m_state.freeGamesToGo != kNoFreeGamesSeries || !m_state.GameIdle()
         || WinBeingGambled())
         return std::nullopt;
     const std::int64_t stake = m_state.doubleUpOffer;
     m_state.returnedTotal -= stake;
-    m_state.lastWin = stake;
+    m_state.pendingWin = stake;
     m_state.doubleUpOffer = 0;
     m_state.phase = GamePhase::Gambling;
     m_gamble = Gamble(stake);
@@ -386,8 +384,8 @@ std::optional<std::int64_t> Machine::TakeWin()
     m_state.phase = GamePhase::Idle;
     m_gamble.reset();
     CountUpWins(amount);
-    if (!m_state.percentType)
-        m_state.lastWin = amount;
+    if (m_state.gameType == GameType::Credits)
+        m_state.pendingWin = amount;
     m_newestGame.gambleResult = amount;
     MoneyStep journal;
     journal.newestUpdated = m_newestGame;
@@ -409,17 +407,17 @@ std::int64_t Machine::PayOut()
 {
     if (WinBeingGambled() || m_saveFailed)
         return 0;
-    const std::int64_t paid = SaturatingAdd(m_state.lastWin, m_state.credits);
-    const std::int64_t banked = m_state.lastWin;
+    const std::int64_t paid = SaturatingAdd(m_state.pendingWin, m_state.credits);
+    const std::int64_t banked = m_state.pendingWin;
     m_state.credits = 0;
-    m_state.lastWin = 0;
+    m_state.pendingWin = 0;
     Save(MeterStep(0, paid, 0, banked));
     WithdrawDoubleUpOffer();
     m_view.FiguresChanged();
     return paid;
 }
 
-bool Machine::SetGameType(bool percentType)
+bool Machine::SetGameType(GameType type)
 {
     // A game's or a gamble's money belongs to the type it began in: they end first.
     if (!CreditsSettled())
@@ -430,29 +428,29 @@ bool Machine::SetGameType(bool percentType)
     FinishCountUpAtOnce();
     EndFreeGames();
     WithdrawDoubleUpOffer();
-    if (m_state.credits != 0 || m_state.lastWin != 0) {
-        if (!m_state.percentType)
+    if (m_state.credits != 0 || m_state.pendingWin != 0) {
+        if (m_state.gameType == GameType::Credits)
             PayOut();
         if (m_saveFailed)
             return false;
     }
     m_state.currentStake = 0;
-    m_state.lastWin = 0;
+    m_state.pendingWin = 0;
     m_state.credits = 0;
     m_state.playedTotal = 0;
     m_state.returnedTotal = 0;
     m_state.percent = 0;
     m_view.FiguresChanged();
-    m_state.percentType = percentType;
-    m_view.GameTypeChanged(percentType);
+    m_state.gameType = type;
+    m_view.GameTypeChanged(type);
     return true;
 }
 
 void Machine::EndFreeGames()
 {
-    if (m_state.freeGamesToGo == -1 && m_state.freeGamesToGoBefore <= 0)
+    if (m_state.freeGamesToGo == kNoFreeGamesSeries && m_state.freeGamesToGoBefore <= 0)
         return;
-    m_state.freeGamesToGo = -1;
+    m_state.freeGamesToGo = kNoFreeGamesSeries;
     m_state.freeGamesToGoBefore = 0;
     m_state.freeGamesReleased = false;
     m_state.freeGamesWon = 0;
@@ -464,9 +462,9 @@ void Machine::EndFreeGames()
 void Machine::Save(MoneyStep step)
 {
     // The Percent type measures the return and holds no money.
-    if (!m_state.percentType) {
+    if (m_state.gameType == GameType::Credits) {
         step.money.credits = m_state.credits;
-        step.money.pendingWin = WinBeingGambled() ? 0 : m_state.lastWin;
+        step.money.pendingWin = WinBeingGambled() ? 0 : m_state.pendingWin;
         step.money.gambled = WinBeingGambled() && m_gamble ? m_gamble->Amount() : 0;
     }
     if (m_saveFailed)
@@ -498,7 +496,7 @@ void Machine::Resume()
     m_startNotices.insert(m_startNotices.end(), recovery.notTaken.begin(), recovery.notTaken.end());
     m_startLeftMoneyAside = !recovery.notTaken.empty();
     for (const std::string& note : m_startNotices)
-        std::cerr << "velmora: " << note << '\n';
+        SayOnStderr(note);
     if (!recovery.written) {
         MoneyNotSaved();
         return;
@@ -507,14 +505,14 @@ void Machine::Resume()
     // money step, never a new, empty machine.
     m_store.Guard(kMeterApplication);
     m_state.credits = recovery.money.credits;
-    m_state.lastWin = recovery.money.pendingWin;
+    m_state.pendingWin = recovery.money.pendingWin;
     if (const auto& game = recovery.completedGame) {
         m_state.rowOrder = game->rowOrder;
         m_state.currentStake = game->stake;
         m_view.ShowStoppedReels(game->stopStops, game->rowOrder);
         m_view.ShowWinLines(ScoreStops(game->stopStops, game->rowOrder), game->linesPlayed);
     }
-    m_view.ShowWinFigure(m_state.lastWin > 0 || recovery.completedGame.has_value());
+    m_view.ShowWinFigure(m_state.pendingWin > 0 || recovery.completedGame.has_value());
     m_view.FiguresChanged();
 }
 

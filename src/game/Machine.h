@@ -16,6 +16,7 @@
 #include "paytable/PayMath.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/WallClock.h"
 
 #include <array>
 #include <cstdint>
@@ -24,17 +25,21 @@
 
 namespace velmora {
 
+// What a machine is built with besides its store, generator and view; the game takes the defaults.
+struct MachineOptions {
+    // How many free games three or more scatters award (the game's rule: kFreeGamesAwarded).
+    int freeGamesAwarded = kFreeGamesAwarded;
+};
+
 class Machine {
 public:
     // `random` must already be seeded (from the operating system's entropy in the game, from a
-    // fixed seed in tests). The view is told nothing until the first action.
-    Machine(SettingsStore& store, Random& random, MachineView& view);
+    // fixed seed in tests). `clock` dates the games of the journal (the host in the game, a fixed
+    // clock in tests). The view is told nothing until the first action.
+    Machine(SettingsStore& store, Random& random, WallClock& clock, MachineView& view, MachineOptions options = {});
 
     const GameState& State() const { return m_state; }
-    // The state to set directly, for tests that start from a given moment; the view is not told.
-    GameState& StateForTests() { return m_state; }
     GamePhase Phase() const { return m_state.phase; }
-    CreditMeters& Meters() { return m_meters; }
 
     // ---- The player ----------------------------------------------------------------------
     // Starts a game at the chosen lines and bet when the machine allows it. In the Credits type it
@@ -104,7 +109,7 @@ public:
     // ends, and the player's credits and pending win are paid out through the meters (the menu
     // asks first). The figures then restart at 0. Refused (false, nothing changed) while a game
     // is in progress or a win is gambled.
-    bool SetGameType(bool percentType);
+    bool SetGameType(GameType type);
 
     // ---- The view's call-backs ------------------------------------------------------------
     void ReelsStopped();
@@ -122,15 +127,11 @@ public:
     // The return percentage from the returned and played totals (Percent type, once both are set).
     void UpdatePercent();
 
-    // ---- For tests -------------------------------------------------------------------------
-    // How many free games three or more scatters award (the game's rule is kFreeGamesAwarded).
-    void SetFreeGamesAwarded(int count) { m_freeGamesAwarded = count; }
-    // Where the reels of the game in progress (or the last one) stop, and its score.
-    const std::array<int, kReelCount>& StopStops() const { return m_stopStops; }
-    const SpinScore& LastScore() const { return m_score; }
-    std::int64_t LastGameWin() const { return m_lastGameWin; }
-
 private:
+    // Tests set the state directly to start from a given moment, and read what the last game drew
+    // (tests/support/MachineStateAccess.h).
+    friend struct MachineStateAccess;
+
     bool CanPlay() const;
     void EndOfGame();
     void CountUpTick();
@@ -152,15 +153,15 @@ private:
 
     SettingsStore& m_store;
     Random& m_random;
+    WallClock& m_clock;
     MachineView& m_view;
-    CreditMeters m_meters;
     MachineRecord m_record;
     std::optional<Gamble> m_gamble; // while a win is gambled
     GameInProgress m_gameInProgress;
     RecalledGame m_newestGame; // the journal entry of the last game, for its gamble
     GameState m_state;
-    int m_freeGamesAwarded = kFreeGamesAwarded;
-    int m_freeGamesToGoInSpin = -1; // freeGamesToGo while the reels spin, to tell a new trigger
+    MachineOptions m_options;
+    int m_freeGamesToGoInSpin = kNoFreeGamesSeries; // freeGamesToGo while the reels spin, to tell a new trigger
     std::array<int, kReelCount> m_startStops {};
     std::array<int, kReelCount> m_stopStops {};
     SpinScore m_score;

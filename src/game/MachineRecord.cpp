@@ -248,7 +248,7 @@ Recovery MachineRecord::Recover()
             if (!metersTrusted || held < 0)
                 notTaken.emplace_back("the meters do not balance to credits on the machine; none were taken");
             // A journal without a record: the record was taken out of the file.
-            if (e.newest && !e.newest->percentType && FinalAmount(*e.newest) > 0)
+            if (e.newest && e.newest->gameType == GameType::Credits && FinalAmount(*e.newest) > 0)
                 notTaken.push_back("the machine's record is missing: whether the last game's win of "
                     + Credits(FinalAmount(*e.newest)) + " was still pending cannot be told, so it was not taken");
         } else if (!(metersTrusted && MetersPresent(e) && e.credits.trusted && held == e.credits.value)) {
@@ -282,7 +282,7 @@ Recovery MachineRecord::Recover()
             } else {
                 const std::int64_t settled = AmountAfterCards(*e.newest);
                 RecalledGame game = *e.newest;
-                if (e.newest->percentType) {
+                if (e.newest->gameType == GameType::Percent) {
                     game.gambleResult = settled; // the Percent type holds no money
                     recovery.notes.push_back("a gamble was open: it ended with " + Credits(settled));
                 } else if (e.gambled.trusted && e.gambled.value == settled && e.pending.value == 0) {
@@ -298,7 +298,7 @@ Recovery MachineRecord::Recover()
                 settledNewest = game;
             }
         } else if (e.pending.present && (!e.pending.trusted || e.pending.value != 0)) {
-            const bool supported = e.pending.trusted && e.newest && !e.newest->percentType
+            const bool supported = e.pending.trusted && e.newest && e.newest->gameType == GameType::Credits
                 && e.pending.value == FinalAmount(*e.newest) && e.gameCount == 0;
             if (supported)
                 recovery.money.pendingWin = e.pending.value;
@@ -320,8 +320,8 @@ Recovery MachineRecord::Recover()
             if (const std::string disagreement = GameDisagreement(e, *e.game); !disagreement.empty()) {
                 notTaken.push_back("the game in progress was not completed: " + disagreement);
             } else {
-                RecalledGame completed = RecallOf(*e.game, true);
-                if (!e.game->percentType)
+                RecalledGame completed = RecallOf(*e.game, GameEnding::CompletedAtStart);
+                if (e.game->gameType == GameType::Credits)
                     recovery.money.pendingWin = SaturatingAdd(recovery.money.pendingWin, completed.win);
                 PushGame(edit, completed);
                 recovery.completedGame = completed;

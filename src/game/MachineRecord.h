@@ -59,7 +59,7 @@ public:
     // Writes the step; false (with a message from the store) when it could not be written whole.
     // A game's start moves the games counter in the same write (its GameInProgress record carries
     // the count), and then the counter's own file is set to match.
-    bool Write(const MoneyStep& step);
+    [[nodiscard]] bool Write(const MoneyStep& step);
     // Reads the money and completes what the last run left open, taking back only what the rest
     // of the file agrees with:
     // - the credits when they balance with the meters (less Unreconciled); when they do not, or one
@@ -82,7 +82,7 @@ public:
     std::vector<RecalledGame> LastGames() const;
 
 private:
-    bool WriteGamesCount(std::int64_t counted);
+    [[nodiscard]] bool WriteGamesCount(std::int64_t counted);
 
     SettingsStore& m_store;
     std::int64_t m_gamesCounted = 0;

@@ -3,6 +3,7 @@
 // tests. The machine decides; the view lays out, draws and keeps time. Every call is a notice of
 // something the machine has already done to its own state, which the view may read back.
 
+#include "game/GameType.h"
 #include "paytable/PayMath.h"
 
 #include <array>
@@ -31,10 +32,10 @@ class MachineView {
 public:
     virtual ~MachineView() = default;
 
-    // The money figures, the stake or the diagnostics changed: show GameState's figures.
+    // The money figures or the stake changed: show GameState's figures.
     virtual void FiguresChanged() = 0;
     // The game type changed (the figures were reset and FiguresChanged follows).
-    virtual void GameTypeChanged(bool percentType) = 0;
+    virtual void GameTypeChanged(GameType type) = 0;
     // The double-up is offered for GameState::doubleUpOffer, or no longer.
     virtual void ShowDoubleUpOffer(bool offered) = 0;
     // Whether the last game's win figure shows (hidden from a game's start to its win).

@@ -134,9 +134,9 @@ std::string DamagedNumberReason(const std::string& key, const std::string& text,
         + std::to_string(read.value);
 }
 
-void CountGamePlayed(SettingsStore& store)
+bool CountGamePlayed(SettingsStore& store)
 {
-    store.Update(kGamesApplication, kGamesSection, kGamesKey, "0", [](const std::string& text) {
+    return store.Update(kGamesApplication, kGamesSection, kGamesKey, "0", [](const std::string& text) {
         const StoredNumber count = ReadCountText(text);
         return SettingsChange { FormatCount(SaturatingAdd(count.value, 1)),
             count.damaged ? DamagedNumberReason(kGamesKey, text, count) : std::string() };

@@ -46,7 +46,8 @@ std::string DamagedNumberReason(const std::string& key, const std::string& text,
 
 // Adds one to the games counter, stored as a blank followed by the count (" 42"), in one step under
 // the store's lock.
-void CountGamePlayed(SettingsStore& store);
+// Returns false when nothing was written.
+[[nodiscard]] bool CountGamePlayed(SettingsStore& store);
 std::int64_t ReadGamesPlayed(const SettingsStore& store);
 
 } // namespace velmora

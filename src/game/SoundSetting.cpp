@@ -1,10 +1,10 @@
 #include "game/SoundSetting.h"
 
 #include "game/PersistentSettings.h"
+#include "platform/Stderr.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -38,7 +38,7 @@ bool ReadSoundOn(const SettingsStore& store)
         return true;
     if (const auto on = ParseSwitch(text))
         return *on;
-    std::cerr << "velmora: the sound setting \"" << text << "\" is neither on nor off; the sound is on\n";
+    SayOnStderr("the sound setting \"" + text + "\" is neither on nor off; the sound is on");
     return true;
 }
 
@@ -60,7 +60,8 @@ SoundSwitch::SoundSwitch(EventLoop& loop, SettingsStore& store) : m_loop(loop), 
 void SoundSwitch::Set(bool on)
 {
     m_loop.SetSoundOn(on);
-    WriteSoundOn(m_store, on);
+    // A choice the settings cannot keep still holds for this run; the store has said why.
+    static_cast<void>(WriteSoundOn(m_store, on));
     if (onChanged)
         onChanged();
 }

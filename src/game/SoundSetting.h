@@ -20,7 +20,7 @@ inline constexpr const char* kSoundKey = "Sound";
 bool ReadSoundOn(const SettingsStore& store);
 // Keeps the choice; false when the settings could not be written (the choice then holds for this
 // run only).
-bool WriteSoundOn(SettingsStore& store, bool on);
+[[nodiscard]] bool WriteSoundOn(SettingsStore& store, bool on);
 
 // The switch the player and the operator use: the event loop's sound, set from the kept choice
 // when made, and every change kept.

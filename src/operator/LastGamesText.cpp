@@ -45,7 +45,8 @@ RecalledGameText DescribeRecalledGame(const RecalledGame& game)
 {
     RecalledGameText text;
     text.time = FormatGameTime(game.time);
-    text.type = std::string(game.percentType ? "Percent game" : "Credits game") + (game.freeGame ? ", free game" : "");
+    text.type = std::string(game.gameType == GameType::Percent ? "Percent game" : "Credits game")
+        + (game.freeGame ? ", free game" : "");
     text.wager = std::to_string(game.linesPlayed) + (game.linesPlayed == 1 ? " line x " : " lines x ")
         + std::to_string(game.betPerLine) + " = " + Credits(game.stake);
 

@@ -57,7 +57,7 @@ LastGamesWindow::LastGamesWindow(EventLoop& loop, Machine& machine, const Symbol
     , m_machine(machine)
     , m_symbols(symbols)
     , m_counter(loop.GetHost())
-    , m_spin(loop, reelBox, m_rowOrder, m_random, m_counter, m_symbols, SpinLoop::Hooks {})
+    , m_spin(loop, reelBox, m_random, m_counter, m_symbols, SpinLoop::Hooks {})
     , m_followTimer(*this, kFollowMilliseconds, [this] { Follow(); })
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
@@ -272,7 +272,7 @@ void LastGamesWindow::DrawReels(const RecalledGame& game)
 {
     // The main window's own sequence: the reels at rest, then the win lines and the scatter
     // frames of the game's score over them.
-    m_rowOrder = game.rowOrder;
+    m_spin.SetRowOrder(game.rowOrder);
     WinLines& winLines = m_spin.GetWinLines();
     winLines.ClearWinLines();
     reelBox.Canvas().Fill(kReelBoxBackColour);

@@ -82,7 +82,6 @@ private:
 
     Machine& m_machine;
     const SymbolPictures& m_symbols;
-    int m_rowOrder = 1;
     Random m_random { 1 }; // the reels never draw with it: they are always placed before a repaint
     HostCounter m_counter;
     SpinLoop m_spin;

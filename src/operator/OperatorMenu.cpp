@@ -8,9 +8,9 @@
 #include "platform/Label.h"
 #include "platform/OptionButton.h"
 #include "platform/Picture.h"
+#include "platform/Stderr.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 namespace velmora {
@@ -39,7 +39,7 @@ Picture LoadArrow(const std::filesystem::path& assetFolder, const char* name, Po
     auto loaded = Picture::Load(assetFolder / "operator" / name);
     if (loaded)
         return loaded.Value();
-    std::cerr << "velmora: " << loaded.ErrorMessage() << "; the operator menu draws its own arrow\n";
+    SayOnStderr(loaded.ErrorMessage() + "; the operator menu draws its own arrow");
     return DrawArrow(pointing);
 }
 
@@ -143,8 +143,8 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.increment1000Option.SetValue(true);
     SetAmount(1000);
 
-    c.gameTypeOptions[0].onClick = [this] { SelectGameType(false); };
-    c.gameTypeOptions[1].onClick = [this] { SelectGameType(true); };
+    c.gameTypeOptions[0].onClick = [this] { SelectGameType(GameType::Credits); };
+    c.gameTypeOptions[1].onClick = [this] { SelectGameType(GameType::Percent); };
     c.increment100Option.onClick = [this] { SelectIncrement(100); };
     c.increment1000Option.onClick = [this] { SelectIncrement(1000); };
     c.amountUpButton.onClick = [this] {
@@ -185,20 +185,21 @@ CommandButton& OperatorMenu::AmountUpButton() { return m_controls->amountUpButto
 CommandButton& OperatorMenu::AmountDownButton() { return m_controls->amountDownButton; }
 CommandButton& OperatorMenu::ExitButton() { return m_controls->exitButton; }
 velmora::Frame& OperatorMenu::SoundFrame() { return m_controls->soundFrame; }
-OptionButton& OperatorMenu::SoundOption(bool on) { return on ? m_controls->soundOnOption : m_controls->soundOffOption; }
+OptionButton& OperatorMenu::SoundOnOption() { return m_controls->soundOnOption; }
+OptionButton& OperatorMenu::SoundOffOption() { return m_controls->soundOffOption; }
 Label& OperatorMenu::ShortfallLabel() { return m_controls->shortfallLabel; }
 
-void OperatorMenu::Open(bool stakeShort)
+void OperatorMenu::Open(MenuReason reason)
 {
     ShowSound();
-    UpdateShortfall(stakeShort);
+    UpdateShortfall(reason);
     Show();
 }
 
 void OperatorMenu::ShowSound()
 {
     const bool on = m_sound ? m_sound->On() : GetLoop().SoundOn();
-    SoundOption(on).SetValue(true);
+    (on ? SoundOnOption() : SoundOffOption()).SetValue(true);
 }
 
 void OperatorMenu::SelectSound(bool on)
@@ -209,13 +210,13 @@ void OperatorMenu::SelectSound(bool on)
     ShowSound();
 }
 
-void OperatorMenu::UpdateShortfall(bool stakeShort)
+void OperatorMenu::UpdateShortfall(MenuReason reason)
 {
     Label& line = m_controls->shortfallLabel;
     const GameState& state = m_machine.State();
     const std::int64_t stake = state.Stake();
-    const bool shortNow = !state.percentType && SaturatingAdd(state.credits, state.lastWin) < stake;
-    if (!stakeShort || !shortNow) {
+    const bool shortNow = state.gameType == GameType::Credits && SaturatingAdd(state.credits, state.pendingWin) < stake;
+    if (reason != MenuReason::StakeShort || !shortNow) {
         line.SetVisible(false);
         return;
     }
@@ -231,7 +232,7 @@ bool OperatorMenu::OnKeyPressed(Key key)
         return GetLoop().ClickFromKey(m_controls->exitButton);
     // The sound key is the choice that is not selected.
     if (key == Key::V)
-        return GetLoop().ClickFromKey(SoundOption(!m_controls->soundOnOption.Value()));
+        return GetLoop().ClickFromKey(SoundOnOption().Value() ? SoundOffOption() : SoundOnOption());
     return false;
 }
 CommandButton& OperatorMenu::LastGamesButton() { return m_controls->lastGamesButton; }
@@ -242,28 +243,29 @@ void OperatorMenu::SetAmount(std::int64_t amount)
     m_controls->amountLabel.SetCaption(std::to_string(amount));
 }
 
-void OperatorMenu::SelectGameType(bool percent)
+void OperatorMenu::SelectGameType(GameType type)
 {
-    const bool wasPercent = m_machine.State().percentType;
-    const auto keepType = [&] { m_controls->gameTypeOptions[wasPercent ? 1 : 0].SetValue(true); };
+    const GameType typeBefore = m_machine.State().gameType;
+    const auto keepType = [&] { m_controls->gameTypeOptions[typeBefore == GameType::Percent ? 1 : 0].SetValue(true); };
+    const bool percent = type == GameType::Percent;
     // Selecting the active type again would only clear the figures.
-    if (percent != wasPercent) {
+    if (type != typeBefore) {
         if (!m_machine.CreditsSettled()) {
             keepType();
             return;
         }
         // The switch clears the figures, so the player's credits leave through the meters first,
         // after the question "Take Out Credits" asks.
-        if (percent && (m_machine.State().credits != 0 || m_machine.State().lastWin != 0)) {
+        if (percent && (m_machine.State().credits != 0 || m_machine.State().pendingWin != 0)) {
             const bool yes = ConfirmPayOut();
             // Timers ran while the question was open: a game or a gamble may have begun.
-            if (!yes || !m_machine.CreditsSettled() || m_machine.State().percentType != wasPercent) {
+            if (!yes || !m_machine.CreditsSettled() || m_machine.State().gameType != typeBefore) {
                 keepType();
                 return;
             }
             m_machine.PayOut();
         }
-        m_machine.SetGameType(percent);
+        m_machine.SetGameType(type);
     }
     m_controls->creditsFrame.SetEnabled(!percent);
     m_controls->incrementFrame.SetEnabled(!percent);
@@ -285,7 +287,7 @@ void OperatorMenu::AddCredits()
     m_machine.AddCredits(m_amount);
     // The line about a stake the credits could not cover goes once they do.
     if (m_controls->shortfallLabel.Visible())
-        UpdateShortfall(true);
+        UpdateShortfall(MenuReason::StakeShort);
 }
 
 void OperatorMenu::TakeOutCredits()
@@ -294,14 +296,14 @@ void OperatorMenu::TakeOutCredits()
         return;
     const bool yes = ConfirmPayOut();
     // Timers ran while the question was open: a gamble may have begun meanwhile.
-    if (!yes || m_machine.WinBeingGambled() || m_machine.State().percentType)
+    if (!yes || m_machine.WinBeingGambled() || m_machine.State().gameType == GameType::Percent)
         return;
     m_machine.PayOut();
 }
 
 bool OperatorMenu::ConfirmPayOut()
 {
-    const std::int64_t total = SaturatingAdd(m_machine.State().lastWin, m_machine.State().credits);
+    const std::int64_t total = SaturatingAdd(m_machine.State().pendingWin, m_machine.State().credits);
     return GetLoop().ShowMessageBox(
                "Velmora", "taking out Credits to the amount of " + std::to_string(total), MessageBoxButtons::YesNo)
         == MessageBoxResult::Yes;

@@ -32,6 +32,9 @@ class Label;
 class LastGamesWindow;
 class OptionButton;
 
+// Why the menu opens: the player asked for it, or the stake chosen is more than the credits.
+enum class MenuReason { Asked, StakeShort };
+
 class OperatorMenu : public Window {
 public:
     // The client area that holds every control (down to the "Exit" button), in pixels; the
@@ -67,12 +70,13 @@ public:
     CommandButton& AmountDownButton();
     CommandButton& ExitButton();
     velmora::Frame& SoundFrame();
-    OptionButton& SoundOption(bool on); // "On" or "Off"
+    OptionButton& SoundOnOption();
+    OptionButton& SoundOffOption();
     Label& ShortfallLabel();
 
-    // Shows the menu. With `stakeShort` it says in one line that the chosen stake is more than
-    // the credits (and the pending win), until credits added cover it.
-    void Open(bool stakeShort = false);
+    // Shows the menu. Opened for a stake short it says in one line that the chosen stake is more
+    // than the credits (and the pending win), until credits added cover it.
+    void Open(MenuReason reason = MenuReason::Asked);
     // The sound choice follows the switch again (it was changed with the sound key).
     void ShowSound();
     CommandButton& LastGamesButton();
@@ -90,7 +94,7 @@ public:
         const SymbolPictures& symbols, SoundSwitch* sound);
 
 private:
-    void SelectGameType(bool percent);
+    void SelectGameType(GameType type);
     void SelectIncrement(std::int64_t increment);
     void SetAmount(std::int64_t amount);
     void AddCredits();
@@ -98,7 +102,7 @@ private:
     // Asks whether to take out the credits and the pending win, naming their total; true on Yes.
     bool ConfirmPayOut();
     void SelectSound(bool on);
-    void UpdateShortfall(bool stakeShort);
+    void UpdateShortfall(MenuReason reason);
     bool OnKeyPressed(Key key);
     void OpenLastGames();
 

@@ -12,6 +12,7 @@ public:
     explicit ForwardingHost(Host& inner) : m_inner(inner) { }
 
     Nanoseconds Now() override { return m_inner.Now(); }
+    std::int64_t SecondsSince1970() override { return m_inner.SecondsSince1970(); }
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override { return m_inner.WaitEvent(deadline); }
     void Present(const Surface& frame) override { m_inner.Present(frame); }
     void PresentChanged(const Surface& frame, Rect changed) override { m_inner.PresentChanged(frame, changed); }

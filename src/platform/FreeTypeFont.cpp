@@ -20,6 +20,7 @@
 //   their coverage bits are or-ed), then laid over the surface in the text colour.
 
 #include "platform/Font.h"
+#include "platform/Stderr.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -485,7 +485,7 @@ const Font* FontCache::Get(const FontStyle& fontStyle)
         if (loaded)
             entry->font.emplace(std::move(loaded.Value()));
         else
-            std::cerr << "velmora: " << loaded.ErrorMessage() << " (text in this font is not drawn)\n";
+            SayOnStderr(loaded.ErrorMessage() + " (text in this font is not drawn)");
     }
     m_entries.push_back(std::move(entry));
     const auto& added = m_entries.back();

@@ -29,6 +29,9 @@ public:
     explicit HeadlessHost(int screenWidth = kGameAreaWidth, int screenHeight = kGameAreaHeight);
 
     Nanoseconds Now() override { return m_now; }
+    // A fixed time of day (kWallClockStart until set) moved on by the virtual clock.
+    std::int64_t SecondsSince1970() override { return m_wallClockStart + m_now / 1'000'000'000; }
+    static constexpr std::int64_t kWallClockStart = 1'767'225'600; // 2026-01-01 00:00 UTC
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
     void Present(const Surface& frame) override;
     void PresentChanged(const Surface& frame, Rect changed) override;
@@ -47,6 +50,8 @@ public:
     void ScriptAnswer(MessageBoxResult answer);        // answers the next message box
     void ScriptToolkitBox();                           // the next one shows, to be answered by input
     void AdvanceClock(Nanoseconds by) { m_now += by; } // as if time passed outside the loop
+    // The time of day at virtual time 0.
+    void SetWallClockStart(std::int64_t secondsSince1970) { m_wallClockStart = secondsSince1970; }
 
     // Records.
     const std::vector<PlayedSound>& Sounds() const { return m_sounds; }
@@ -58,6 +63,7 @@ public:
     bool SaveFrame(const std::filesystem::path& path) const;
 
 private:
+    std::int64_t m_wallClockStart = kWallClockStart;
     struct Scheduled {
         Nanoseconds at;
         InputEvent event;

@@ -4,6 +4,7 @@
 // real window) and HeadlessHost (a virtual clock and scripted input, for tests).
 
 #include "platform/Surface.h"
+#include "platform/WallClock.h"
 
 #include <cstdint>
 #include <optional>
@@ -107,12 +108,11 @@ struct MessageBoxRequest {
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
 };
 
-class Host {
+class Host : public WallClock {
 public:
-    virtual ~Host() = default;
-
     // Monotonic time since an arbitrary start.
     virtual Nanoseconds Now() = 0;
+    // The time of day (WallClock::SecondsSince1970) comes from the host as well.
 
     // Returns the next input event, waiting for it until `deadline` at most (kNever: no limit).
     // Returns nothing when the deadline passed first. A deadline in the past only polls.

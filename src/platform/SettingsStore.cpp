@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/Stderr.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -367,7 +368,7 @@ bool CopyAll(int to, int from)
 std::string Complain(const std::filesystem::path& path, const std::string& what)
 {
     std::string complaint = "settings file " + path.string() + ": " + what;
-    std::cerr << "velmora: " << complaint << '\n';
+    SayOnStderr(complaint);
     return complaint;
 }
 

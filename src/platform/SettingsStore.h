@@ -87,21 +87,22 @@ public:
 
     std::string Read(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue) const;
-    // Returns false when the file could not be written (the store keeps its old content).
-    bool Write(
+    // Returns false when the file could not be written (the store keeps its old content; why is
+    // in LastFailure).
+    [[nodiscard]] bool Write(
         const std::string& application, const std::string& section, const std::string& key, const std::string& value);
     // Reads the value (`defaultValue` when it is missing), hands it to `change` and writes what
     // that returns, all in one step under the store's lock: no other process or store object
     // writes the folder in between, so concurrent read-add-write updates are all kept. `change`
     // must not use the store. Returns false when nothing was written.
-    bool Update(const std::string& application, const std::string& section, const std::string& key,
+    [[nodiscard]] bool Update(const std::string& application, const std::string& section, const std::string& key,
         const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change);
 
     // Reads the application's file, hands it to `edit` and writes the result, in one step under the
     // store's lock and one atomic file replacement: every value set together lands together.
     // `edit` must not use the store. Returns false when nothing was written; `edit` is then not
     // called when the file could not be read (or its guard failed).
-    bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit);
+    [[nodiscard]] bool Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit);
 
     // From now on a Transact on `application` (and so Write and Update) fails, writing nothing
     // and saying why in LastFailure ("the settings folder <path> is gone", "... was removed or

@@ -17,11 +17,10 @@ constexpr int kStripsPerColumn = 12; // three rows of four quarter strips
 
 } // namespace
 
-void Reel::Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random)
+void Reel::Attach(EventLoop& loop, PictureBox& target, Random& random)
 {
     m_loop = &loop;
     m_target = &target;
-    m_rowOrder = &rowOrder;
     m_random = &random;
 }
 
@@ -118,7 +117,7 @@ void Reel::Repaint()
     Surface& canvas = m_target->Canvas();
     int row = 1;
     for (int i = 1; i <= kStripsPerColumn; ++i) {
-        const int source = WrapStop(s + StopShift(row, RowOrder()));
+        const int source = WrapStop(s + StopShift(row, m_rowOrder));
         const int offset = (i - 1) * QuarterOf(s, q).height;
         DrawQuarter(source, q, canvas, offset);
         NextQuarterDown(s, q);
@@ -141,7 +140,7 @@ void Reel::AdvanceQuarter(PictureBox& reelBox)
         m_top + rect.height, Blend::Copy);
 
     if (m_symbolsLeft <= 3) {
-        const int source = WrapStop(m_currentSymbol + StopShift(m_symbolsLeft, RowOrder()));
+        const int source = WrapStop(m_currentSymbol + StopShift(m_symbolsLeft, m_rowOrder));
         DrawQuarter(source, m_currentQuarter, canvas, 0);
         m_shownQuarter = m_currentQuarter;
         m_shownSymbol = m_currentSymbol;
@@ -190,8 +189,6 @@ const Reel::QuarterRect& Reel::QuarterOf(int symbol, int quarter) const
 {
     return m_symbols[std::size_t(symbol - 1)].quarters[std::size_t(quarter - 1)];
 }
-
-int Reel::RowOrder() const { return m_rowOrder ? *m_rowOrder : 0; }
 
 void Reel::PlayStopSound()
 {

@@ -20,12 +20,12 @@ class Reel {
 public:
     static constexpr int kCapacity = 30;
 
-    // A reel is created empty and then connected to the running game: the loop (stop sound),
-    // the reel box it repaints, the row order of the game that
-    // spins it (read at every step, 0 until the first game, then 1..6) and the game's random
-    // generator.
+    // A reel is created empty and then connected to the running game: the loop (stop sound), the
+    // reel box it repaints and the game's random generator.
     Reel() = default;
-    void Attach(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random);
+    void Attach(EventLoop& loop, PictureBox& target, Random& random);
+    // The row order of the game that spins the reel (0 until the first game, then 1..6).
+    void SetRowOrder(int rowOrder) { m_rowOrder = rowOrder; }
 
     void SetLeft(std::int32_t left) { m_left = left; }
     void SetTop(std::int32_t top) { m_top = top; }
@@ -82,12 +82,11 @@ private:
     void DrawQuarter(int symbol, int quarter, Surface& target, int offset) const;
     int WrapStop(int stop) const;
     const QuarterRect& QuarterOf(int symbol, int quarter) const;
-    int RowOrder() const;
     void PlayStopSound();
 
     EventLoop* m_loop = nullptr;
     PictureBox* m_target = nullptr;
-    const int* m_rowOrder = nullptr;
+    int m_rowOrder = 0;
     Random* m_random = nullptr;
 
     std::int32_t m_left = 0;

@@ -9,11 +9,10 @@ namespace {
 constexpr int kTickMilliseconds = 10;
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random,
-    PerformanceCounter& counter, const SymbolPictures& symbolPictures, Hooks hooks)
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
+    const SymbolPictures& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
-    , m_rowOrder(rowOrder)
     , m_random(random)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
@@ -22,8 +21,15 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Ran
     , m_winLines(m_target)
 {
     for (Reel& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_rowOrder, m_random);
+        reel.Attach(m_loop, m_target, m_random);
     m_timer.Reset(kTickMilliseconds);
+}
+
+void SpinLoop::SetRowOrder(int rowOrder)
+{
+    m_rowOrder = rowOrder;
+    for (Reel& reel : m_reels)
+        reel.SetRowOrder(rowOrder);
 }
 
 void SpinLoop::InitReels()

@@ -27,9 +27,13 @@ public:
         std::function<bool()> keepSpinning;   // false once the program is ending
     };
 
-    // The reels read the row order through `rowOrder`, which the owner keeps up to date.
-    SpinLoop(EventLoop& loop, PictureBox& target, const int& rowOrder, Random& random, PerformanceCounter& counter,
+    SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
         const SymbolPictures& symbolPictures, Hooks hooks);
+
+    // The row order of the game the reels show (0 until the first game, then 1..6), handed on to
+    // each reel.
+    void SetRowOrder(int rowOrder);
+    int RowOrder() const { return m_rowOrder; }
 
     // Builds the five reels from their strips (a yield after each stop) and places them on the
     // reel box. The high-resolution timer is already set to 10 ms.
@@ -70,7 +74,7 @@ private:
 
     EventLoop& m_loop;
     PictureBox& m_target;
-    const int& m_rowOrder;
+    int m_rowOrder = 0;
     Random& m_random;
     const SymbolPictures& m_pictures;
     Hooks m_hooks;

@@ -1,6 +1,7 @@
 #include "sdlhost/SdlHost.h"
 
 #include "platform/Picture.h"
+#include "platform/Stderr.h"
 #include "sdlhost/SdlDisplayServer.h"
 #include "sdlhost/SdlPresenter.h"
 #include "sdlhost/SdlSound.h"
@@ -14,7 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -67,7 +67,7 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& iconPath)
         return;
     auto icon = Picture::Load(iconPath);
     if (!icon) {
-        std::cerr << "velmora: " << icon.ErrorMessage() << " (the window has no icon)\n";
+        SayOnStderr(icon.ErrorMessage() + " (the window has no icon)");
         return;
     }
     const Surface& pixels = icon->Pixels();
@@ -411,6 +411,8 @@ SdlHost::SdlHost(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { }
 SdlHost::~SdlHost() = default;
 
 Nanoseconds SdlHost::Now() { return SteadyNow(); }
+
+std::int64_t SdlHost::SecondsSince1970() { return std::int64_t(std::time(nullptr)); }
 
 SdlSound& SdlHost::Impl::Sound()
 {

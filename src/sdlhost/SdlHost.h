@@ -51,6 +51,7 @@ public:
     WindowSize CurrentWindowSize() const;
 
     Nanoseconds Now() override;
+    std::int64_t SecondsSince1970() override;
     std::optional<InputEvent> WaitEvent(Nanoseconds deadline) override;
     void Present(const Surface& frame) override;
     void PresentChanged(const Surface& frame, Rect changed) override;

@@ -5,6 +5,7 @@
 // memory is SDL's window surface, written on the game's thread.
 
 #include "platform/ScreenScaler.h"
+#include "platform/Stderr.h"
 #include "sdlhost/SdlFrameChanges.h"
 #include "sdlhost/SdlPresenter.h"
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <iostream>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -316,8 +316,8 @@ bool MemoryPresenter::SenderFailed()
     if (!m_sender || !m_sender->Failed())
         return false;
     const Placement placement = PlaceFrame();
-    std::cerr << "velmora: cannot make the screen buffers for " << placement.windowWidth << " x "
-              << placement.windowHeight << " pixels; frames go through SDL's window surface\n";
+    SayOnStderr("cannot make the screen buffers for " + std::to_string(placement.windowWidth) + " x "
+        + std::to_string(placement.windowHeight) + " pixels; frames go through SDL's window surface");
     m_lastFrame = m_sender->Frame();
     m_sender.reset();
     RedrawSurface();
@@ -412,7 +412,7 @@ std::unique_ptr<SdlPresenter> MakeWindowMemoryPresenter(SDL_Window* window, bool
         std::string why;
         if (auto image = X11WindowImage::Open(window, why))
             return std::make_unique<MemoryPresenter>(window, std::move(image));
-        std::cerr << "velmora: frames go through SDL's window surface: " << why << "\n";
+        SayOnStderr(std::string("frames go through SDL's window surface: ") + why);
     }
     // The window's memory must be plain memory shared with the window system, not a texture
     // SDL would draw with OpenGL again.

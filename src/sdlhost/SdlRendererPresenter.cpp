@@ -1,13 +1,13 @@
 // Frames through an SDL renderer: the frame is a streaming texture, of which only the changed
 // part is uploaded; the card scales it and draws the whole window for every frame.
 
+#include "platform/Stderr.h"
 #include "sdlhost/SdlFrameChanges.h"
 #include "sdlhost/SdlPresenter.h"
 
 #include <SDL.h>
 
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 namespace velmora {
@@ -90,7 +90,7 @@ void RendererPresenter::Present(const Surface& frame, Rect changed)
         m_texture.reset(SDL_CreateTexture(
             m_renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.Width(), frame.Height()));
         if (!m_texture) {
-            std::cerr << "velmora: cannot make the screen texture: " << SDL_GetError() << "\n";
+            SayOnStderr(std::string("cannot make the screen texture: ") + SDL_GetError());
             return;
         }
         // The frame is the whole picture: its alpha channel must not let the border through.

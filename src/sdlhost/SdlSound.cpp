@@ -1,12 +1,13 @@
 #include "sdlhost/SdlSound.h"
 
+#include "platform/Stderr.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -146,7 +147,7 @@ struct SdlSound::Impl {
                     failed = true;
                     current = nullptr;
                     playingName.clear();
-                    std::cerr << "velmora: the audio device cannot be opened, playing without sound (" << why << ")\n";
+                    SayOnStderr(std::string("the audio device cannot be opened, playing without sound (") + why + ")");
                 }
                 continue;
             }
@@ -208,14 +209,14 @@ SdlSound::SdlSound(
 {
     Impl& impl = *m_impl;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::cerr << "velmora: no audio device, playing without sound (" << SDL_GetError() << ")\n";
+        SayOnStderr(std::string("no audio device, playing without sound (") + SDL_GetError() + ")");
         impl.failed = true;
         return;
     }
     impl.subsystem = true;
     impl.device = Quietly([&] { return impl.OpenDevice(); });
     if (impl.device == 0) {
-        std::cerr << "velmora: no audio device, playing without sound (" << SDL_GetError() << ")\n";
+        SayOnStderr(std::string("no audio device, playing without sound (") + SDL_GetError() + ")");
         impl.failed = true;
         return;
     }

@@ -11,9 +11,9 @@
 namespace velmora {
 namespace {
 
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
 
 constexpr Nanoseconds kBetweenClicks = 120 * kMillisecond; // a brisk double click
 
@@ -42,10 +42,10 @@ TEST(DoubleClick, OnDoubleUpOpensTheGambleWithoutGamblingOnHearts)
     });
     GameWindowRig rig(seed);
     GameWindow& f = *rig.window;
-    testing::AddHundredCredits(rig);
+    test::AddHundredCredits(rig);
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_TRUE(f.doubleUpButton.Visible());
-    const std::int64_t win = rig.S().lastWin;
+    const std::int64_t win = rig.S().pendingWin;
 
     const Point button = CentreOf(f.doubleUpButton);
     DoubleClick(rig, button);
@@ -69,7 +69,7 @@ TEST(DoubleClick, OnTakeOutCreditsAsksWithoutAnsweringYes)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    testing::AddHundredCredits(rig);
+    test::AddHundredCredits(rig);
     f.menuButton.PerformClick();
     OperatorMenu* menu = f.Menu();
     ASSERT_TRUE(menu && menu->Visible());

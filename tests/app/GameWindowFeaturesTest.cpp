@@ -18,13 +18,13 @@
 namespace velmora {
 namespace {
 
-using testing::AddHundredCredits;
-using testing::Click;
-using testing::Credits;
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
-using testing::PredictFirstGame;
+using test::AddHundredCredits;
+using test::Click;
+using test::Credits;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
+using test::PredictFirstGame;
 
 // Runs `look` on every millisecond tick from now on, inside nested loops too (the spin, a modal
 // window); it never ends.
@@ -62,7 +62,7 @@ TEST(GameWindowFreeGames, InformationLineTexts)
         f.FreeGamesInfoChanged();
         EXPECT_EQ(f.freeGamesInfo.Caption(), c.text);
     }
-    rig.S().freeGamesToGo = -1;
+    rig.S().freeGamesToGo = kNoFreeGamesSeries;
     f.freeGamesInfo.SetCaption("unchanged");
     rig.S().freeGamesWon = 0;
     f.FreeGamesInfoChanged();
@@ -84,11 +84,11 @@ TEST(GameWindowFreeGames, ATriggerThatAwardsNoneKeepsTheWagerRowsAndShowsAnEmpty
     GameWindowRig rig(TriggeringSeed());
     GameWindow& f = *rig.window;
     AddHundredCredits(rig);
-    // As in any game after the first of a run, the count at the previous end of game is -1.
-    rig.S().freeGamesToGoBefore = -1;
+    // As in any game after the first of a run, no series stood at the previous end of game.
+    rig.S().freeGamesToGoBefore = kNoFreeGamesSeries;
     Click(rig, f.BetButton(1));
     rig.Settle();
-    ASSERT_TRUE(ScattersWin(f.GetMachine().LastScore().scatterCount));
+    ASSERT_TRUE(ScattersWin(MachineStateAccess::LastScore(f.GetMachine()).scatterCount));
     ASSERT_EQ(rig.S().freeGamesToGo, 0);
     EXPECT_TRUE(f.BetButton(1).Visible());
     EXPECT_FALSE(f.playFreeGamesButton.Visible());
@@ -105,9 +105,8 @@ TEST(GameWindowFreeGames, ATriggerThatAwardsNoneKeepsTheWagerRowsAndShowsAnEmpty
 TEST(GameWindowFreeGames, ASeriesWaitsForItsButtonThenPlaysEachGameAfterTheTimer)
 {
     constexpr int kAwarded = 3;
-    GameWindowRig rig(TriggeringSeed());
+    GameWindowRig rig(TriggeringSeed(), 800, 600, {}, { .freeGamesAwarded = kAwarded });
     GameWindow& f = *rig.window;
-    f.GetMachine().SetFreeGamesAwarded(kAwarded);
     AddHundredCredits(rig);
     Click(rig, f.BetButton(1));
     rig.Settle();
@@ -187,7 +186,7 @@ TEST(GameWindowFreeGames, ASeriesWaitsForItsButtonThenPlaysEachGameAfterTheTimer
     Click(rig, f.BetButton(1));
     ASSERT_TRUE(f.Spinning());
     EXPECT_FALSE(f.freeGamesInfo.Visible());
-    EXPECT_EQ(rig.S().freeGamesToGo, -1);
+    EXPECT_EQ(rig.S().freeGamesToGo, kNoFreeGamesSeries);
     rig.Settle();
 }
 
@@ -314,7 +313,7 @@ TEST(GameWindowAutoplay, NothingStartsWhileTheDoubleUpWindowIsOpen)
     Click(rig, f.autoplayButton);
     ASSERT_TRUE(rig.RunUntil([&] { return f.doubleUpButton.Visible(); }, 5000));
     ASSERT_GT(rig.S().countUpRemaining, 0);
-    const std::int64_t win = rig.S().lastWin;
+    const std::int64_t win = rig.S().pendingWin;
 
     Click(rig, f.doubleUpButton);
     DoubleUpWindow* gamble = f.DoubleUp();
@@ -403,7 +402,7 @@ TEST_P(GameWindowDoubleUp, TheButtonOpensTheGambleAndItsAmountComesBackAsThePend
     }
     EXPECT_FALSE(gamble->Visible());
     rig.Settle();
-    EXPECT_EQ(rig.S().lastWin, back);
+    EXPECT_EQ(rig.S().pendingWin, back);
     EXPECT_EQ(f.winFigure.Caption(), std::to_string(back));
 
     // The next start banks it and takes the stake.
@@ -426,7 +425,7 @@ TEST(GameWindowDoubleUpOffer, ABankedWinsButtonGoesAndAClickWhereItWasGamblesNot
     Click(rig, f.BetButton(1));
     rig.Settle();
     ASSERT_TRUE(f.doubleUpButton.Visible());
-    const std::int64_t win = rig.S().lastWin;
+    const std::int64_t win = rig.S().pendingWin;
 
     // 9 lines at 20 credits: more than the credits and the pending win; the win is banked.
     Click(rig, f.LinesButton(5));
@@ -469,7 +468,7 @@ TEST(GameWindowDoubleUpOffer, TheMenuOpenedBeforeAGameTakesOutTheCreditsWhileThe
     });
     ASSERT_TRUE(rig.RunUntil([&] { return rig.S().GameIdle() && !f.Spinning() && !f.endOfGameTimer.Enabled(); }));
     ASSERT_TRUE(tookOut);
-    EXPECT_EQ(rig.S().lastWin, win) << "the game's win is the next pending win";
+    EXPECT_EQ(rig.S().pendingWin, win) << "the game's win is the next pending win";
     EXPECT_TRUE(f.doubleUpButton.Visible()) << "and is offered for the double-up";
     rig.Settle();
 }

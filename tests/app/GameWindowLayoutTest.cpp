@@ -12,7 +12,7 @@
 namespace velmora {
 namespace {
 
-using testing::GameWindowRig;
+using test::GameWindowRig;
 
 Rect ScreenRectOf(const Control& control) { return control.ScreenRect(); }
 
@@ -59,9 +59,6 @@ TEST_P(GameWindowScreenLayout, GameAreaCentredAndSideButtonsAtTheScreenEdge)
     // the figures above it; its box holds only it.
     EXPECT_EQ(f.menuButtonBox.Bounds(), (Rect { 632, 52, 73, 19 }));
     EXPECT_EQ(f.menuButton.Bounds(), (Rect { 0, 0, 73, 19 }));
-
-    EXPECT_EQ(f.SavedDesktopWidth(), c.width);
-    EXPECT_EQ(f.SavedDesktopHeight(), c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameWindowScreenLayout,
@@ -77,11 +74,11 @@ TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
     GameWindow& f = *rig.window;
     const GameState& s = rig.S();
 
-    EXPECT_EQ(s.freeGamesToGo, -1);
+    EXPECT_EQ(s.freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_FALSE(s.autoplayOn);
     EXPECT_EQ(s.linesPlayed, 1);
     EXPECT_EQ(s.betPerLine, 1);
-    EXPECT_FALSE(s.percentType);
+    EXPECT_EQ(s.gameType, GameType::Credits);
     EXPECT_TRUE(s.GameIdle());
     EXPECT_EQ(s.rowOrder, 0);
     EXPECT_TRUE(f.Visible());
@@ -106,7 +103,6 @@ TEST(GameWindowStartUp, LeavesTheGameReadyInTheCreditsType)
     EXPECT_FALSE(f.freeGamesInfo.Visible());
     EXPECT_FALSE(f.playButton.Visible());
     EXPECT_FALSE(f.playButton.Enabled());
-    EXPECT_FALSE(f.machineCreditFigure.Visible());
     EXPECT_FALSE(f.LinesButton(1).Enabled());
     for (int i = 2; i <= 5; ++i)
         EXPECT_TRUE(f.LinesButton(i).Enabled());
@@ -190,7 +186,7 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
     EXPECT_EQ(f.stakeFigure.Left() + f.stakeFigure.Width(), rightEdge);
     EXPECT_EQ(f.winFigure.GetAlignment(), Alignment::Right);
     EXPECT_LT(rightEdge, f.winCaption.Left()) << "the figure ends before its caption";
-    rig.S().lastWin = 12345;
+    rig.S().pendingWin = 12345;
     f.FiguresChanged();
     EXPECT_EQ(f.winFigure.Caption(), "12345");
     EXPECT_EQ(f.winFigure.Left() + f.winFigure.Width(), rightEdge);
@@ -203,7 +199,7 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
 
     // A long percentage is shown rounded to two decimals, right-aligned against its "%" sign;
     // the machine keeps the exact value.
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     rig.S().playedTotal = 3;
     rig.S().returnedTotal = 1;
     rig.S().percent = 1.0 / 3.0 * 100;
@@ -223,7 +219,7 @@ TEST(GameWindowStartUp, FiguresAreYellowBoldAndTheWagerFiguresKeepTheirRightEdge
 void ExpectMarkers(GameWindow& f, int linesPlayed)
 {
     for (int line = 1; line <= 9; ++line) {
-        const ImageControl& marker = f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]);
+        const ImageControl& marker = f.MarkerImage(line);
         const Picture& expected = line <= linesPlayed ? f.Pictures().markerOn[std::size_t(line - 1)]
                                                       : f.Pictures().markerOff[std::size_t(line - 1)];
         EXPECT_TRUE(marker.GetPicture().SameAs(expected)) << "line " << line << " with " << linesPlayed << " played";
@@ -237,16 +233,13 @@ TEST(GameWindowMarkers, NineMarkersInTheirSlotsBesideTheReels)
     GameWindow& f = *rig.window;
     const std::array<int, 9> tops { 280, 108, 452, 151, 409, 194, 366, 323, 237 };
     for (int line = 1; line <= 9; ++line) {
-        const ImageControl& marker = f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]);
+        const ImageControl& marker = f.MarkerImage(line);
         EXPECT_TRUE(marker.Visible()) << line;
         EXPECT_EQ(marker.Bounds(), (Rect { 0, tops[std::size_t(line - 1)], 35, 42 })) << line;
         EXPECT_EQ(marker.Parent(), &f.gameArea);
         EXPECT_LE(marker.Left() + marker.Width(), f.reelBox.Left()) << "beside the reels, not over them";
         EXPECT_EQ(f.PayLines().Marker(line).Image(), &marker);
     }
-    // Images that mark no line stay hidden.
-    for (int index : { 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20 })
-        EXPECT_FALSE(f.MarkerImage(index).Visible()) << index;
     ExpectMarkers(f, 1);
 }
 
@@ -277,8 +270,6 @@ TEST(GameWindowMarkers, LinesButtonsSwitchMarkersAndTheChosenButton)
     f.LinesButton(2).PerformClick();
     EXPECT_EQ(rig.S().linesPlayed, 3);
     ExpectMarkers(f, 3);
-    for (int i = 1; i <= 5; ++i)
-        EXPECT_FALSE(f.LineNumberBox(i).Visible());
 }
 
 TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
@@ -292,12 +283,12 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         s.playedTotal = again ? 120 : 0;
         s.returnedTotal = 30;
         s.percent = 25;
-        s.lastWin = 40;
+        s.pendingWin = 40;
         s.currentStake = 9;
         s.machineCredit = 5010;
         f.FiguresChanged();
-        f.GetMachine().SetGameType(true);
-        EXPECT_TRUE(s.percentType) << again;
+        f.GetMachine().SetGameType(GameType::Percent);
+        EXPECT_EQ(s.gameType, GameType::Percent) << again;
         EXPECT_EQ(f.creditsCaption.Caption(), "Played");
         for (const Label* shown :
             { &f.returnCaption, &f.returnFigure, &f.percentCaption, &f.percentFigure, &f.percentSign })
@@ -305,17 +296,17 @@ TEST(GameWindowGameType, SwitchesTheDisplayAndResetsTheFigures)
         for (const Label* figure :
             { &f.creditsFigure, &f.returnFigure, &f.percentFigure, &f.winFigure, &f.stakeFigure })
             EXPECT_EQ(figure->Caption(), "0");
-        EXPECT_EQ(f.machineCreditFigure.Caption(), "5010") << "the machine credit is not a shown figure";
+        EXPECT_EQ(s.machineCredit, 5010) << "the machine credit is not one of the figures reset";
         EXPECT_EQ(s.credits, 0);
         EXPECT_EQ(s.playedTotal, 0);
         EXPECT_EQ(s.returnedTotal, 0);
-        EXPECT_EQ(s.lastWin, 0);
+        EXPECT_EQ(s.pendingWin, 0);
         EXPECT_EQ(s.currentStake, 0);
     }
     s.playedTotal = 7;
     f.FiguresChanged();
-    f.GetMachine().SetGameType(false);
-    EXPECT_FALSE(s.percentType);
+    f.GetMachine().SetGameType(GameType::Credits);
+    EXPECT_EQ(s.gameType, GameType::Credits);
     EXPECT_EQ(f.creditsCaption.Caption(), "Credits");
     EXPECT_EQ(f.creditsFigure.Caption(), "0");
     for (const Label* hidden :
@@ -334,13 +325,13 @@ TEST(GameWindowGameType, ThePlayedFigureShowsTheCreditsOrTheCreditsStakedByType)
     f.FiguresChanged();
     EXPECT_EQ(f.creditsFigure.Caption(), "250");
 
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     s.credits = 250; // never the case in play, set here only to tell the two figures apart
     s.playedTotal = 90;
     f.FiguresChanged();
     EXPECT_EQ(f.creditsFigure.Caption(), "90");
 
-    f.GetMachine().SetGameType(false);
+    f.GetMachine().SetGameType(GameType::Credits);
     s.credits = 1234567890123;
     s.playedTotal = 90;
     f.FiguresChanged();

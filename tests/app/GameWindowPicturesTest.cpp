@@ -20,8 +20,8 @@
 namespace velmora {
 namespace {
 
-using testing::kAssetFolder;
-using testing::ScratchFolder;
+using test::kAssetFolder;
+using test::ScratchFolder;
 
 TEST(CheckEveryAsset, GivesTheMainWindowsPicturesWhenEverythingIsThere)
 {

@@ -13,13 +13,13 @@
 namespace velmora {
 namespace {
 
-using testing::AddHundredCredits;
-using testing::Click;
-using testing::Credits;
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
-using testing::PredictFirstGame;
+using test::AddHundredCredits;
+using test::Click;
+using test::Credits;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
+using test::PredictFirstGame;
 
 TEST(GameWindowPlay, ABetClickStartsAGameAndTheWindowShowsItsStakeAndCredits)
 {
@@ -131,7 +131,7 @@ TEST(GameWindowPlay, TheReelsLandWhereTheMachineDrew)
         EXPECT_EQ(rig.window->Spin().Reels()[std::size_t(reel - 1)].CurrentSymbol(),
             predicted.currentSymbols[std::size_t(reel - 1)])
             << "reel " << reel;
-    EXPECT_EQ(rig.window->GetMachine().StopStops(), predicted.currentSymbols);
+    EXPECT_EQ(MachineStateAccess::StopStops(rig.window->GetMachine()), predicted.currentSymbols);
 }
 
 // ---- End of game and count-up ---------------------------------------------------------------
@@ -203,7 +203,7 @@ TEST(GameWindowFigures, ThePercentFigureShowsTheMachinesReturnPercentage)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     f.GetMachine().CountUpWins(20); // nothing played yet: no percentage to show
     rig.RunFor(3000);
     EXPECT_EQ(f.percentFigure.Caption(), "0");

@@ -15,6 +15,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "support/MachineStateAccess.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 inline const std::filesystem::path kAssetFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 
@@ -121,7 +123,7 @@ inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& w
 struct GameWindowRig {
     // `beforeCreate` may script the host before the window is built (input during start-up).
     explicit GameWindowRig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
-        const std::function<void(HeadlessHost&)>& beforeCreate = {})
+        const std::function<void(HeadlessHost&)>& beforeCreate = {}, MachineOptions machineOptions = {})
         : host(screenWidth, screenHeight)
         , loop(host, kAssetFolder / "fonts")
         , store(folder.Path() / "config")
@@ -131,7 +133,7 @@ struct GameWindowRig {
     {
         if (beforeCreate)
             beforeCreate(host);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -139,7 +141,7 @@ struct GameWindowRig {
         RunFor(60);
     }
 
-    GameState& S() { return window->GetMachine().StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(window->GetMachine()); }
     Nanoseconds Now() { return host.Now(); }
     static constexpr Nanoseconds Ms(std::int64_t ms) { return ms * kMillisecond; }
 
@@ -194,7 +196,7 @@ struct GameWindowRig {
         return started;
     }
 
-    std::int64_t Meter(const char* key) { return window->Meters().Read(key); }
+    std::int64_t Meter(const char* key) { return test::ReadMeter(store, key); }
 
     ScratchFolder folder;
     HeadlessHost host;
@@ -252,4 +254,4 @@ inline void AddHundredCredits(GameWindowRig& rig)
     ASSERT_EQ(rig.S().credits, 100);
 }
 
-} // namespace velmora::testing
+} // namespace velmora::test

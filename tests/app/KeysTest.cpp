@@ -17,9 +17,9 @@
 namespace velmora {
 namespace {
 
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
 
 enum class Front { Main, Menu, LastGames, DoubleUp, ScoreCard };
 enum class Moment {
@@ -286,7 +286,7 @@ TEST(Keys, SpacePlaysTheLitBetAtTheChosenLines)
     rig.S().credits = 100;
     f.LinesButton(3).PerformClick();   // 5 lines
     ASSERT_TRUE(rig.PlayWholeGame(3)); // bet 5: lit
-    const std::int64_t credits = rig.S().credits + rig.S().lastWin;
+    const std::int64_t credits = rig.S().credits + rig.S().pendingWin;
     rig.host.PressKey(rig.Now(), Key::Space);
     rig.RunFor(5);
     EXPECT_EQ(ReadGamesPlayed(rig.store), 2);

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 constexpr Pixel kFrameRed = Rgb(255, 0, 0);
@@ -157,11 +157,10 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
     EXPECT_EQ(restarted.State().linesPlayed, 1);
     EXPECT_EQ(restarted.State().currentStake, 9) << "its stake";
     for (int line = 1; line <= kLineCount; ++line) {
-        const int image = GameWindow::kMarkerImageOfLine[std::size_t(line - 1)];
         EXPECT_TRUE(
-            restarted.MarkerImage(image).GetPicture().SameAs(restarted.Pictures().markerOn[std::size_t(line - 1)]))
+            restarted.MarkerImage(line).GetPicture().SameAs(restarted.Pictures().markerOn[std::size_t(line - 1)]))
             << "line " << line;
-        EXPECT_TRUE(played.window->MarkerImage(image).GetPicture().SameAs(
+        EXPECT_TRUE(played.window->MarkerImage(line).GetPicture().SameAs(
             played.window->Pictures().markerOn[std::size_t(line - 1)]))
             << "line " << line;
         EXPECT_TRUE(restarted.PayLines().Marker(line).Enabled()) << "line " << line;
@@ -176,4 +175,4 @@ TEST(LastGamesOracle, AGameCompletedAfterARestartShowsTheReelsItStoppedOn)
 }
 
 } // namespace
-} // namespace velmora::testing
+} // namespace velmora::test

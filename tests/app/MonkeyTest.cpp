@@ -11,7 +11,7 @@
 // games and clicks; by default 1000 games and 100 000 clicks, in the sanitizer build as well);
 // VELMORA_MONKEY_SEED picks another session.
 
-#include "LateFeaturesSupport.h"
+#include "GameSession.h"
 #include "doubleup/DoubleUpWindow.h"
 #include "game/MoneyAccount.h"
 #include "game/PersistentSettings.h"
@@ -22,7 +22,7 @@
 #include <sstream>
 #include <vector>
 
-namespace velmora::latefeatures {
+namespace velmora::test {
 namespace {
 
 constexpr std::int64_t kDefaultGames = 1000;
@@ -47,7 +47,7 @@ public:
     {
         m_baseline = m_s.ReadMeters();
         m_gamesCounted = ReadGamesPlayed(m_s.store);
-        m_percentType = m_s.State().percentType;
+        m_gameType = m_s.State().gameType;
     }
 
     // Runs until both targets are reached; false if the virtual time limit came first.
@@ -90,8 +90,8 @@ private:
     {
         GameWindow& game = *m_s.window;
         GameState& state = m_s.State();
-        if (state.percentType != m_percentType) {
-            m_percentType = state.percentType;
+        if (state.gameType != m_gameType) {
+            m_gameType = state.gameType;
             m_account.TypeSwitched();
         }
         for (; m_soundsSeen < m_s.host.Sounds().size(); ++m_soundsSeen) {
@@ -107,7 +107,7 @@ private:
             m_soundSwitchedInSpin = false;
             if (game.endOfGameTimer.Enabled())
                 Fail("a game started before the previous one's end-of-game step");
-            if (state.percentType)
+            if (state.gameType == GameType::Percent)
                 ++m_percentSpins;
             if (state.autoplayOn)
                 ++m_autoplaySpins;
@@ -138,10 +138,10 @@ private:
         m_wasSpinning = spinning;
         if (spinning && state.GameIdle())
             Fail("the reels spin while the game is idle");
-        if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
-            Fail("negative figures: credits " + FormatFigure(state.credits) + ", won " + FormatFigure(state.lastWin)
+        if (state.credits < 0 || state.pendingWin < 0 || state.playedTotal < 0)
+            Fail("negative figures: credits " + FormatFigure(state.credits) + ", won " + FormatFigure(state.pendingWin)
                 + ", played " + FormatFigure(state.playedTotal));
-        if (state.percentType && state.credits != 0)
+        if (state.gameType == GameType::Percent && state.credits != 0)
             Fail("credits held in the Percent type: " + FormatFigure(state.credits));
 
         DoubleUpWindow* gamble = game.DoubleUp();
@@ -168,7 +168,7 @@ private:
     void CheckMeters()
     {
         GameState& state = m_s.State();
-        if (state.percentType) {
+        if (state.gameType == GameType::Percent) {
             m_wasPercent = true;
             return;
         }
@@ -187,7 +187,7 @@ private:
 
     static test::MeterReading ReadReading(GameSession& session) { return session.ReadMeters(); }
 
-    test::GameType TypeNow() { return m_s.State().percentType ? test::GameType::Percent : test::GameType::Credits; }
+    GameType TypeNow() { return m_s.State().gameType; }
 
     // Every card drawn is entered in the account with the choice that drew it: each choice
     // button's click is wrapped, and a click after which a card face shows drew that card (a
@@ -209,7 +209,7 @@ private:
             button->onClick = [this, &gamble, choice = choice, original = button->onClick] {
                 const Machine& machine = m_s.window->GetMachine();
                 const std::optional<Gamble> before = machine.OpenGamble();
-                const test::GameType type = TypeNow();
+                const GameType type = TypeNow();
                 // The machine settles the card as it draws it; the account takes it when the
                 // click returns, after the card has shown for its wait.
                 m_cardBeingDrawn = true;
@@ -249,13 +249,13 @@ private:
         DoubleUpWindow* gamble = game.DoubleUp();
         const bool gambling = gamble && gamble->Visible();
         test::MoneyShown shown;
-        if (!state.percentType) {
+        if (state.gameType == GameType::Credits) {
             shown.credits = state.credits;
             const std::optional<Gamble> open = game.GetMachine().OpenGamble();
             if (gambling)
                 shown.gambled = open ? open->Amount() : 0;
             else
-                shown.pending = state.lastWin;
+                shown.pending = state.pendingWin;
         }
         ++m_accountChecks;
         const std::string problem = m_account.Check(ReadReading(m_s), TypeNow(), shown);
@@ -334,7 +334,7 @@ private:
     Watcher m_hands;
     bool m_choicesWatched = false;
     bool m_cardBeingDrawn = false;
-    bool m_percentType = false;
+    GameType m_gameType = GameType::Credits;
     std::int64_t m_accountChecks = 0;
     Meters m_baseline;
     std::int64_t m_creditsAtBaseline = 0;
@@ -369,10 +369,9 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
     const std::int64_t clicks = EnvNumber("VELMORA_MONKEY_CLICKS", kDefaultClicks);
     const auto seed = std::uint64_t(EnvNumber("VELMORA_MONKEY_SEED", 20251216));
 
-    GameSession session(seed);
     // Some games play in free-games series too.
     constexpr int kFreeGames = 2;
-    session.window->GetMachine().SetFreeGamesAwarded(kFreeGames);
+    GameSession session(seed, 800, 600, { .freeGamesAwarded = kFreeGames });
     Monkey monkey(session, seed, kFreeGames);
     const auto start = std::chrono::steady_clock::now();
     const bool finished = monkey.Run(games, clicks, Nanoseconds(games) * 20'000 * kMs);
@@ -404,4 +403,4 @@ TEST(Monkey, RandomClicksAcrossManyGamesKeepTheGameConsistent)
 }
 
 } // namespace
-} // namespace velmora::latefeatures
+} // namespace velmora::test

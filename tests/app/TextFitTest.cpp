@@ -24,7 +24,7 @@
 namespace velmora {
 namespace {
 
-using testing::GameWindowRig;
+using test::GameWindowRig;
 
 constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
 
@@ -64,7 +64,7 @@ RecalledGame LongestRecalledGame()
 {
     RecalledGame game;
     game.time = 1'799'999'999;
-    game.percentType = true;
+    game.gameType = GameType::Percent;
     game.freeGame = true;
     game.linesPlayed = 9;
     game.betPerLine = 20;
@@ -90,21 +90,21 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
     // ---- The main window ----
     ExpectEveryTextWhole(rig, "a new machine, no credits");
     s.credits = kLimit;
-    s.lastWin = kLimit;
+    s.pendingWin = kLimit;
     s.currentStake = kLineCount * kBetsPerLine.back();
     f.FiguresChanged();
     f.ShowWinFigure(true);
     ExpectEveryTextWhole(rig, "Credits type, figures at the limit");
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     s.playedTotal = kLimit;
     s.returnedTotal = kLimit;
-    s.lastWin = kLimit;
+    s.pendingWin = kLimit;
     for (const double percent : { 84.4444, 100.0, 1e19 }) {
         s.percent = percent;
         f.FiguresChanged();
         ExpectEveryTextWhole(rig, "Percent type, figures at the limit, " + std::to_string(percent) + " %");
     }
-    f.GetMachine().SetGameType(false);
+    f.GetMachine().SetGameType(GameType::Credits);
     s.credits = 100;
     f.FiguresChanged();
 
@@ -133,7 +133,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
     ASSERT_TRUE(rig.store.Write(kMeterApplication, kLastGamesSection, LastGameKey(1), FormatRecalledGame(longest)));
     longest.cards.back() = GambleCard { true, 3, 2 }; // the fifth card lost
     longest.gambleResult = 0;
-    longest.percentType = false;
+    longest.gameType = GameType::Credits;
     ASSERT_TRUE(rig.store.Write(kMeterApplication, kLastGamesSection, LastGameKey(2), FormatRecalledGame(longest)));
     longest.gambleResult.reset(); // a gamble not finished
     ASSERT_TRUE(rig.store.Write(kMeterApplication, kLastGamesSection, LastGameKey(3), FormatRecalledGame(longest)));
@@ -148,7 +148,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
 
     // ---- The double-up, gambling the most a game can win ----
     s.credits = 100;
-    s.lastWin = 0;
+    s.pendingWin = 0;
     s.doubleUpOffer = MostAGameCanPay();
     f.FiguresChanged();
     f.ShowDoubleUpOffer(true);
@@ -176,7 +176,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
 
     // ---- Message boxes: the question at the limit, and the longest messages ----
     s.credits = kLimit - 1;
-    s.lastWin = 1;
+    s.pendingWin = 1;
     f.menuButton.PerformClick();
     rig.host.ScriptAnswer(MessageBoxResult::No);
     f.Menu()->TakeOutButton().PerformClick();
@@ -186,7 +186,7 @@ TEST(TextFit, EveryTextOfEveryWindowShowsWholeInItsLongestState)
 TEST(TextFit, TheLongestMessagesShowWhole)
 {
     // A settings folder deep down a long path, named in the messages.
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     std::filesystem::path config = folder.Path();
     for (int level = 0; level < 4; ++level)
         config /= "a-folder-with-a-rather-long-name-that-a-player-might-choose-" + std::to_string(level);
@@ -195,7 +195,7 @@ TEST(TextFit, TheLongestMessagesShowWhole)
     std::ofstream(config / "Velmora.ini") << "[meters]\nCredIn=500\n\x01noise\n[machine]\nCredits=500\n";
     std::ofstream(config / "Games.ini") << "[Quorrel]\n\x02noise\n";
 
-    testing::GameOnFolder game(config, 1, [](HeadlessHost& host) { host.ScriptAnswer(MessageBoxResult::Ok); });
+    test::GameOnFolder game(config, 1, [](HeadlessHost& host) { host.ScriptAnswer(MessageBoxResult::Ok); });
     ASSERT_EQ(game.host.MessageBoxes().size(), 1u);
     ASSERT_GT(game.window->State().credits, 0);
 

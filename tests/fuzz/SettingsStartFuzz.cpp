@@ -104,7 +104,7 @@ Justified WhatTheFileJustifies(const SettingsStore& store)
         justified.pending
             = std::max<Wide>(std::max<Wide>(newest->win, newest->gambleResult.value_or(0)), AfterCards(*newest));
     if (const auto game = ParseGameInProgress(store.Read(kMeterApplication, kMachineSection, kGameInProgressKey, "")))
-        justified.pending += RecallOf(*game, true).win;
+        justified.pending += RecallOf(*game, GameEnding::CompletedAtStart).win;
     return justified;
 }
 
@@ -143,7 +143,7 @@ void ExpectBalanced(const SettingsStore& store, const Machine& machine, const st
         Expect(
             Wide(*credits) == Wide(*in) + *won - *out - *played - *unreconciled, when + ": the file does not balance");
     Expect(*credits == machine.State().credits, when + ": the file's credits are not the machine's");
-    Expect(*pending == machine.State().lastWin, when + ": the file's pending win is not the machine's");
+    Expect(*pending == machine.State().pendingWin, when + ": the file's pending win is not the machine's");
 }
 
 // Runs the reels of a started game to their stop and its win to the end of its count-up.
@@ -174,22 +174,23 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         seed = (seed ^ data[i]) * 1099511628211ull;
     Random random(seed);
     RecordingView view;
+    FixedWallClock clock;
     std::int64_t leftOnTheMachine = 0;
     {
-        Machine machine(store, random, view);
+        Machine machine(store, random, clock, view);
         machine.Resume();
         if (machine.SaveFailed())
             return; // nothing taken, nothing written: the start said why
         const GameState& s = machine.State();
-        Expect(s.credits >= 0 && s.lastWin >= 0, "negative money after the start");
+        Expect(s.credits >= 0 && s.pendingWin >= 0, "negative money after the start");
         Expect(Wide(s.credits) <= justified.credits, "credits the file does not justify: " + std::to_string(s.credits));
-        Expect(Wide(s.lastWin) <= justified.pending,
-            "a pending win the file does not justify: " + std::to_string(s.lastWin));
+        Expect(Wide(s.pendingWin) <= justified.pending,
+            "a pending win the file does not justify: " + std::to_string(s.pendingWin));
         ExpectBalanced(store, machine, "after the start");
 
         // A few money steps, each held against the account: what is on the machine is what the
         // start took back, plus what was put on and won, less the stakes.
-        Wide account = Wide(s.credits) + s.lastWin;
+        Wide account = Wide(s.credits) + s.pendingWin;
         constexpr std::int64_t kPutOn = 500;
         machine.AddCredits(kPutOn);
         account += kPutOn;
@@ -224,19 +225,19 @@ void RunOne(const std::uint8_t* data, std::size_t size)
                 account += AfterCards(cards) - win;
             }
         }
-        Expect(Wide(machine.State().credits) + machine.State().lastWin == account,
+        Expect(Wide(machine.State().credits) + machine.State().pendingWin == account,
             "the money after play is not the account's");
         ExpectBalanced(store, machine, "after play");
-        leftOnTheMachine = machine.State().credits + machine.State().lastWin;
+        leftOnTheMachine = machine.State().credits + machine.State().pendingWin;
     }
     // The next start finds what was left, and has nothing to say.
-    Machine next(store, random, view);
+    Machine next(store, random, clock, view);
     next.Resume();
     Expect(!next.SaveFailed(), "the next start could not write");
     // Where a figure is held at a 64-bit limit the file no longer accounts for every credit: the
     // next start may then take back less, never more.
     const bool atALimit = AnyFigureAtALimit(store);
-    const Wide found = Wide(next.State().credits) + next.State().lastWin;
+    const Wide found = Wide(next.State().credits) + next.State().pendingWin;
     Expect(
         atALimit ? found <= leftOnTheMachine : found == leftOnTheMachine, "the next start did not find what was left");
     if (!next.StartNotices().empty() && !atALimit)
@@ -328,7 +329,7 @@ int WriteSeeds(const std::filesystem::path& folder)
         save(rig, "full-journal.ini");
         rig.machine.PayOut();
         save(rig, "paid-out.ini");
-        rig.machine.SetGameType(true);
+        rig.machine.SetGameType(GameType::Percent);
         rig.PlayWholeGame(1);
         save(rig, "percent-type.ini");
     }

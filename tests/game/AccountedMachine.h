@@ -27,18 +27,17 @@ inline void PrintTo(const MeterReading& m, std::ostream* os)
 class AccountedMachine {
 public:
     explicit AccountedMachine(std::uint64_t seed = 1, int freeGamesAwarded = kFreeGamesAwarded)
-        : rig(seed)
-        , account(ReadMeters(rig.machine.Meters()), freeGamesAwarded)
+        : rig(seed, { .freeGamesAwarded = freeGamesAwarded })
+        , account(ReadMeters(rig.store), freeGamesAwarded)
         , m_seed(seed)
     {
-        rig.machine.SetFreeGamesAwarded(freeGamesAwarded);
     }
 
     Machine& M() { return rig.machine; }
-    GameState& S() { return rig.machine.StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(rig.machine); }
     RecordingView& View() { return rig.view; }
-    GameType Type() { return S().percentType ? GameType::Percent : GameType::Credits; }
-    MeterReading Meters() { return ReadMeters(rig.machine.Meters()); }
+    GameType Type() { return S().gameType; }
+    MeterReading Meters() { return ReadMeters(rig.store); }
     std::int64_t GamesPlayed() const { return rig.GamesPlayed(); }
     std::int64_t Gambled() const { return m_gambled; }
 
@@ -48,12 +47,11 @@ public:
     // The menu pays the player's money out before it switches to the Percent type.
     void SwitchType(GameType type)
     {
-        const bool percent = type == GameType::Percent;
-        if (percent == S().percentType)
+        if (type == S().gameType)
             return;
-        if (percent && (S().credits != 0 || S().lastWin != 0))
+        if (type == GameType::Percent && (S().credits != 0 || S().pendingWin != 0))
             rig.machine.PayOut();
-        if (rig.machine.SetGameType(percent))
+        if (rig.machine.SetGameType(type))
             account.TypeSwitched();
     }
 
@@ -171,19 +169,20 @@ public:
         return rig.machine.TakeWin();
     }
 
-    // What is wrong with the meters and the money held, held against the account; only between
-    // games (a game's win is the account's from its stop, the machine's from its end-of-game step).
+    // What is wrong with the meters and the money held, held against the account; not between a
+    // game's stop and its end-of-game step (its win is the account's from the stop, the machine's
+    // from the end of game).
     std::string Check()
     {
-        if (!S().GameIdle())
-            return "checked while a game is in progress";
+        if (S().phase == GamePhase::EndOfGame)
+            return "checked between the reels' stop and the end of game";
         MoneyShown shown;
         if (Type() == GameType::Credits) {
             shown.credits = S().credits;
             if (rig.machine.WinBeingGambled())
                 shown.gambled = rig.machine.OpenGamble() ? rig.machine.OpenGamble()->Amount() : -1;
             else
-                shown.pending = S().lastWin;
+                shown.pending = S().pendingWin;
         }
         return account.Check(Meters(), Type(), shown);
     }

@@ -1,13 +1,13 @@
 #include "game/CreditMeters.h"
 
 #include "game/StoreFiles.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <string>
 
 namespace velmora {
@@ -16,7 +16,14 @@ namespace {
 using test::DamagedCopies;
 using test::FileText;
 using test::MeterText;
+using test::ReadMeter;
 using test::TempFolder;
+
+// Adds to the meters as the machine does: in one transaction of the meters' file.
+void AddToMeters(SettingsStore& store, const MeterChanges& changes)
+{
+    ASSERT_TRUE(store.Transact(kMeterApplication, [&](SettingsEdit& edit) { CreditMeters::AddInEdit(edit, changes); }));
+}
 
 class MeterTest : public ::testing::Test {
 protected:
@@ -27,32 +34,31 @@ protected:
 
     TempFolder m_folder;
     SettingsStore m_store { m_folder.Path() };
-    CreditMeters m_meters { m_store };
 };
 
-TEST_F(MeterTest, TheFirstOperationCreatesAllFourMeters)
+TEST_F(MeterTest, EveryAdditionWritesAllFourMeters)
 {
     struct Case {
         const char* name;
-        std::function<void(CreditMeters&)> operation;
+        MeterChanges changes;
         const char* in;
         const char* out;
         const char* played;
         const char* won;
     };
     const Case cases[] = {
-        { "in", [](CreditMeters& m) { m.AddToCreditsIn(1000); }, "1000", "0", "0", "0" },
-        { "out", [](CreditMeters& m) { m.AddToCreditsOut(30); }, "0", "30", "0", "0" },
-        { "played", [](CreditMeters& m) { m.AddToCreditsPlayed(9); }, "0", "0", "9", "0" },
-        { "won", [](CreditMeters& m) { m.AddToCreditsWon(25); }, "0", "0", "0", "25" },
-        { "won 0", [](CreditMeters& m) { m.AddToCreditsWon(0); }, "0", "0", "0", "0" },
+        { "in", { .in = 1000 }, "1000", "0", "0", "0" },
+        { "out", { .out = 30 }, "0", "30", "0", "0" },
+        { "played", { .played = 9 }, "0", "0", "9", "0" },
+        { "won", { .won = 25 }, "0", "0", "0", "25" },
+        { "nothing", {}, "0", "0", "0", "0" },
+        { "all at once", { 7, 3, 2, 1 }, "7", "3", "2", "1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SettingsStore store(folder.Path());
-        CreditMeters meters(store);
-        c.operation(meters);
+        AddToMeters(store, c.changes);
         EXPECT_EQ(MeterText(store, CreditMeters::kCredIn), c.in);
         EXPECT_EQ(MeterText(store, CreditMeters::kCredOut), c.out);
         EXPECT_EQ(MeterText(store, CreditMeters::kCredPlayed), c.played);
@@ -78,13 +84,13 @@ TEST_F(MeterTest, StoredTextIsReadAsANumberAndWrittenBackPlain)
         { "9007199254740993", 1, "9007199254740994" }, // beyond a double's exact range
         { "9223372036854775807", 0, "9223372036854775807" },
     };
-    m_meters.AddToCreditsIn(0); // the run's first operation, done with
+    AddToMeters(m_store, {}); // every meter stands from here on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("stored \"") + c.stored + "\" + " + std::to_string(c.amount));
         Plant(CreditMeters::kCredPlayed, c.stored);
-        m_meters.AddToCreditsPlayed(c.amount);
+        AddToMeters(m_store, { .played = c.amount });
         EXPECT_EQ(MeterText(m_store, CreditMeters::kCredPlayed), c.written);
-        EXPECT_EQ(m_meters.Read(CreditMeters::kCredPlayed), std::stoll(c.written));
+        EXPECT_EQ(ReadMeter(m_store, CreditMeters::kCredPlayed), std::stoll(c.written));
     }
     EXPECT_TRUE(DamagedCopies(m_store, kMeterApplication).empty());
 }
@@ -105,12 +111,11 @@ TEST_F(MeterTest, ASumBeyondTheLimitIsHeldSaidAndTheOldFileKeptAside)
         SCOPED_TRACE(std::string(c.stored) + " + " + std::to_string(c.amount));
         TempFolder folder;
         SettingsStore store(folder.Path());
-        CreditMeters meters(store);
-        meters.AddToCreditsIn(0);
+        AddToMeters(store, {});
         ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, c.stored));
 
         ::testing::internal::CaptureStderr();
-        meters.AddToCreditsWon(c.amount);
+        AddToMeters(store, { .won = c.amount });
         const std::string said = ::testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(MeterText(store, CreditMeters::kCredWon), "9223372036854775807");
@@ -137,12 +142,11 @@ TEST_F(MeterTest, MetersSavedByAnotherEditorKeepTheirCredits)
         {
             std::ofstream(store.FileFor(kMeterApplication), std::ios::binary) << text;
         }
-        CreditMeters meters(store);
-        meters.AddToCreditsIn(1);
-        EXPECT_EQ(meters.Read(CreditMeters::kCredIn), 5001);
-        EXPECT_EQ(meters.Read(CreditMeters::kCredOut), 100);
-        EXPECT_EQ(meters.Read(CreditMeters::kCredPlayed), 900);
-        EXPECT_EQ(meters.Read(CreditMeters::kCredWon), 400);
+        AddToMeters(store, { .in = 1 });
+        EXPECT_EQ(ReadMeter(store, CreditMeters::kCredIn), 5001);
+        EXPECT_EQ(ReadMeter(store, CreditMeters::kCredOut), 100);
+        EXPECT_EQ(ReadMeter(store, CreditMeters::kCredPlayed), 900);
+        EXPECT_EQ(ReadMeter(store, CreditMeters::kCredWon), 400);
         const std::string file = FileText(store.FileFor(kMeterApplication));
         EXPECT_EQ(file.find("eters]"), file.rfind("eters]")) << "one section: " << file;
         EXPECT_TRUE(DamagedCopies(store, kMeterApplication).empty());
@@ -154,10 +158,9 @@ TEST_F(MeterTest, CopiesAddingAtOnceLoseNoCredit)
     // Each copy reads, adds and writes; another copy's write must never come in between.
     const bool finished = test::RunInProcessesAtOnce(3, [this] {
         SettingsStore store(m_folder.Path());
-        CreditMeters meters(store);
         for (int k = 0; k < 400; ++k) {
-            meters.AddToCreditsIn(1);
-            meters.AddToCreditsWon(2);
+            AddToMeters(store, { .in = 1 });
+            AddToMeters(store, { .won = 2 });
         }
     });
     ASSERT_TRUE(finished);
@@ -169,20 +172,19 @@ TEST_F(MeterTest, CopiesAddingAtOnceLoseNoCredit)
 
 TEST_F(MeterTest, EveryOperationReadsTheStoreAfresh)
 {
-    m_meters.AddToCreditsWon(5);
+    AddToMeters(m_store, { .won = 5 });
     Plant(CreditMeters::kCredWon, "500");
-    m_meters.AddToCreditsWon(5);
+    AddToMeters(m_store, { .won = 5 });
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "505");
 
     // A store emptied behind the meters' back starts again from 0 for that key.
     TempFolder other;
     SettingsStore fresh(other.Path());
-    CreditMeters meters(fresh);
-    meters.AddToCreditsIn(1);
+    AddToMeters(fresh, { .in = 1 });
     std::filesystem::remove(fresh.FileFor(kMeterApplication));
-    meters.AddToCreditsIn(2);
+    AddToMeters(fresh, { .in = 2 });
     EXPECT_EQ(MeterText(fresh, CreditMeters::kCredIn), "2");
-    EXPECT_EQ(MeterText(fresh, CreditMeters::kCredOut), test::kMissing);
+    EXPECT_EQ(MeterText(fresh, CreditMeters::kCredOut), "0");
 }
 
 TEST_F(MeterTest, AMeterThatIsNotANumberCountsAsZeroAndItsTextSurvivesInACopy)
@@ -190,7 +192,7 @@ TEST_F(MeterTest, AMeterThatIsNotANumberCountsAsZeroAndItsTextSurvivesInACopy)
     Plant(CreditMeters::kCredOut, "12O0"); // a letter O typed for a zero
     Plant(CreditMeters::kCredWon, "lost");
 
-    m_meters.AddToCreditsOut(7);
+    AddToMeters(m_store, { .out = 7 });
 
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "7");
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredWon), "0");
@@ -206,15 +208,15 @@ TEST_F(MeterTest, AMeterThatIsNotANumberCountsAsZeroAndItsTextSurvivesInACopy)
     }
 
     // The game goes on counting from there.
-    m_meters.AddToCreditsOut(3);
+    AddToMeters(m_store, { .out = 3 });
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredOut), "10");
 }
 
 TEST_F(MeterTest, ANumberBeyondTheRangeIsHeldAtTheLimitAndKeptAside)
 {
-    m_meters.AddToCreditsIn(0);
+    AddToMeters(m_store, {});
     Plant(CreditMeters::kCredIn, "123456789012345678901234567890");
-    m_meters.AddToCreditsIn(1);
+    AddToMeters(m_store, { .in = 1 });
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "9223372036854775807");
     auto copies = DamagedCopies(m_store, kMeterApplication);
     ASSERT_EQ(copies.size(), 1u);

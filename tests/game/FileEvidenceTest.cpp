@@ -80,7 +80,7 @@ struct PlayedFile {
         rig.AddCredits(1000);
         EXPECT_TRUE(rig.machine.ChooseLines(9));
         EXPECT_TRUE(rig.PlayWholeGame(1));
-        win = rig.machine.LastGameWin();
+        win = MachineStateAccess::LastGameWin(rig.machine);
         EXPECT_GT(win, 0);
         file = rig.store.FileFor(kMeterApplication);
         written = ReadText(file);
@@ -111,8 +111,8 @@ TEST_P(AStartFromAnEditedFile, TakesBackOnlyWhatTheFileSupportsAndBalancesFromTh
     const GameState& s = next.machine.State();
     const std::string notes = Joined(next.machine.StartNotices());
     EXPECT_EQ(s.credits, c.credits) << notes;
-    EXPECT_EQ(s.lastWin, c.pendingTaken ? played.win : 0) << notes;
-    EXPECT_LE(s.credits + s.lastWin, 991 + played.win) << "no credit the file as written did not justify";
+    EXPECT_EQ(s.pendingWin, c.pendingTaken ? played.win : 0) << notes;
+    EXPECT_LE(s.credits + s.pendingWin, 991 + played.win) << "no credit the file as written did not justify";
     EXPECT_EQ(next.machine.StartLeftMoneyAside(), c.said) << notes;
     EXPECT_EQ(CopiesAside(played.file.parent_path()) > 0, c.said) << "the file as it was is kept for the operator";
     EXPECT_FALSE(next.machine.SaveFailed());
@@ -121,10 +121,10 @@ TEST_P(AStartFromAnEditedFile, TakesBackOnlyWhatTheFileSupportsAndBalancesFromTh
     // start, which has nothing more to say.
     next.machine.AddCredits(1000);
     const std::int64_t creditsBefore = next.machine.State().credits;
-    const std::int64_t pendingBefore = next.machine.State().lastWin;
+    const std::int64_t pendingBefore = next.machine.State().pendingWin;
     NextRun again(played.rig);
     EXPECT_EQ(again.machine.State().credits, creditsBefore);
-    EXPECT_EQ(again.machine.State().lastWin, pendingBefore);
+    EXPECT_EQ(again.machine.State().pendingWin, pendingBefore);
     EXPECT_TRUE(again.machine.StartNotices().empty()) << Joined(again.machine.StartNotices());
 }
 
@@ -247,7 +247,7 @@ TEST(AStartWithAGameInProgress, CompletesItOnceOnlyWhenTheRestOfTheFileAgrees)
             SCOPED_TRACE("start " + std::to_string(start));
             NextRun next(f.rig);
             EXPECT_EQ(next.machine.State().credits, 991);
-            EXPECT_EQ(next.machine.State().lastWin, c.completed ? win : 0) << Joined(next.machine.StartNotices());
+            EXPECT_EQ(next.machine.State().pendingWin, c.completed ? win : 0) << Joined(next.machine.StartNotices());
             const std::vector<RecalledGame> games = next.machine.LastGames();
             EXPECT_EQ(games.size(), c.completed ? 1u : 0u) << "completed once, at the first start only";
             EXPECT_EQ(next.machine.StartLeftMoneyAside(), !c.completed && start == 1);
@@ -281,7 +281,7 @@ TEST(TheGamesCounter, MovesWithTheStakeAndItsOwnFileFollows)
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     MachineRig rig(WinningSeed());
     rig.AddCredits(100);
-    rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " " + std::to_string(kMax - 1));
+    ASSERT_TRUE(rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " " + std::to_string(kMax - 1)));
     ASSERT_TRUE(rig.PlayWholeGame(1));
     ASSERT_TRUE(rig.machine.PlayAtBet(1));
     EXPECT_EQ(rig.GamesPlayed(), kMax);
@@ -324,7 +324,7 @@ TEST(ARunningMachine, StopsWhenItsFileOrFolderIsTakenAwayAndRecreatesNothing)
         EXPECT_EQ(next.view.moneyNotSaved.size(), 1u);
         EXPECT_EQ(next.view.spins, 0) << "no game starts on a file that is not the machine's";
         EXPECT_EQ(std::filesystem::exists(played.file), fileThereBefore) << "nothing is written in its place";
-        EXPECT_EQ(next.machine.State().credits + next.machine.State().lastWin, 991 + played.win)
+        EXPECT_EQ(next.machine.State().credits + next.machine.State().pendingWin, 991 + played.win)
             << "the money stays shown as it was";
     }
 }

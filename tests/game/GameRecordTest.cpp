@@ -18,7 +18,7 @@ GameInProgress InProgress(std::int64_t time, bool percent, bool free, int lines,
 {
     GameInProgress game;
     game.time = time;
-    game.percentType = percent;
+    game.gameType = percent ? GameType::Percent : GameType::Credits;
     game.freeGame = free;
     game.linesPlayed = lines;
     game.betPerLine = bet;
@@ -58,7 +58,7 @@ TEST(GameRecordText, ARecalledGameIsWrittenAndReadAsTheGameKeepsIt)
 {
     // Starts 1 on every reel stop 19, 2, 10, 18, 1 (each start moved on by its reel's spin length).
     const GameInProgress played = InProgress(1714586649, false, false, 9, 1, 9, { 1, 1, 1, 1, 1 }, 2, 7);
-    RecalledGame plain = RecallOf(played, false);
+    RecalledGame plain = RecallOf(played, GameEnding::Played);
     EXPECT_EQ(plain.stopStops, (std::array<int, kReelCount> { 19, 2, 10, 18, 1 }));
     // The line wins are whatever the pay table makes of that window; the text carries them as they are.
     plain.lineWins = { 0, 5, 0, 0, 0, 0, 0, 2, 0 };
@@ -71,7 +71,7 @@ TEST(GameRecordText, ARecalledGameIsWrittenAndReadAsTheGameKeepsIt)
     gambled.recovered = true;
 
     RecalledGame taken = plain;
-    taken.percentType = true;
+    taken.gameType = GameType::Percent;
     taken.freeGame = true;
     taken.stake = 0;
     taken.cards = { { true, 0, 0 } };

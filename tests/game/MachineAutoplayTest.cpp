@@ -93,7 +93,7 @@ TEST_P(MachineAutoplay, PlaysUntilTheCreditsNoLongerCoverTheStakeThenOpensTheMen
     }
     EXPECT_LT(m.S().credits, stake);
     EXPECT_GE(m.S().credits, 0);
-    EXPECT_EQ(m.S().lastWin, 0) << "the last win was banked before the credits were checked";
+    EXPECT_EQ(m.S().pendingWin, 0) << "the last win was banked before the credits were checked";
     EXPECT_EQ(m.Check(), "");
 
     // And it stays stopped.
@@ -146,7 +146,7 @@ TEST(MachineAutoplayAndDoubleUp, NothingStartsOrIsBankedWhileAWinIsGambled)
     ASSERT_TRUE(m.Fire(MachineTimer::CountUp));
     EXPECT_FALSE(m.Poll());
     EXPECT_EQ(m.S().credits, creditsBefore) << "the poll banked the win during its count-up";
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     ASSERT_TRUE(m.View().offerShown);
 
     ASSERT_EQ(m.Gamble(), win);
@@ -172,7 +172,7 @@ TEST(MachineAutoplayAndDoubleUp, NothingStartsOrIsBankedWhileAWinIsGambled)
     // Taking the win hands it back as the pending win; then autoplay goes on and banks it.
     m.EndGamble();
     EXPECT_FALSE(m.M().WinBeingGambled());
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     for (int event = 0; event < 1000 && m.GamesPlayed() == 1; ++event)
         Advance(m);
     ASSERT_EQ(m.GamesPlayed(), 2);

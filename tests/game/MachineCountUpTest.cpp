@@ -34,28 +34,27 @@ TEST(MachineEndOfGame, AWinIsShownSoundedCountedUpAndOfferedForTheDoubleUp)
     EXPECT_FALSE(m.View().winFigureShown);
     EXPECT_FALSE(m.View().winLinesShown);
     EXPECT_TRUE(m.View().sounds.empty());
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
 
     ASSERT_TRUE(m.Fire(MachineTimer::EndOfGame));
     EXPECT_FALSE(m.View().TimerRunning(MachineTimer::EndOfGame));
-    EXPECT_EQ(m.M().LastGameWin(), win);
+    EXPECT_EQ(MachineStateAccess::LastGameWin(m.M()), win);
     EXPECT_TRUE(m.View().winLinesShown);
     EXPECT_EQ(m.View().sounds, std::vector<std::string> { "QL-Win.wav" });
     EXPECT_TRUE(m.View().winFigureShown);
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     EXPECT_EQ(m.S().doubleUpOffer, win);
     EXPECT_TRUE(m.View().offerShown);
     EXPECT_EQ(m.S().countUpRemaining, win);
     EXPECT_TRUE(m.View().TimerRunning(MachineTimer::CountUp));
     EXPECT_EQ(m.S().phase, GamePhase::CountingUp);
-    EXPECT_EQ(m.S().debugScored, win);
     EXPECT_EQ(m.Check(), "");
 
     m.CountUp();
     EXPECT_EQ(m.S().returnedTotal, win);
     EXPECT_EQ(m.S().machineCredit, 5000 + win);
     EXPECT_EQ(m.S().credits, 91) << "the win stays pending until the next start";
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     EXPECT_EQ(m.S().phase, GamePhase::Idle);
     EXPECT_EQ(m.Meters().won, 0);
     EXPECT_EQ(m.Check(), "");
@@ -135,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Wins, MachineCountUpSteps,
 TEST(MachineCountUp, ZeroStopsOneTickLaterAndRefreshesThePercentage)
 {
     MachineRig rig;
-    rig.machine.SetGameType(true);
+    rig.machine.SetGameType(GameType::Percent);
     rig.S().playedTotal = 30;
     rig.S().returnedTotal = 27;
     rig.machine.CountUpWins(0);
@@ -191,14 +190,14 @@ TEST(MachineCountUp, TheAutoplayPollWaitsForTheCountUpAndTheLinesDoNot)
 // ---- The return percentage -----------------------------------------------------------------------
 
 struct PercentCase {
-    bool percentType;
+    GameType type;
     std::int64_t playedTotal;
     std::int64_t returnedTotal;
     double percent; // after the update, from 12 before it
 
     friend void PrintTo(const PercentCase& c, std::ostream* os)
     {
-        *os << (c.percentType ? "Percent" : "Credits") << " type, " << c.returnedTotal << " returned of "
+        *os << (c.type == GameType::Percent ? "Percent" : "Credits") << " type, " << c.returnedTotal << " returned of "
             << c.playedTotal;
     }
 };
@@ -209,7 +208,7 @@ TEST_P(MachineReturnPercentage, IsTheReturnOfThePlayedOrStaysAsItWas)
 {
     const PercentCase c = GetParam();
     MachineRig rig;
-    rig.machine.SetGameType(c.percentType);
+    rig.machine.SetGameType(c.type);
     rig.S().percent = 12;
     rig.S().playedTotal = c.playedTotal;
     rig.S().returnedTotal = c.returnedTotal;
@@ -219,17 +218,18 @@ TEST_P(MachineReturnPercentage, IsTheReturnOfThePlayedOrStaysAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MachineReturnPercentage,
-    ::testing::Values(PercentCase { true, 30, 27, 90 }, PercentCase { true, 0, 25, 12 },
-        PercentCase { true, 40, 0, 12 }, PercentCase { true, 3, 1, 100.0 / 3 }, PercentCase { false, 30, 27, 12 }),
+    ::testing::Values(PercentCase { GameType::Percent, 30, 27, 90 }, PercentCase { GameType::Percent, 0, 25, 12 },
+        PercentCase { GameType::Percent, 40, 0, 12 }, PercentCase { GameType::Percent, 3, 1, 100.0 / 3 },
+        PercentCase { GameType::Credits, 30, 27, 12 }),
     [](const auto& testCase) {
-        return std::string(testCase.param.percentType ? "Percent" : "Credits") + "Played"
+        return std::string(testCase.param.type == GameType::Percent ? "Percent" : "Credits") + "Played"
             + std::to_string(testCase.param.playedTotal) + "Returned" + std::to_string(testCase.param.returnedTotal);
     });
 
 TEST(MachineReturnPercentage, APercentTypeWinWithNothingPlayedLeavesItAtZero)
 {
     MachineRig rig;
-    rig.machine.SetGameType(true);
+    rig.machine.SetGameType(GameType::Percent);
     rig.machine.CountUpWins(20);
     for (int tick = 0; tick < 30 && rig.Fire(MachineTimer::CountUp); ++tick) { }
     EXPECT_EQ(rig.S().returnedTotal, 20);

@@ -73,7 +73,7 @@ TEST_F(MachineDoubleUpOffer, IsWithdrawnWhenAStartThatTheCreditsCannotCoverBanks
     ExpectNoOffer();
     EXPECT_EQ(m.Check(), "");
     EXPECT_EQ(m.Meters().won, Win()) << "the win is recorded once";
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
 }
 
 TEST_F(MachineDoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBanksTheWin)
@@ -85,7 +85,7 @@ TEST_F(MachineDoubleUpOffer, IsWithdrawnWhenAutoplaySwitchedOnDuringTheCountUpBa
     EXPECT_EQ(m.S().countUpRemaining, 0);
     EXPECT_EQ(m.Meters().won, Win());
     EXPECT_EQ(m.S().credits, 99 + Win() - 1);
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
     ExpectNoOffer();
     EXPECT_EQ(m.GamesPlayed(), 2);
     EXPECT_FALSE(m.ToggleAutoplay()); // and off again
@@ -104,7 +104,7 @@ TEST_F(MachineDoubleUpOffer, IsWithdrawnWhenTakingOutTheCreditsBanksTheWin)
     m.CountUp();
     EXPECT_EQ(m.Check(), "");
     EXPECT_EQ(m.S().credits, 0);
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
 }
 
 TEST_F(MachineDoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBecomesCredits)
@@ -117,7 +117,7 @@ TEST_F(MachineDoubleUpOffer, APercentWinIsWithdrawnWhenTheTypeChangesAndNeverBec
 
     m.SwitchType(GameType::Credits);
     ExpectNoOffer();
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
     EXPECT_EQ(m.Check(), "");
     // The next start finds no credits: nothing to bank, the menu opens, no meter moves.
     EXPECT_FALSE(m.Bet(1));
@@ -148,7 +148,7 @@ TEST_P(MachineTakeOutDuringAGame, TheCreditsLeaveAndTheComingWinBecomesThePendin
     EXPECT_FALSE(m.S().GameIdle()) << "the game goes on";
 
     m.EndGame();
-    EXPECT_EQ(m.S().lastWin, Win()) << "the game's win is the next pending win";
+    EXPECT_EQ(m.S().pendingWin, Win()) << "the game's win is the next pending win";
     EXPECT_TRUE(m.View().offerShown) << "and is offered for the double-up";
     EXPECT_EQ(m.S().doubleUpOffer, Win());
     EXPECT_EQ(m.Check(), "") << "after the game";
@@ -209,7 +209,7 @@ TEST_P(MachineGambleResult, ComesBackAsThePendingWinAndIsRecordedAtTheNextStart)
     EXPECT_EQ(m.S().phase, GamePhase::Gambling);
     EXPECT_FALSE(m.View().offerShown);
     EXPECT_EQ(m.S().doubleUpOffer, 0);
-    EXPECT_EQ(m.S().lastWin, win);
+    EXPECT_EQ(m.S().pendingWin, win);
     EXPECT_EQ(m.S().returnedTotal, returnedTotal - win) << "the gambled win leaves the returned total";
     EXPECT_EQ(m.Check(), "") << "with the win in the double-up";
 
@@ -224,7 +224,7 @@ TEST_P(MachineGambleResult, ComesBackAsThePendingWinAndIsRecordedAtTheNextStart)
     ASSERT_EQ(m.Gambled(), back) << "the account settles the cards so";
     EXPECT_EQ(m.EndGamble(), back);
     EXPECT_FALSE(m.M().WinBeingGambled());
-    EXPECT_EQ(m.S().lastWin, c.type == GameType::Percent ? win : back)
+    EXPECT_EQ(m.S().pendingWin, c.type == GameType::Percent ? win : back)
         << "in the Percent type the win figure keeps the amount gambled";
     m.CountUp();
     EXPECT_EQ(m.S().returnedTotal, returnedTotal - win + back);
@@ -278,10 +278,10 @@ TEST_F(MachineDoubleUpOffer, WhileAWinIsGambledNothingElseMovesIt)
 
     ASSERT_TRUE(m.Card(m.ChoiceFor(CardChoice::Kind::Colour, true)));
     EXPECT_EQ(m.EndGamble(), 2 * Win());
-    EXPECT_EQ(m.S().lastWin, 2 * Win());
+    EXPECT_EQ(m.S().pendingWin, 2 * Win());
     EXPECT_FALSE(m.M().TakeWin()) << "a second end of the same gamble is not paid again";
     EXPECT_FALSE(m.Card(m.ChoiceFor(CardChoice::Kind::Colour, true))) << "nor a card after it";
-    EXPECT_EQ(m.S().lastWin, 2 * Win());
+    EXPECT_EQ(m.S().pendingWin, 2 * Win());
     EXPECT_EQ(m.S().countUpRemaining, 2 * Win());
     m.CountUp();
     EXPECT_EQ(m.S().returnedTotal, 2 * Win());

@@ -39,13 +39,13 @@ TEST(MachineFreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGam
     m.AddCredits(20);
     ASSERT_TRUE(m.PlayWholeGame(1));
     m.Poll();
-    ASSERT_EQ(m.S().freeGamesToGo, -1);
+    ASSERT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
 
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     m.View().freeGamesScreens.clear();
     m.EndGame();
-    ASSERT_GE(m.M().LastScore().scatterCount, 3);
+    ASSERT_GE(MachineStateAccess::LastScore(m.M()).scatterCount, 3);
     EXPECT_EQ(m.S().freeGamesToGo, 0) << "armed, with no game to play";
     EXPECT_EQ(m.View().freeGamesScreens, (std::vector { FreeGamesScreen::SeriesWon, FreeGamesScreen::SeriesEnded }));
     EXPECT_FALSE(m.View().offerShown) << "no double-up for the game that triggers a series";
@@ -59,7 +59,7 @@ TEST(MachineFreeGames, ATriggerThatAwardsNoneArmsAndEndsTheSeriesWithoutAFreeGam
     const std::int64_t played = m.Meters().played;
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.Meters().played, played + 1) << "the next game is paid";
-    EXPECT_EQ(m.S().freeGamesToGo, -1);
+    EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     m.FinishGame();
     EXPECT_EQ(m.GamesPlayed(), 3);
@@ -92,7 +92,7 @@ TEST(MachineFreeGames, AWholeSeriesPlaysWithoutAStakeOnceReleased)
     for (int game = 1; game <= kAwarded; ++game) {
         SCOPED_TRACE(game);
         const std::int64_t credits = m.S().credits;
-        const std::int64_t pending = m.S().lastWin;
+        const std::int64_t pending = m.S().pendingWin;
         EXPECT_FALSE(m.Poll()) << "the poll runs the free-games timer; the timer starts the game";
         ASSERT_TRUE(m.View().TimerRunning(MachineTimer::FreeGames));
         ASSERT_TRUE(m.Fire(MachineTimer::FreeGames));
@@ -119,7 +119,7 @@ TEST(MachineFreeGames, AWholeSeriesPlaysWithoutAStakeOnceReleased)
     // The next paid game ends the series.
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.Meters().played, meters.played + 1);
-    EXPECT_EQ(m.S().freeGamesToGo, -1);
+    EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     m.Poll();
     EXPECT_EQ(m.S().freeGamesWon, 0);
@@ -144,7 +144,7 @@ TEST(MachineFreeGames, ATriggerInAFreeGameArmsNoNewSeries)
     m.Poll();
     ASSERT_TRUE(m.Fire(MachineTimer::FreeGames));
     m.FinishGame();
-    ASSERT_GE(m.M().LastScore().scatterCount, 3);
+    ASSERT_GE(MachineStateAccess::LastScore(m.M()).scatterCount, 3);
     EXPECT_EQ(m.S().freeGamesToGo, 1) << "the series goes on as it was";
     EXPECT_EQ(m.Check(), "");
 

@@ -37,7 +37,7 @@ TEST(MachineGameType, PercentChosenDuringACreditsCountUpStartsFromNothing)
     const std::int64_t win = m.account.LastWin();
 
     m.SwitchType(GameType::Percent);
-    ASSERT_TRUE(m.S().percentType);
+    ASSERT_EQ(m.S().gameType, GameType::Percent);
     EXPECT_EQ(m.S().countUpRemaining, 0);
     EXPECT_FALSE(m.View().TimerRunning(MachineTimer::CountUp));
     EXPECT_EQ(m.S().phase, GamePhase::Idle);
@@ -74,7 +74,7 @@ TEST_P(MachineGameTypeSeries, ASeriesWonInOneTypeEndsWithTheSwitch)
     ASSERT_TRUE(m.View().TimerRunning(MachineTimer::FreeGames)) << "the first free game is due";
 
     m.SwitchType(playedIn);
-    EXPECT_EQ(m.S().freeGamesToGo, -1);
+    EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
     EXPECT_FALSE(m.View().TimerRunning(MachineTimer::FreeGames));
     EXPECT_EQ(m.View().freeGamesScreens.back(), FreeGamesScreen::Wager);
     if (playedIn == GameType::Credits)
@@ -86,7 +86,7 @@ TEST_P(MachineGameTypeSeries, ASeriesWonInOneTypeEndsWithTheSwitch)
     for (int game = 1; game <= 3; ++game) {
         SCOPED_TRACE(game);
         ASSERT_TRUE(m.PlayWholeGame(1));
-        EXPECT_EQ(m.S().freeGamesToGo, -1);
+        EXPECT_EQ(m.S().freeGamesToGo, kNoFreeGamesSeries);
         EXPECT_EQ(m.Check(), "");
     }
     if (playedIn == GameType::Credits)
@@ -103,23 +103,23 @@ TEST(MachineGameType, WaitsForAGameInProgressAndForAGambleToEnd)
     AccountedMachine m(WinningSeed());
     m.AddCredits(100);
     ASSERT_TRUE(m.Bet(1));
-    EXPECT_FALSE(m.M().SetGameType(true)) << "while the reels spin";
+    EXPECT_FALSE(m.M().SetGameType(GameType::Percent)) << "while the reels spin";
     m.StopReels();
-    EXPECT_FALSE(m.M().SetGameType(true)) << "before the end-of-game step";
+    EXPECT_FALSE(m.M().SetGameType(GameType::Percent)) << "before the end-of-game step";
     m.Fire(MachineTimer::EndOfGame);
     m.CountUp();
     ASSERT_TRUE(m.Gamble());
-    EXPECT_FALSE(m.M().SetGameType(true)) << "while the win is gambled";
-    EXPECT_FALSE(m.S().percentType);
+    EXPECT_FALSE(m.M().SetGameType(GameType::Percent)) << "while the win is gambled";
+    EXPECT_EQ(m.S().gameType, GameType::Credits);
     EXPECT_TRUE(m.View().gameTypes.empty()) << "the view was told of no switch";
     EXPECT_EQ(m.Check(), "");
 
     m.EndGamble();
     m.CountUp();
     const MeterReading meters = m.Meters();
-    const std::int64_t held = m.S().credits + m.S().lastWin;
+    const std::int64_t held = m.S().credits + m.S().pendingWin;
     // Without the menu's payout, the switch pays the player's money out itself.
-    ASSERT_TRUE(m.M().SetGameType(true));
+    ASSERT_TRUE(m.M().SetGameType(GameType::Percent));
     m.account.TypeSwitched();
     EXPECT_EQ(m.Meters().out, meters.out + held);
     EXPECT_EQ(m.S().credits, 0);

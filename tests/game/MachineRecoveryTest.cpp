@@ -19,8 +19,6 @@ namespace {
 using test::MachineRig;
 using test::NextRun;
 
-test::MeterReading Meters(Machine& machine) { return test::ReadMeters(machine.Meters()); }
-
 std::uint64_t WinningSeed()
 {
     return test::SeedWhoseFirstGame([](const test::DrawnGame& g) { return SpinCredits(g.score, 9, 2) > 0; });
@@ -96,7 +94,7 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
     if (!endHere(EndsAt::AfterCreditsWentOn)) {
         EXPECT_TRUE(rig.machine.ChooseLines(9));
         rig.machine.PlayAtBet(2);
-        account.GameStarted(test::GameType::Credits, 18);
+        account.GameStarted(GameType::Credits, 18);
         account.GameStopped(LandingStops(rig), rig.view.rowOrder, 9, 2);
         if (!endHere(EndsAt::AfterTheStake)) {
             rig.StopReels();
@@ -108,8 +106,8 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
                         const GambleChoice choice = rig.ColourGuess(cardWins);
                         const std::optional<CardOutcome> outcome = rig.machine.GambleOn(choice);
                         EXPECT_TRUE(outcome);
-                        account.CardDrawn(test::GameType::Credits, amount,
-                            { test::CardChoice::Kind::Colour, choice.value }, outcome ? outcome->card.suit : -1);
+                        account.CardDrawn(GameType::Credits, amount, { test::CardChoice::Kind::Colour, choice.value },
+                            outcome ? outcome->card.suit : -1);
                         if (!endHere(EndsAt::AfterTheFirstCard)) {
                             rig.machine.TakeWin();
                             endHere(EndsAt::AfterTheGamble);
@@ -122,8 +120,8 @@ Outcome Play(std::uint64_t seed, bool gamble, bool cardWins, EndsAt endsAt, test
     Machine& machine = next ? next->machine : rig.machine;
     if (!next)
         rig.FinishGame();
-    Outcome outcome { machine.State().credits, machine.State().lastWin, Meters(machine), rig.GamesPlayed(),
-        machine.LastGames().size() };
+    Outcome outcome { machine.State().credits, machine.State().pendingWin, test::ReadMeters(rig.store),
+        rig.GamesPlayed(), machine.LastGames().size() };
     return outcome;
 }
 
@@ -169,7 +167,7 @@ TEST(Recovery, WhereverTheProgramEndsTheNextStartHoldsWhatARunThatWentOnHolds)
         EXPECT_EQ(ended.journal, goesOn.journal) << "and recalled once";
         // The account scored apart: the pending win is what the game and its card earned.
         test::MoneyShown shown { ended.credits, ended.pending, 0 };
-        EXPECT_EQ(endedAccount.Check(ended.meters, test::GameType::Credits, shown), "");
+        EXPECT_EQ(endedAccount.Check(ended.meters, GameType::Credits, shown), "");
         if (c.endsAt != EndsAt::AfterCreditsWentOn && !c.gamble) {
             EXPECT_EQ(ended.pending, win);
         }
@@ -203,7 +201,7 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
             rig.AddCredits(500);
             ASSERT_TRUE(rig.machine.ChooseLines(9));
             rig.machine.PlayAtBet(2);
-            account.GameStarted(test::GameType::Credits, 18);
+            account.GameStarted(GameType::Credits, 18);
             account.GameStopped(LandingStops(rig), rig.view.rowOrder, 9, 2);
             rig.FinishGame();
             std::int64_t amount = rig.machine.StartGamble().value_or(Gamble()).Amount();
@@ -216,25 +214,26 @@ TEST(Recovery, AKillAfterAnyCardOfAGamblePaysWhatItsCardsSettledOnce)
                     : GambleChoice::Colour(guess.right ? ColourOf(suit) : 1 - ColourOf(suit));
                 const std::optional<CardOutcome> outcome = rig.machine.GambleOn(choice);
                 ASSERT_TRUE(outcome);
-                amount = account.CardDrawn(test::GameType::Credits, amount,
+                amount = account.CardDrawn(GameType::Credits, amount,
                     { guess.onSuit ? test::CardChoice::Kind::Suit : test::CardChoice::Kind::Colour, choice.value },
                     outcome->card.suit);
                 ASSERT_EQ(outcome->gamble.Amount(), amount);
             }
 
             NextRun next(rig);
-            EXPECT_EQ(next.machine.State().lastWin, amount);
+            EXPECT_EQ(next.machine.State().pendingWin, amount);
             EXPECT_FALSE(next.machine.WinBeingGambled());
-            const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
-            EXPECT_EQ(account.Check(Meters(next.machine), test::GameType::Credits, shown), "");
+            const test::MoneyShown shown { next.machine.State().credits, next.machine.State().pendingWin, 0 };
+            const test::MeterReading metersAfterNext = test::ReadMeters(rig.store);
+            EXPECT_EQ(account.Check(metersAfterNext, GameType::Credits, shown), "");
             const std::vector<RecalledGame> games = next.machine.LastGames();
             ASSERT_EQ(games.size(), 1u);
             EXPECT_EQ(games[0].cards.size(), cards);
             EXPECT_EQ(games[0].gambleResult, amount);
 
             NextRun again(rig, 7);
-            EXPECT_EQ(again.machine.State().lastWin, amount) << "paid once";
-            EXPECT_EQ(Meters(again.machine), Meters(next.machine));
+            EXPECT_EQ(again.machine.State().pendingWin, amount) << "paid once";
+            EXPECT_EQ(test::ReadMeters(rig.store), metersAfterNext);
         }
     }
 }
@@ -249,15 +248,23 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     rig.machine.PlayAtBet(2);
     ASSERT_TRUE(rig.view.reelsSpinning);
 
+    ::testing::internal::CaptureStderr();
     NextRun next(rig, 12345);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // What the start recovered is said on stderr, one line for each notice.
+    ASSERT_FALSE(next.machine.StartNotices().empty());
+    std::string notices;
+    for (const std::string& notice : next.machine.StartNotices())
+        notices += "velmora: " + notice + "\n";
+    EXPECT_EQ(said, notices);
     EXPECT_EQ(next.view.spins, 0) << "no new spin";
     ASSERT_TRUE(next.view.stoppedReels.has_value());
     EXPECT_EQ(*next.view.stoppedReels, game.stopStops);
     EXPECT_EQ(next.view.rowOrder, game.rowOrder);
     EXPECT_TRUE(next.view.winLinesShown);
     EXPECT_EQ(next.machine.State().credits, 82);
-    EXPECT_EQ(next.machine.State().lastWin, SpinCredits(game.score, 9, 2));
-    EXPECT_EQ(next.machine.Meters().Read(CreditMeters::kCredPlayed), 18);
+    EXPECT_EQ(next.machine.State().pendingWin, SpinCredits(game.score, 9, 2));
+    EXPECT_EQ(test::ReadMeter(rig.store, CreditMeters::kCredPlayed), 18);
     EXPECT_EQ(rig.GamesPlayed(), 1);
     const std::vector<RecalledGame> games = next.machine.LastGames();
     ASSERT_EQ(games.size(), 1u);
@@ -267,7 +274,7 @@ TEST(Recovery, AGameInProgressIsCompletedFromItsRecordWithoutANewDrawOrASecondSt
     // A third run finds nothing left to complete.
     NextRun third(rig, 777);
     EXPECT_FALSE(third.view.stoppedReels.has_value());
-    EXPECT_EQ(third.machine.State().lastWin, next.machine.State().lastWin);
+    EXPECT_EQ(third.machine.State().pendingWin, next.machine.State().pendingWin);
     EXPECT_EQ(third.machine.LastGames().size(), 1u);
     EXPECT_EQ(rig.GamesPlayed(), 1);
 }
@@ -279,24 +286,24 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
     // with nothing gambled any more).
     struct Case {
         const char* name;
-        bool percentType;
+        GameType type;
         std::vector<bool> rightGuesses;
         int times; // what the gamble comes to, in wins
     };
     const Case cases[] = {
-        { "no card drawn yet", false, {}, 1 },
-        { "a card won", false, { true }, 2 },
-        { "a card lost", false, { false }, 0 },
-        { "a card won, then one lost", false, { true, false }, 0 },
-        { "Percent type, a card won", true, { true }, 2 },
-        { "Percent type, a card lost", true, { false }, 0 },
+        { "no card drawn yet", GameType::Credits, {}, 1 },
+        { "a card won", GameType::Credits, { true }, 2 },
+        { "a card lost", GameType::Credits, { false }, 0 },
+        { "a card won, then one lost", GameType::Credits, { true, false }, 0 },
+        { "Percent type, a card won", GameType::Percent, { true }, 2 },
+        { "Percent type, a card lost", GameType::Percent, { false }, 0 },
     };
     const std::uint64_t seed = WinningSeed();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MachineRig rig(seed);
-        if (c.percentType)
-            rig.machine.SetGameType(true);
+        if (c.type == GameType::Percent)
+            rig.machine.SetGameType(GameType::Percent);
         else
             rig.AddCredits(300);
         ASSERT_TRUE(rig.machine.ChooseLines(9));
@@ -312,8 +319,8 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
 
         MachineRecord record(rig.store);
         const Recovery recovery = record.Recover();
-        EXPECT_EQ(recovery.money.pendingWin, c.percentType ? 0 : amount);
-        EXPECT_EQ(recovery.money.credits, c.percentType ? 0 : 282);
+        EXPECT_EQ(recovery.money.pendingWin, c.type == GameType::Percent ? 0 : amount);
+        EXPECT_EQ(recovery.money.credits, c.type == GameType::Percent ? 0 : 282);
         std::string notes;
         for (const std::string& note : recovery.notes)
             notes += note + "\n";
@@ -339,7 +346,7 @@ TEST(Recovery, TheGamesCounterOneShortAfterAnEndBetweenTheStakeAndTheCountIsMade
     rig.machine.PlayAtBet(1);
     ASSERT_EQ(rig.GamesPlayed(), 1);
     // As if the program had ended after recording the game but before counting it.
-    rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " 0");
+    ASSERT_TRUE(rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, " 0"));
     NextRun next(rig);
     EXPECT_EQ(rig.GamesPlayed(), 1);
 }
@@ -351,18 +358,18 @@ TEST(Recovery, CreditsAndThePendingWinSurviveQuit)
     rig.AddCredits(300);
     ASSERT_TRUE(rig.machine.ChooseLines(9));
     ASSERT_TRUE(rig.PlayWholeGame(2));
-    const std::int64_t pending = rig.machine.State().lastWin;
+    const std::int64_t pending = rig.machine.State().pendingWin;
     ASSERT_GT(pending, 0);
 
     NextRun next(rig);
     EXPECT_EQ(next.machine.State().credits, 282);
-    EXPECT_EQ(next.machine.State().lastWin, pending);
+    EXPECT_EQ(next.machine.State().pendingWin, pending);
     EXPECT_TRUE(next.view.winFigureShown);
     EXPECT_FALSE(next.view.stoppedReels.has_value());
     // The pending win is banked by the next game as any other.
     EXPECT_TRUE(next.machine.PlayAtBet(1));
     EXPECT_EQ(next.machine.State().credits, 282 + pending - 1);
-    EXPECT_EQ(next.machine.Meters().Read(CreditMeters::kCredWon), pending);
+    EXPECT_EQ(test::ReadMeter(rig.store, CreditMeters::kCredWon), pending);
 }
 
 TEST(Recovery, ADamagedRecordIsKeptAsideAndTheCreditsComeBackFromTheMeters)
@@ -384,11 +391,11 @@ TEST(Recovery, ADamagedRecordIsKeptAsideAndTheCreditsComeBackFromTheMeters)
         rig.AddCredits(1000);
         rig.machine.PayOut(); // In 1000, Out 1000
         rig.AddCredits(250);  // In 1250: 250 held
-        rig.store.Write(kMeterApplication, kMachineSection, c.key, c.text);
+        ASSERT_TRUE(rig.store.Write(kMeterApplication, kMachineSection, c.key, c.text));
 
         NextRun next(rig);
         EXPECT_EQ(next.machine.State().credits, 250);
-        EXPECT_EQ(next.machine.State().lastWin, 0);
+        EXPECT_EQ(next.machine.State().pendingWin, 0);
         // The file as it was is kept aside, and the store now balances again.
         bool keptAside = false;
         for (const auto& entry : std::filesystem::directory_iterator(rig.store.Folder()))
@@ -404,7 +411,7 @@ TEST(Recovery, MetersFromBeforeTheMachineKeptItsMoneyBecomeItsCredits)
     MachineRig rig;
     for (const auto& [key, value] : { std::pair { "CredIn", "5100" }, std::pair { "CredOut", "1764" },
              std::pair { "CredPlayed", "870" }, std::pair { "CredWon", "546" } })
-        rig.store.Write(kMeterApplication, kMeterSection, key, value);
+        ASSERT_TRUE(rig.store.Write(kMeterApplication, kMeterSection, key, value));
     NextRun next(rig);
     EXPECT_EQ(next.machine.State().credits, 3012);
     NextRun again(rig);
@@ -451,6 +458,24 @@ TEST(Recovery, TheJournalKeepsTheLastTenGamesNewestFirstWithTheirGambles)
     EXPECT_EQ(two[1].cards, (std::vector<GambleCard> { { true, suit, suit } }));
     EXPECT_EQ(two[1].gambleResult, stake * 4);
     EXPECT_FALSE(two[1].recovered);
+}
+
+TEST(Recovery, EachGameOfTheJournalIsDatedByTheClockTheMachineIsGiven)
+{
+    MachineRig rig;
+    rig.AddCredits(100);
+    const std::int64_t dates[] = { 1'000'000'000, test::FixedWallClock::kStart, 4'102'444'800 };
+    for (const std::int64_t date : dates) {
+        rig.clock.seconds = date;
+        ASSERT_TRUE(rig.PlayWholeGame());
+    }
+    rig.clock.seconds = 5; // later readings of the clock change no game already recorded
+    for (const std::vector<RecalledGame>& games : { rig.machine.LastGames(), NextRun(rig).machine.LastGames() }) {
+        ASSERT_EQ(games.size(), 3u);
+        EXPECT_EQ(games[0].time, dates[2]);
+        EXPECT_EQ(games[1].time, dates[1]);
+        EXPECT_EQ(games[2].time, dates[0]);
+    }
 }
 
 } // namespace

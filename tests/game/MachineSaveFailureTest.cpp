@@ -101,7 +101,7 @@ TEST(SaveFailure, AStepThatCannotBeWrittenStopsTheMachineAndTheNextStartHoldsThe
             EXPECT_TRUE(machine.ChooseLines(9));
             if (step(FailsAt::TheStake, [&] { machine.PlayAtBet(2); }))
                 return true;
-            account.GameStarted(test::GameType::Credits, 18);
+            account.GameStarted(GameType::Credits, 18);
             std::array<int, kReelCount> stops {};
             for (std::size_t reel = 0; reel < stops.size(); ++reel)
                 stops[reel] = WrapStop(rig.view.startStops[reel] + kSymbolsToAnimate[reel]);
@@ -126,13 +126,13 @@ TEST(SaveFailure, AStepThatCannotBeWrittenStopsTheMachineAndTheNextStartHoldsThe
                 return true;
             }
             account.CardDrawn(
-                test::GameType::Credits, amount, { test::CardChoice::Kind::Colour, right.value }, outcome->card.suit);
+                GameType::Credits, amount, { test::CardChoice::Kind::Colour, right.value }, outcome->card.suit);
             if (step(FailsAt::TheGambleEnd, [&] { machine.TakeWin(); }))
                 return true;
             for (int tick = 0; tick < 1000 && rig.Fire(MachineTimer::CountUp); ++tick) { }
             if (step(FailsAt::TheBanking, [&] { machine.PlayAtBet(2); }))
                 return true;
-            account.GameStarted(test::GameType::Credits, 18);
+            account.GameStarted(GameType::Credits, 18);
             for (std::size_t reel = 0; reel < stops.size(); ++reel)
                 stops[reel] = WrapStop(rig.view.startStops[reel] + kSymbolsToAnimate[reel]);
             account.GameStopped(stops, rig.view.rowOrder, 9, 2);
@@ -163,9 +163,9 @@ TEST(SaveFailure, AStepThatCannotBeWrittenStopsTheMachineAndTheNextStartHoldsThe
         NextRun next(rig);
         EXPECT_TRUE(next.view.moneyNotSaved.empty());
         EXPECT_FALSE(next.machine.SaveFailed());
-        const test::MoneyShown shown { next.machine.State().credits, next.machine.State().lastWin, 0 };
-        EXPECT_EQ(account.Check(test::ReadMeters(next.machine.Meters()), test::GameType::Credits, shown), "");
-        const std::int64_t paidOut = next.machine.Meters().Read(CreditMeters::kCredOut);
+        const test::MoneyShown shown { next.machine.State().credits, next.machine.State().pendingWin, 0 };
+        EXPECT_EQ(account.Check(test::ReadMeters(rig.store), GameType::Credits, shown), "");
+        const std::int64_t paidOut = test::ReadMeter(rig.store, CreditMeters::kCredOut);
         EXPECT_EQ(paidOut, 0) << "the payout that could not be written did not happen";
     }
 }

@@ -17,8 +17,8 @@ class Session {
 public:
     explicit Session(std::uint64_t seed) : m(seed, 2), m_choices(seed * 7919 + 1)
     {
-        m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "1000");
-        m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "77");
+        EXPECT_TRUE(m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "1000"));
+        EXPECT_TRUE(m.rig.store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "77"));
         m.account = MoneyAccount(m.Meters(), 2);
     }
 
@@ -30,14 +30,14 @@ public:
         switch (Pick(10)) {
         case 0:
         case 1: {
-            if (m.S().percentType)
+            if (m.S().gameType == GameType::Percent)
                 return "add refused in the Percent type";
             const std::int64_t amount = (Pick(2) ? 100 : 1000) * (1 + Pick(4));
             m.AddCredits(amount);
             return "add " + std::to_string(amount);
         }
         case 2:
-            if (m.S().percentType)
+            if (m.S().gameType == GameType::Percent)
                 return "take out refused in the Percent type";
             return "take out " + std::to_string(m.TakeOut());
         case 3: {
@@ -95,7 +95,7 @@ private:
         }
         m.EndGamble();
         m.CountUp();
-        return what + ", back with " + std::to_string(m.S().lastWin);
+        return what + ", back with " + std::to_string(m.S().pendingWin);
     }
 
     int Pick(int n) { return int(m_choices.Next() * n); }

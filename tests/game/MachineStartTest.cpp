@@ -55,7 +55,7 @@ TEST_P(MachineStart, BanksThePendingWinThenTakesTheStakeOrOpensTheMenu)
     if (c.winFirst) {
         ASSERT_TRUE(m.PlayWholeGame(1));
         pending = FirstWin(seed);
-        ASSERT_EQ(m.S().lastWin, pending);
+        ASSERT_EQ(m.S().pendingWin, pending);
     }
     const std::int64_t gamesBefore = m.GamesPlayed();
     const MeterReading before = m.Meters();
@@ -65,7 +65,7 @@ TEST_P(MachineStart, BanksThePendingWinThenTakesTheStakeOrOpensTheMenu)
 
     const int stake = c.lines * c.bet;
     EXPECT_EQ(m.S().credits, c.creditsAfter + pending);
-    EXPECT_EQ(m.S().lastWin, 0) << "the pending win is banked whether the game starts or not";
+    EXPECT_EQ(m.S().pendingWin, 0) << "the pending win is banked whether the game starts or not";
     EXPECT_EQ(m.Meters().won, before.won + pending);
     EXPECT_EQ(m.Meters().played, before.played + (c.starts ? stake : 0));
     EXPECT_EQ(m.GamesPlayed(), gamesBefore + (c.starts ? 1 : 0));
@@ -113,7 +113,7 @@ TEST(MachineStartPercent, AddsThePaidStakeToThePlayedTotalAndMovesNoCredit)
         ASSERT_TRUE(m.Lines(9));
         m.S().playedTotal = 30;
         m.S().returnedTotal = 24;
-        m.S().lastWin = 6;
+        m.S().pendingWin = 6;
         m.S().freeGamesToGo = c.freeGamesToGo;
 
         ASSERT_TRUE(m.Bet(2));
@@ -121,7 +121,7 @@ TEST(MachineStartPercent, AddsThePaidStakeToThePlayedTotalAndMovesNoCredit)
         EXPECT_EQ(m.S().playedTotal, c.playedAfter);
         EXPECT_EQ(m.S().percent, 24.0 / double(c.playedAfter) * 100);
         EXPECT_EQ(m.S().credits, 0) << "the Percent type stakes no credits";
-        EXPECT_EQ(m.S().lastWin, 6);
+        EXPECT_EQ(m.S().pendingWin, 6);
         EXPECT_EQ(m.GamesPlayed(), 1);
         m.FinishGame();
         EXPECT_EQ(m.Meters(), MeterReading {});
@@ -175,7 +175,7 @@ TEST_P(MachineStartRefused, NothingStartsAndNoStakeIsTaken)
     if (c.moment == Moment::Gambling) {
         ASSERT_EQ(m.Gamble(), win);
     }
-    const std::int64_t pendingBefore = m.S().lastWin;
+    const std::int64_t pendingBefore = m.S().pendingWin;
     const MeterReading meters = m.Meters();
 
     // A bet during the count-up adds the rest of it at once and plays (NoDeadClicksTest); the play
@@ -191,7 +191,7 @@ TEST_P(MachineStartRefused, NothingStartsAndNoStakeIsTaken)
     EXPECT_EQ(m.GamesPlayed(), 1);
     EXPECT_EQ(m.Meters().played, meters.played);
     EXPECT_EQ(m.S().credits, 99 + (c.banks ? win : 0));
-    EXPECT_EQ(m.S().lastWin, c.banks ? 0 : pendingBefore);
+    EXPECT_EQ(m.S().pendingWin, c.banks ? 0 : pendingBefore);
     EXPECT_EQ(m.Meters().won, meters.won + (c.banks ? win : 0));
     if (c.banks) {
         EXPECT_EQ(m.S().doubleUpOffer, 0) << "a banked win is no longer offered for the double-up";
@@ -224,11 +224,11 @@ TEST(MachineStart, BankingAWinOntoCreditsAtTheLimitHoldsThemThere)
     m.AddCredits(kMax - 5);
     ASSERT_TRUE(m.PlayWholeGame(1));
     ASSERT_EQ(m.S().credits, kMax - 6);
-    ASSERT_GE(m.S().lastWin, 10);
+    ASSERT_GE(m.S().pendingWin, 10);
 
     ASSERT_TRUE(m.Bet(1));
     EXPECT_EQ(m.S().credits, kMax - 1);
-    EXPECT_EQ(m.S().lastWin, 0);
+    EXPECT_EQ(m.S().pendingWin, 0);
     EXPECT_EQ(m.Meters().won, FirstWin(seed));
     EXPECT_EQ(m.Meters().played, 2);
     EXPECT_EQ(m.Meters().in, kMax - 5);
@@ -247,9 +247,9 @@ TEST(MachineStart, DrawsFiveStartStopsThenTheRowOrderFromTheOneGenerator)
     EXPECT_EQ(m.S().rowOrder, drawn.rowOrder);
     EXPECT_EQ(m.View().rowOrder, drawn.rowOrder);
     EXPECT_EQ(m.LandingStops(), drawn.stopStops) << "the reels are asked to spin from the drawn stops";
-    EXPECT_EQ(m.M().StopStops(), drawn.stopStops);
+    EXPECT_EQ(MachineStateAccess::StopStops(m.M()), drawn.stopStops);
     m.FinishGame();
-    EXPECT_EQ(m.M().LastGameWin(), SpinCredits(drawn.score, 1, 1));
+    EXPECT_EQ(MachineStateAccess::LastGameWin(m.M()), SpinCredits(drawn.score, 1, 1));
     EXPECT_EQ(m.Check(), "");
 }
 
@@ -260,7 +260,7 @@ TEST(MachineStart, TheGamesCounterStartsAtOneAndReadsAValueWithoutItsBlank)
     ASSERT_TRUE(m.PlayWholeGame(1));
     EXPECT_EQ(m.rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 1");
 
-    m.rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, "41");
+    ASSERT_TRUE(m.rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, "41"));
     ASSERT_TRUE(m.PlayWholeGame(1));
     EXPECT_EQ(m.rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), " 42");
     EXPECT_EQ(m.Check(), "");

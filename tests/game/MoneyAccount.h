@@ -15,7 +15,10 @@
 // - in the Percent type no meter moves and the player holds no credit.
 
 #include "game/CreditMeters.h"
+#include "game/GameType.h"
 #include "paytable/PayMath.h"
+#include "platform/SettingsStore.h"
+#include "support/StoredMeters.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +26,6 @@
 #include <string>
 
 namespace velmora::test {
-
-enum class GameType { Credits, Percent };
 
 // The four credit meters, read at one moment.
 struct MeterReading {
@@ -40,10 +41,10 @@ struct MeterReading {
     }
 };
 
-inline MeterReading ReadMeters(const CreditMeters& meters)
+inline MeterReading ReadMeters(const SettingsStore& store)
 {
-    return { meters.Read(CreditMeters::kCredIn), meters.Read(CreditMeters::kCredOut),
-        meters.Read(CreditMeters::kCredPlayed), meters.Read(CreditMeters::kCredWon) };
+    return { ReadMeter(store, CreditMeters::kCredIn), ReadMeter(store, CreditMeters::kCredOut),
+        ReadMeter(store, CreditMeters::kCredPlayed), ReadMeter(store, CreditMeters::kCredWon) };
 }
 
 // The money the game shows: the player's credits, the pending win and the amount in an open

@@ -3,7 +3,7 @@
 // alone, with the money held against an account of its own (MoneyAccount) that scores each game
 // from where the view was told its reels stop.
 
-#include "MoneyAccount.h"
+#include "AccountedMachine.h"
 #include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace velmora {
 namespace {
 
-using test::GameType;
+using test::AccountedMachine;
 using test::MachineRig;
 
 // A first game at 1 line and 1 credit that wins enough for a count-up of several steps and arms
@@ -26,57 +26,15 @@ std::uint64_t SeedWithACountUp()
     });
 }
 
-class AccountedMachine {
-public:
-    explicit AccountedMachine(GameType type)
-        : m_type(type)
-        , m_rig(SeedWithACountUp())
-        , m_account(test::ReadMeters(m_rig.machine.Meters()), 0)
-    {
-        if (type == GameType::Percent)
-            m_rig.machine.SetGameType(true);
-        else
-            m_rig.AddCredits(100);
-    }
-
-    MachineRig& Rig() { return m_rig; }
-    GameState& S() { return m_rig.S(); }
-    test::MoneyAccount& Account() { return m_account; }
-
-    // Whether the machine started a game since `spinsBefore`; if so the account hears of it.
-    bool Started(int spinsBefore, int betPerLine)
-    {
-        if (m_rig.view.spins != spinsBefore + 1)
-            return false;
-        m_account.GameStarted(m_type, S().linesPlayed * betPerLine);
-        return true;
-    }
-
-    // The reels stop where the view was told (start + length), the account scores the game
-    // itself, and the end of game comes: the win starts to count up.
-    void StopAndEndGame()
-    {
-        std::array<int, kReelCount> stops {};
-        for (std::size_t reel = 0; reel < stops.size(); ++reel)
-            stops[reel] = WrapStop(m_rig.view.startStops[reel] + kSymbolsToAnimate[reel]);
-        m_account.GameStopped(stops, m_rig.view.rowOrder, S().linesPlayed, S().betPerLine);
-        m_rig.StopReels();
-        m_rig.Fire(MachineTimer::EndOfGame);
-    }
-
-    std::string Check()
-    {
-        test::MoneyShown shown;
-        if (m_type == GameType::Credits)
-            shown = { S().credits, S().lastWin, 0 };
-        return m_account.Check(test::ReadMeters(m_rig.machine.Meters()), m_type, shown);
-    }
-
-private:
-    GameType m_type;
-    MachineRig m_rig;
-    test::MoneyAccount m_account;
-};
+// A machine whose first game wins a count-up, in the Credits type with 100 credits or in the
+// Percent type.
+void StartIn(test::AccountedMachine& m, GameType type)
+{
+    if (type == GameType::Percent)
+        m.SwitchType(GameType::Percent);
+    else
+        m.AddCredits(100);
+}
 
 enum class Ask { BetClick, AutoplayOn };
 
@@ -92,29 +50,24 @@ class CountUpInTheWay : public ::testing::TestWithParam<CountUpCase> { };
 TEST_P(CountUpInTheWay, TheRestIsAddedAtOnceAndTheGameStarts)
 {
     const CountUpCase c = GetParam();
-    AccountedMachine m(c.type);
-    MachineRig& rig = m.Rig();
+    AccountedMachine m(SeedWithACountUp());
+    StartIn(m, c.type);
+    MachineRig& rig = m.rig;
 
-    int spins = rig.view.spins;
-    ASSERT_TRUE(rig.machine.PlayAtBet(1));
-    ASSERT_TRUE(m.Started(spins, 1));
-    m.StopAndEndGame();
-    const std::int64_t firstWin = m.Account().LastWin();
+    ASSERT_TRUE(m.Bet(1));
+    m.EndGame();
+    const std::int64_t firstWin = m.account.LastWin();
     ASSERT_GE(firstWin, 20);
     for (int tick = 0; tick < c.ticksFirst; ++tick)
-        ASSERT_TRUE(rig.Fire(MachineTimer::CountUp));
+        ASSERT_TRUE(m.Fire(MachineTimer::CountUp));
     ASSERT_EQ(rig.machine.Phase(), GamePhase::CountingUp);
     ASSERT_GT(m.S().countUpRemaining, 0);
     ASSERT_LT(m.S().returnedTotal, firstWin) << "the count-up has not finished";
     EXPECT_EQ(m.Check(), "") << "during the count-up";
 
-    spins = rig.view.spins;
     const int bet = c.ask == Ask::BetClick ? 2 : 1;
-    if (c.ask == Ask::BetClick)
-        EXPECT_TRUE(rig.machine.PlayAtBet(bet)) << "the click is not refused";
-    else
-        rig.machine.ToggleAutoplay();
-    ASSERT_TRUE(m.Started(spins, bet)) << "the game started at once";
+    const bool started = c.ask == Ask::BetClick ? m.Bet(bet) : m.ToggleAutoplay();
+    ASSERT_TRUE(started) << "the game started at once";
     EXPECT_EQ(m.S().countUpRemaining, 0);
     EXPECT_FALSE(rig.view.TimerRunning(MachineTimer::CountUp));
     EXPECT_EQ(m.S().returnedTotal, firstWin) << "the whole first win was counted, once";
@@ -122,12 +75,12 @@ TEST_P(CountUpInTheWay, TheRestIsAddedAtOnceAndTheGameStarts)
     EXPECT_EQ(m.Check(), "") << "when the next game has started";
 
     // The next game counts its own win up in full.
-    m.StopAndEndGame();
+    m.EndGame();
     if (c.ask == Ask::AutoplayOn)
-        rig.machine.ToggleAutoplay();
-    for (int tick = 0; tick < 100 && rig.Fire(MachineTimer::CountUp); ++tick) { }
+        m.ToggleAutoplay();
+    m.CountUp();
     EXPECT_TRUE(rig.Settled());
-    EXPECT_EQ(m.S().returnedTotal, firstWin + m.Account().LastWin());
+    EXPECT_EQ(m.S().returnedTotal, firstWin + m.account.LastWin());
     EXPECT_EQ(m.Check(), "") << "after the next game";
 }
 
@@ -141,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountUpInTheWay,
 
 TEST(CountUpInTheWay, AStakeTheCreditsCannotCoverFinishesTheCountUpAndOpensTheMenu)
 {
-    AccountedMachine m(GameType::Credits);
-    MachineRig& rig = m.Rig();
-    ASSERT_TRUE(rig.machine.PlayAtBet(1));
-    ASSERT_TRUE(m.Started(rig.view.spins - 1, 1));
-    m.StopAndEndGame();
+    AccountedMachine m(SeedWithACountUp());
+    StartIn(m, GameType::Credits);
+    MachineRig& rig = m.rig;
+    ASSERT_TRUE(m.Bet(1));
+    m.EndGame();
     ASSERT_GT(m.S().countUpRemaining, 0);
 
     ASSERT_TRUE(rig.machine.ChooseLines(9));
@@ -154,20 +107,20 @@ TEST(CountUpInTheWay, AStakeTheCreditsCannotCoverFinishesTheCountUpAndOpensTheMe
     EXPECT_EQ(rig.view.spins, spins) << "no game";
     EXPECT_EQ(rig.view.menuOpenings, 1);
     EXPECT_EQ(m.S().countUpRemaining, 0);
-    EXPECT_EQ(m.S().lastWin, 0) << "the win was banked";
-    EXPECT_EQ(m.S().credits, 99 + m.Account().LastWin());
+    EXPECT_EQ(m.S().pendingWin, 0) << "the win was banked";
+    EXPECT_EQ(m.S().credits, 99 + m.account.LastWin());
     EXPECT_EQ(m.Check(), "");
     EXPECT_TRUE(rig.Settled());
 }
 
 TEST(CountUpInTheWay, KeepsCountingWhileAWinIsGambledOrTheLinesChange)
 {
-    AccountedMachine m(GameType::Credits);
-    MachineRig& rig = m.Rig();
-    ASSERT_TRUE(rig.machine.PlayAtBet(1));
-    ASSERT_TRUE(m.Started(rig.view.spins - 1, 1));
-    m.StopAndEndGame();
-    ASSERT_TRUE(rig.Fire(MachineTimer::CountUp));
+    AccountedMachine m(SeedWithACountUp());
+    StartIn(m, GameType::Credits);
+    MachineRig& rig = m.rig;
+    ASSERT_TRUE(m.Bet(1));
+    m.EndGame();
+    ASSERT_TRUE(m.Fire(MachineTimer::CountUp));
     const std::int64_t remaining = m.S().countUpRemaining;
     ASSERT_GT(remaining, 0);
 
@@ -189,7 +142,7 @@ TEST(CountUpInTheWay, KeepsCountingWhileAWinIsGambledOrTheLinesChange)
     // Taken back unchanged, the stake counts up again after the rest of the first count-up.
     EXPECT_EQ(rig.machine.TakeWin(), gamble->Amount());
     EXPECT_EQ(m.Check(), "");
-    for (int tick = 0; tick < 100 && rig.Fire(MachineTimer::CountUp); ++tick) { }
+    m.CountUp();
     EXPECT_EQ(m.Check(), "");
     EXPECT_TRUE(rig.Settled());
 }

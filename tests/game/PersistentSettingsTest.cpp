@@ -136,7 +136,7 @@ TEST_F(GamesCounterTest, AddsOneAndWritesABlankBeforeTheDigits)
         if (c.stored) {
             ASSERT_TRUE(store.Write(kGamesApplication, kGamesSection, kGamesKey, *c.stored));
         }
-        CountGamePlayed(store);
+        ASSERT_TRUE(CountGamePlayed(store));
         EXPECT_EQ(store.Read(kGamesApplication, kGamesSection, kGamesKey, test::kMissing), c.written);
         EXPECT_TRUE(DamagedCopies(store, kGamesApplication).empty());
     }
@@ -145,7 +145,7 @@ TEST_F(GamesCounterTest, AddsOneAndWritesABlankBeforeTheDigits)
 TEST_F(GamesCounterTest, CountsEveryGameOfARun)
 {
     for (int game = 0; game < 12; ++game)
-        CountGamePlayed(m_store);
+        ASSERT_TRUE(CountGamePlayed(m_store));
     EXPECT_EQ(Counter(), " 12");
     EXPECT_EQ(ReadGamesPlayed(m_store), 12);
 }
@@ -155,7 +155,7 @@ TEST_F(GamesCounterTest, CopiesCountingAtOnceLoseNoGame)
     const bool finished = test::RunInProcessesAtOnce(3, [this] {
         SettingsStore store(m_folder.Path());
         for (int game = 0; game < 400; ++game)
-            CountGamePlayed(store);
+            ASSERT_TRUE(CountGamePlayed(store));
     });
     ASSERT_TRUE(finished);
     EXPECT_EQ(Counter(), " 1200");
@@ -164,7 +164,7 @@ TEST_F(GamesCounterTest, CopiesCountingAtOnceLoseNoGame)
 TEST_F(GamesCounterTest, ACounterThatIsNotANumberStartsAgainAndItsTextIsKeptAside)
 {
     ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, "lots of games"));
-    CountGamePlayed(m_store);
+    ASSERT_TRUE(CountGamePlayed(m_store));
     EXPECT_EQ(Counter(), " 1");
 
     auto copies = DamagedCopies(m_store, kGamesApplication);
@@ -172,7 +172,7 @@ TEST_F(GamesCounterTest, ACounterThatIsNotANumberStartsAgainAndItsTextIsKeptAsid
     EXPECT_NE(FileText(copies[0]).find("lots of games"), std::string::npos);
 
     // A clean counter needs no further copy.
-    CountGamePlayed(m_store);
+    ASSERT_TRUE(CountGamePlayed(m_store));
     EXPECT_EQ(Counter(), " 2");
     EXPECT_EQ(DamagedCopies(m_store, kGamesApplication).size(), 1u);
 }
@@ -180,7 +180,7 @@ TEST_F(GamesCounterTest, ACounterThatIsNotANumberStartsAgainAndItsTextIsKeptAsid
 TEST_F(GamesCounterTest, TextAfterTheNumberIsKeptAsideAndTheNumberCounts)
 {
     ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, " 7 (reset by hand)"));
-    CountGamePlayed(m_store);
+    ASSERT_TRUE(CountGamePlayed(m_store));
     EXPECT_EQ(Counter(), " 8");
     auto copies = DamagedCopies(m_store, kGamesApplication);
     ASSERT_EQ(copies.size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(GamesCounterTest, CopiesAsideNeverReplaceAnEarlierCopy)
     const char* damaged[] = { "first damage", "second damage", "third damage" };
     for (const char* text : damaged) {
         ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, text));
-        CountGamePlayed(m_store);
+        ASSERT_TRUE(CountGamePlayed(m_store));
     }
     auto copies = DamagedCopies(m_store, kGamesApplication);
     ASSERT_EQ(copies.size(), 3u);

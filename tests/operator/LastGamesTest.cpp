@@ -57,7 +57,7 @@ RecalledGame RecordedGame(std::int64_t time, std::array<int, kReelCount> startSt
     game.stake = std::int64_t(lines) * bet;
     game.startStops = startStops;
     game.rowOrder = rowOrder;
-    return RecallOf(game, recovered);
+    return RecallOf(game, recovered ? GameEnding::CompletedAtStart : GameEnding::Played);
 }
 
 // The first game of a fixed sequence of draws whose window satisfies `want`.
@@ -99,10 +99,10 @@ protected:
     // Writes the journal directly: `games` newest first; a text entry stands for a damaged one.
     void WriteJournal(const std::vector<std::string>& entries)
     {
-        m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
+        ASSERT_TRUE(m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
             for (std::size_t n = 0; n < entries.size(); ++n)
                 edit.Set(kLastGamesSection, LastGameKey(int(n) + 1), entries[n]);
-        });
+        }));
     }
 
     // Ten games a minute apart, the newest first.
@@ -304,7 +304,7 @@ TEST(LastGamesText, DescribesWhatTheRecordHolds)
         { "one line, percent, free",
             [](RecalledGame& g) {
                 g.linesPlayed = 1;
-                g.percentType = true;
+                g.gameType = GameType::Percent;
                 g.freeGame = true;
                 g.stake = 0;
             },

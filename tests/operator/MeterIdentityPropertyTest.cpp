@@ -66,32 +66,32 @@ public:
     std::string Check()
     {
         const GameState& state = m_client.state;
-        const MeterValues now = test::ReadMeters(m_meters);
+        const MeterValues now = test::ReadMeters(m_store);
         std::ostringstream problem;
-        if (state.credits < 0 || state.lastWin < 0 || state.playedTotal < 0)
-            problem << "figures credits " << state.credits << " won " << state.lastWin << " played "
+        if (state.credits < 0 || state.pendingWin < 0 || state.playedTotal < 0)
+            problem << "figures credits " << state.credits << " won " << state.pendingWin << " played "
                     << state.playedTotal << "; ";
-        if (state.percentType && state.credits != 0)
+        if (state.gameType == GameType::Percent && state.credits != 0)
             problem << "the player holds " << state.credits << " credits in the Percent type; ";
         const std::int64_t accounted = now.in + now.won - now.played - now.out;
-        if (state.percentType && !m_wasPercent) {
+        if (state.gameType == GameType::Percent && !m_wasPercent) {
             // The switch itself took every credit out: the meters now account for none.
             if (accounted != 0)
                 problem << "leaving the Credits type left " << accounted << " credits unaccounted; ";
             m_metersOnEnteringPercent = now;
-        } else if (state.percentType) {
+        } else if (state.gameType == GameType::Percent) {
             if (now != m_metersOnEnteringPercent)
                 problem << "a meter moved in the Percent type; ";
         } else if (accounted != state.credits) {
             problem << "in " << now.in << " + won " << now.won << " - played " << now.played << " - out " << now.out
                     << " = " << accounted << " but the credits are " << state.credits << "; ";
         }
-        m_wasPercent = state.percentType;
+        m_wasPercent = state.gameType == GameType::Percent;
 
         test::MoneyShown shown;
-        if (!state.percentType) {
+        if (state.gameType == GameType::Credits) {
             shown.credits = state.credits;
-            shown.pending = state.lastWin;
+            shown.pending = state.pendingWin;
         }
         problem << m_account.Check({ now.in, now.out, now.played, now.won }, Type(), shown);
         return problem.str();
@@ -103,10 +103,7 @@ public:
 
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-    test::GameType Type() const
-    {
-        return m_client.state.percentType ? test::GameType::Percent : test::GameType::Credits;
-    }
+    GameType Type() const { return m_client.state.gameType; }
 
     void Click(Control& control, const char* what)
     {
@@ -117,7 +114,7 @@ private:
 
     void TakeOut()
     {
-        const bool asks = !m_client.state.percentType;
+        const bool asks = m_client.state.gameType == GameType::Credits;
         const bool yes = Pick(2) == 0;
         const std::size_t boxes = m_host.MessageBoxes().size();
         if (asks)
@@ -133,16 +130,17 @@ private:
     {
         const int option = Pick(2);
         const GameState& state = m_client.state;
-        const bool asks = option == 1 && !state.percentType && (state.credits != 0 || state.lastWin != 0);
+        const bool asks
+            = option == 1 && state.gameType == GameType::Credits && (state.credits != 0 || state.pendingWin != 0);
         const bool yes = Pick(2) == 0;
         const std::size_t boxes = m_host.MessageBoxes().size();
         if (asks)
             m_host.ScriptAnswer(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
-        const bool wasPercent = state.percentType;
+        const GameType typeBefore = state.gameType;
         Click(m_menu->GameTypeOption(option), asks ? (yes ? "game type (yes)" : "game type (no)") : "game type");
         EXPECT_EQ(m_host.MessageBoxes().size(), boxes + (asks ? 1 : 0));
         if (asks && !yes) {
-            EXPECT_EQ(state.percentType, wasPercent) << "answered No, the type stays";
+            EXPECT_EQ(state.gameType, typeBefore) << "answered No, the type stays";
         }
         m_payouts += asks && yes;
     }

@@ -25,7 +25,7 @@ using test::TempFolder;
 
 class MenuTest : public ::testing::Test, protected test::MenuOnHost {
 protected:
-    std::int64_t Meter(const char* key) const { return m_meters.Read(key); }
+    std::int64_t Meter(const char* key) const { return test::ReadMeter(m_store, key); }
     bool MetersFileExists() const { return std::filesystem::exists(m_store.FileFor(kMeterApplication)); }
 };
 
@@ -83,7 +83,6 @@ TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
 {
     TempFolder folder;
     SettingsStore store(folder.Path());
-    CreditMeters meters(store);
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
     MenuMachine client(store);
@@ -122,7 +121,6 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SettingsStore store(folder.Path());
-        CreditMeters meters(store);
         MenuMachine client(store);
         auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets, m_symbols).Value());
         for (Press press : c.presses) {
@@ -183,12 +181,11 @@ TEST_F(MenuTest, AddCreditsAddsTheAmountAndKeepsIt)
     ClickOnScreen(m_menu->AddCreditsButton());
     EXPECT_EQ(m_client.state.credits, 2050);
     EXPECT_EQ(Meter(CreditMeters::kCredIn), 2000);
-    EXPECT_EQ(m_client.state.lastWin, 0);
+    EXPECT_EQ(m_client.state.pendingWin, 0);
 }
 
 TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
 {
-    m_meters.AddToCreditsIn(0);
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "0070"));
     m_client.state.credits = 30;
     m_menu->AmountDownButton().PerformClick();
@@ -200,17 +197,17 @@ TEST_F(MenuTest, AddCreditsOfZeroStillWritesTheMeter)
 
 TEST_F(MenuTest, AddCreditsBeyondTheOld32BitRangeStaysExact)
 {
+    ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "2147483647"));
     m_client.state.credits = 2147483000;
     m_menu->AddCreditsButton().PerformClick();
     EXPECT_EQ(m_client.state.credits, 2147484000);
-    m_meters.AddToCreditsIn(2147483647);
     EXPECT_EQ(MeterText(m_store, CreditMeters::kCredIn), "2147484647");
 }
 
 TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
 {
     m_client.state.credits = 300;
-    m_client.state.lastWin = 20;
+    m_client.state.pendingWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::No);
     m_menu->TakeOutButton().PerformClick();
 
@@ -220,14 +217,13 @@ TEST_F(MenuTest, TakeOutAnsweredNoChangesNothing)
     EXPECT_EQ(asked.text, "taking out Credits to the amount of 320");
     EXPECT_EQ(asked.buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(m_client.state.credits, 300);
-    EXPECT_EQ(m_client.state.lastWin, 20);
+    EXPECT_EQ(m_client.state.pendingWin, 20);
     EXPECT_EQ(m_client.view.offerWithdrawals, 0);
     EXPECT_FALSE(MetersFileExists());
 }
 
 TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
 {
-    m_meters.AddToCreditsIn(0);
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredOut, "0005"));
     ASSERT_TRUE(m_store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredWon, "0003"));
     m_host.ScriptAnswer(MessageBoxResult::Yes);
@@ -244,7 +240,7 @@ TEST_F(MenuTest, TakeOutWithNothingStillAsksAndRecordsZero)
 TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
 {
     m_client.state.credits = 300;
-    m_client.state.lastWin = 20;
+    m_client.state.pendingWin = 20;
     m_host.ScriptAnswer(MessageBoxResult::Yes);
     ClickOnScreen(m_menu->TakeOutButton());
 
@@ -254,7 +250,7 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
     EXPECT_EQ(Meter(CreditMeters::kCredIn), 0);
     EXPECT_EQ(Meter(CreditMeters::kCredPlayed), 0);
     EXPECT_EQ(m_client.state.credits, 0);
-    EXPECT_EQ(m_client.state.lastWin, 0);
+    EXPECT_EQ(m_client.state.pendingWin, 0);
     EXPECT_EQ(m_client.view.offerWithdrawals, 1);
     EXPECT_GE(m_client.view.figuresChanged, 1);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
@@ -263,8 +259,8 @@ TEST_F(MenuTest, TakeOutRecordsTheTotalAndThePendingWin)
 TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 {
     ClickOnScreen(m_menu->GameTypeOption(1));
-    ASSERT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
-    EXPECT_TRUE(m_client.state.percentType);
+    ASSERT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
+    EXPECT_EQ(m_client.state.gameType, GameType::Percent);
     EXPECT_FALSE(m_menu->CreditsFrame().Enabled());
     EXPECT_FALSE(m_menu->IncrementFrame().Enabled());
     EXPECT_TRUE(m_menu->GameTypeOption(1).Value());
@@ -285,7 +281,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
     EXPECT_FALSE(MetersFileExists());
 
     ClickOnScreen(m_menu->GameTypeOption(0));
-    EXPECT_EQ(m_client.view.gameTypes, (std::vector<bool> { true, false }));
+    EXPECT_EQ(m_client.view.gameTypes, (std::vector<GameType> { GameType::Percent, GameType::Credits }));
     EXPECT_TRUE(m_menu->CreditsFrame().Enabled());
     EXPECT_TRUE(m_menu->IncrementFrame().Enabled());
     m_menu->AmountUpButton().PerformClick();
@@ -295,7 +291,7 @@ TEST_F(MenuTest, PercentDisablesTheCreditFramesAndClicksOnThemDoNothing)
 TEST_F(MenuTest, LeavingTheCreditsTypeAsksAsTakeOutDoesAndTakesTheCreditsOutFirst)
 {
     m_client.state.credits = 500;
-    m_client.state.lastWin = 40;
+    m_client.state.pendingWin = 40;
     m_host.ScriptAnswer(MessageBoxResult::Yes);
     ClickOnScreen(m_menu->GameTypeOption(1));
 
@@ -308,8 +304,8 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAsksAsTakeOutDoesAndTakesTheCreditsOutFirs
     EXPECT_EQ(Meter(CreditMeters::kCredWon), 40);
     EXPECT_GE(m_client.view.offerWithdrawals, 1);
     EXPECT_FALSE(m_client.view.offerShown);
-    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
-    EXPECT_TRUE(m_client.state.percentType);
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
+    EXPECT_EQ(m_client.state.gameType, GameType::Percent);
 
     // Back in the Credits type the player starts from nothing; the meters keep the payout.
     m_menu->GameTypeOption(0).PerformClick();
@@ -326,7 +322,7 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAnsweredNoChangesNothingAndTheTypeOptionRe
     };
     for (const Case c : { Case { 1678, 0 }, Case { 0, 25 }, Case { 300, 20 } }) {
         m_client.state.credits = c.credits;
-        m_client.state.lastWin = c.pendingWin;
+        m_client.state.pendingWin = c.pendingWin;
         const std::size_t asked = m_host.MessageBoxes().size();
         m_host.ScriptAnswer(MessageBoxResult::No);
         ClickOnScreen(m_menu->GameTypeOption(1));
@@ -335,8 +331,8 @@ TEST_F(MenuTest, LeavingTheCreditsTypeAnsweredNoChangesNothingAndTheTypeOptionRe
         EXPECT_EQ(m_host.MessageBoxes().back().request.text,
             "taking out Credits to the amount of " + std::to_string(c.credits + c.pendingWin));
         EXPECT_EQ(m_client.state.credits, c.credits);
-        EXPECT_EQ(m_client.state.lastWin, c.pendingWin);
-        EXPECT_FALSE(m_client.state.percentType);
+        EXPECT_EQ(m_client.state.pendingWin, c.pendingWin);
+        EXPECT_EQ(m_client.state.gameType, GameType::Credits);
         EXPECT_TRUE(m_client.view.gameTypes.empty());
         EXPECT_EQ(m_client.view.offerWithdrawals, 0);
         EXPECT_TRUE(m_menu->GameTypeOption(0).Value()) << "the type option shows Credits again";
@@ -351,16 +347,16 @@ TEST_F(MenuTest, LeavingTheCreditsTypeWithNothingRecordsNothing)
 {
     m_menu->GameTypeOption(1).PerformClick();
     EXPECT_FALSE(MetersFileExists());
-    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
 }
 
 TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
 {
     m_client.state.credits = 500;
-    m_client.state.lastWin = 40;
+    m_client.state.pendingWin = 40;
     ClickOnScreen(m_menu->GameTypeOption(0));
     EXPECT_EQ(m_client.state.credits, 500);
-    EXPECT_EQ(m_client.state.lastWin, 40);
+    EXPECT_EQ(m_client.state.pendingWin, 40);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
 
     m_host.ScriptAnswer(MessageBoxResult::Yes);
@@ -368,7 +364,7 @@ TEST_F(MenuTest, SelectingTheActiveTypeAgainKeepsTheCredits)
     m_client.state.playedTotal = 90; // staked while measuring
     m_menu->GameTypeOption(1).PerformClick();
     EXPECT_EQ(m_client.state.playedTotal, 90);
-    EXPECT_EQ(m_client.view.gameTypes, std::vector<bool> { true });
+    EXPECT_EQ(m_client.view.gameTypes, std::vector<GameType> { GameType::Percent });
 }
 
 TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
@@ -377,7 +373,7 @@ TEST_F(MenuTest, WhileAGameRunsTheCreditsCanBeTakenOutButTheTypeStays)
     m_client.state.phase = GamePhase::Spinning; // the reels spin: the game's win is still to come
 
     m_menu->GameTypeOption(1).PerformClick();
-    EXPECT_FALSE(m_client.state.percentType);
+    EXPECT_EQ(m_client.state.gameType, GameType::Credits);
     EXPECT_TRUE(m_client.view.gameTypes.empty());
     EXPECT_TRUE(m_menu->GameTypeOption(0).Value());
     EXPECT_FALSE(m_menu->GameTypeOption(1).Value());
@@ -404,7 +400,7 @@ TEST_F(MenuTest, WhileAWinIsGambledNothingIsTakenOutAndTheTypeStays)
 
     EXPECT_TRUE(m_host.MessageBoxes().empty());
     EXPECT_EQ(m_client.state.credits, 500);
-    EXPECT_FALSE(m_client.state.percentType);
+    EXPECT_EQ(m_client.state.gameType, GameType::Credits);
     EXPECT_FALSE(MetersFileExists());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "reelview/SymbolPictures.h"
 #include "support/MachineRig.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,15 @@ namespace velmora::test {
 
 // The machine the menu works on, with a view that records what the machine shows.
 struct MenuMachine {
-    explicit MenuMachine(SettingsStore& store) : machine(store, random, view), state(machine.StateForTests()) { }
+    explicit MenuMachine(SettingsStore& store)
+        : machine(store, random, clock, view)
+        , state(MachineStateAccess::State(machine))
+    {
+    }
 
     RecordingView view;
     Random random { 1 };
+    FixedWallClock clock;
     Machine machine;
     GameState& state;
 };
@@ -78,7 +84,6 @@ protected:
 
     TempFolder m_folder;
     SettingsStore m_store { m_folder.Path() };
-    CreditMeters m_meters { m_store };
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
     MenuMachine m_client { m_store };

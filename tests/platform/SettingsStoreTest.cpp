@@ -629,7 +629,8 @@ TEST_F(SettingsStoreTest, WriterKilledHalfWayLeavesTheOldOrTheNewFile)
             ::close(done[0]);
             SettingsStore writer(folder);
             for (int k = round * 1000 + 1;; ++k) {
-                writer.Write("Velmora", "Big", "Value", valueFor(k));
+                // A write that fails leaves the old value, which the reader also accepts.
+                static_cast<void>(writer.Write("Velmora", "Big", "Value", valueFor(k)));
                 const char mark = 'w';
                 (void)!::write(done[1], &mark, 1);
             }

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 inline constexpr Pixel kBack = Rgb(64, 64, 64);
 inline constexpr int kTargetWidth = 728;
@@ -71,16 +71,23 @@ struct ReelRig {
         SpinLoop::Hooks hooks;
         hooks.onReelsStopped = [this] { stopTimes.push_back(host.Now()); };
         hooks.keepSpinning = [this] { return running; };
-        spin = std::make_unique<SpinLoop>(loop, target, rowOrder, random, counter, pictures, std::move(hooks));
+        spin = std::make_unique<SpinLoop>(loop, target, random, counter, pictures, std::move(hooks));
         spin->InitReels();
     }
 
     velmora::Reel& Reel(int reel) { return spin->Reels()[std::size_t(reel - 1)]; }
 
+    // The row order the reels, the win lines and the scoring tests go by.
+    void SetRowOrder(int order)
+    {
+        rowOrder = order;
+        spin->SetRowOrder(order);
+    }
+
     // Stands every reel with its current stop at `currentSymbols` (no spin).
     void StandAt(const std::array<int, kReelCount>& currentSymbols, int order)
     {
-        rowOrder = order;
+        SetRowOrder(order);
         for (int reel = 1; reel <= kReelCount; ++reel)
             Reel(reel).StartSymbol(currentSymbols[std::size_t(reel - 1)]);
     }
@@ -120,7 +127,7 @@ struct ReelRig {
     void Spin(const std::array<int, kReelCount>& starts, int order,
         const std::array<int, kReelCount>& lengths = { 18, 26, 34, 42, 50 })
     {
-        rowOrder = order;
+        SetRowOrder(order);
         spin->SetUpSpin(starts, lengths);
         spin->Timer().SetOnTimer([this] {
             tickTimes.push_back(host.Now());
@@ -139,7 +146,7 @@ struct ReelRig {
     EventLoop loop;
     Window window;
     PictureBox target;
-    int rowOrder = 0;    // the row order the reels read
+    int rowOrder = 0;    // the row order the reels were last given
     bool running = true; // false: the spin loop does not run
     Random random;
     HostCounter counter;
@@ -151,4 +158,4 @@ struct ReelRig {
     Nanoseconds spinStart = 0;
 };
 
-} // namespace velmora::testing
+} // namespace velmora::test

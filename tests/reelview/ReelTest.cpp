@@ -8,10 +8,10 @@
 namespace velmora {
 namespace {
 
-using testing::kBack;
-using testing::PatternPicture;
-using testing::PatternPixel;
-using testing::ReelRig;
+using test::kBack;
+using test::PatternPicture;
+using test::PatternPixel;
+using test::ReelRig;
 
 int StripSymbol(int reel, int stop) { return ReelStrip(reel)[std::size_t(WrapStop(stop) - 1)]; }
 
@@ -109,7 +109,7 @@ TEST(Reel, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
     Reel& reel = rig.Reel(1);
     for (int order = 1; order <= 6; ++order) {
         SCOPED_TRACE(order);
-        rig.rowOrder = order;
+        rig.SetRowOrder(order);
         reel.StartSymbol(25);
         reel.SymbolsToAnimate(18);
         const int soundsBefore = SoundsNamed(rig.host, "QL-QuietClonk.wav");

@@ -8,8 +8,8 @@
 namespace velmora {
 namespace {
 
-using testing::FindStops;
-using testing::ReelRig;
+using test::FindStops;
+using test::ReelRig;
 
 std::vector<Nanoseconds> StopSoundTimes(const HeadlessHost& host)
 {
@@ -150,7 +150,7 @@ TEST(SpinLoop, ReelsShownStoppedLookAndReadAsASpinEndingThereLeavesThem)
             stops[std::size_t(reel - 1)] = spun.Reel(reel).CurrentSymbol();
 
         ReelRig shown(99); // another generator: nothing of the picture may come from it
-        shown.rowOrder = c.order;
+        shown.SetRowOrder(c.order);
         shown.spin->ShowStopped(stops);
         for (int reel = 1; reel <= kReelCount; ++reel) // the reels alone, as the spin leaves them
             shown.Reel(reel).Repaint();

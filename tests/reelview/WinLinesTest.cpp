@@ -12,9 +12,9 @@
 namespace velmora {
 namespace {
 
-using testing::FindStops;
-using testing::kBack;
-using testing::ReelRig;
+using test::FindStops;
+using test::kBack;
+using test::ReelRig;
 
 struct Segment {
     int x1, y1, x2, y2;
@@ -75,7 +75,7 @@ TEST(WinLines, EachLineIsItsSegmentsInItsColourWithAPenOfSeven)
         }
 
         // What is on the box: exactly those segments with a 7-pixel pen, nothing else.
-        Surface expected(testing::kTargetWidth, testing::kTargetHeight, kPaper);
+        Surface expected(test::kTargetWidth, test::kTargetHeight, kPaper);
         for (const Segment& s : path)
             expected.Line(s.x1, s.y1, s.x2, s.y2, kColours[line], 7);
         EXPECT_EQ(rig.target.Canvas().Pixels(), expected.Pixels());
@@ -225,7 +225,7 @@ TEST(WinLines, ScatterFramesAreRedSquaresOf108WithAPenOfTen)
 
     // What is on the box: exactly the four frames, nothing else.
     const WindowCells cells = WindowFromStops(stops, 2);
-    Surface expected(testing::kTargetWidth, testing::kTargetHeight, kPaper);
+    Surface expected(test::kTargetWidth, test::kTargetHeight, kPaper);
     for (int reel = 1; reel <= 5; ++reel)
         for (int row = 1; row <= 3; ++row)
             if (IsScatterSymbol(cells[std::size_t(reel - 1)][std::size_t(row - 1)])) {

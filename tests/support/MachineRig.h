@@ -8,6 +8,9 @@
 #include "game/PersistentSettings.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "support/FixedWallClock.h"
+#include "support/MachineStateAccess.h"
+#include "support/StoredMeters.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -22,7 +25,7 @@ namespace velmora::test {
 class RecordingView : public MachineView {
 public:
     void FiguresChanged() override { ++figuresChanged; }
-    void GameTypeChanged(bool percentType) override { gameTypes.push_back(percentType); }
+    void GameTypeChanged(GameType type) override { gameTypes.push_back(type); }
     void ShowDoubleUpOffer(bool offered) override
     {
         offerShown = offered;
@@ -56,7 +59,7 @@ public:
     bool TimerRunning(MachineTimer timer) const { return timers[std::size_t(timer)]; }
 
     int figuresChanged = 0;
-    std::vector<bool> gameTypes;
+    std::vector<GameType> gameTypes;
     bool offerShown = false;
     int offerWithdrawals = 0;
     bool winFigureShown = true;
@@ -113,14 +116,14 @@ inline std::uint64_t SeedWhoseFirstGame(
 }
 
 struct MachineRig {
-    explicit MachineRig(std::uint64_t seed = 1)
+    explicit MachineRig(std::uint64_t seed = 1, MachineOptions options = {})
         : store(folder.Path() / "config")
         , random(seed)
-        , machine(store, random, view)
+        , machine(store, random, clock, view, options)
     {
     }
 
-    GameState& S() { return machine.StateForTests(); }
+    GameState& S() { return MachineStateAccess::State(machine); }
 
     // The reels of the game in progress stop at once.
     void StopReels()
@@ -181,19 +184,22 @@ struct MachineRig {
         return started;
     }
 
-    std::int64_t Meter(const char* key) { return machine.Meters().Read(key); }
+    std::int64_t Meter(const char* key) { return ReadMeter(store, key); }
     std::int64_t GamesPlayed() const { return ReadGamesPlayed(store); }
 
     TempFolder folder;
     SettingsStore store;
     Random random;
+    FixedWallClock clock;
     RecordingView view;
     Machine machine;
 };
 
 // A machine started afresh on the rig's settings, as the next run of the program.
 struct NextRun {
-    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99) : random(seed), machine(rig.store, random, view)
+    explicit NextRun(MachineRig& rig, std::uint64_t seed = 99)
+        : random(seed)
+        , machine(rig.store, random, rig.clock, view)
     {
         machine.Resume();
     }

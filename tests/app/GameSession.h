@@ -7,6 +7,7 @@
 #include "game/MoneyAccount.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
+#include "support/MachineStateAccess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 
 #include <unistd.h>
 
-namespace velmora::latefeatures {
+namespace velmora::test {
 
 inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 inline constexpr Nanoseconds kMs = kMillisecond;
@@ -47,7 +48,8 @@ private:
 
 class GameSession {
 public:
-    explicit GameSession(std::uint64_t seed, int screenWidth = 800, int screenHeight = 600)
+    explicit GameSession(
+        std::uint64_t seed, int screenWidth = 800, int screenHeight = 600, MachineOptions machineOptions = {})
         : host(screenWidth, screenHeight)
         , store(folder.Path())
         , loop(host, kAssets / "fonts")
@@ -57,15 +59,15 @@ public:
         // Away from counter value 0, where a change of sign of the counter's low half would read
         // as an elapsed interval at once.
         host.AdvanceClock(1000 * kMs);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssets);
+        auto made = GameWindow::Create(loop, store, random, counter, kAssets, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
     }
 
-    GameState& State() { return window->GetMachine().StateForTests(); }
+    GameState& State() { return MachineStateAccess::State(window->GetMachine()); }
 
-    Meters ReadMeters() const { return test::ReadMeters(window->Meters()); }
+    Meters ReadMeters() const { return test::ReadMeters(store); }
 
     void RunFor(Nanoseconds duration)
     {
@@ -119,7 +121,7 @@ public:
             if (!RunUntil([&] { return GameOver(); }, 10'000 * kMs))
                 throw std::runtime_error("the game did not end");
             if (window->doubleUpButton.Visible())
-                return State().lastWin;
+                return State().pendingWin;
         }
         return 0;
     }
@@ -133,4 +135,4 @@ public:
     std::unique_ptr<GameWindow> window;
 };
 
-} // namespace velmora::latefeatures
+} // namespace velmora::test

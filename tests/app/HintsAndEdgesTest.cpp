@@ -21,9 +21,9 @@
 namespace velmora {
 namespace {
 
-using testing::FindSeed;
-using testing::GameWindowRig;
-using testing::PredictedGame;
+using test::FindSeed;
+using test::GameWindowRig;
+using test::PredictedGame;
 
 bool Overlap(Rect a, Rect b) { return !Intersect(a, b).IsEmpty(); }
 
@@ -48,7 +48,7 @@ TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
         EXPECT_FALSE(Overlap(hint, other->ScreenRect()))
             << "over the control at " << other->Left() << ", " << other->Top();
     for (int line = 1; line <= 9; ++line)
-        EXPECT_FALSE(Overlap(hint, f.MarkerImage(GameWindow::kMarkerImageOfLine[std::size_t(line - 1)]).ScreenRect()));
+        EXPECT_FALSE(Overlap(hint, f.MarkerImage(line).ScreenRect()));
 
     rig.AddCredits(1000);
     EXPECT_FALSE(f.addCreditsHint.Visible());
@@ -58,9 +58,9 @@ TEST(AddCreditsHint, ShowsAtNoCreditsBetweenGamesInTheCreditsTypeOnly)
     EXPECT_EQ(rig.S().credits, 0);
     EXPECT_TRUE(f.addCreditsHint.Visible()) << "the last credit was played away";
 
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     EXPECT_FALSE(f.addCreditsHint.Visible()) << "the Percent type has no credits to add";
-    f.GetMachine().SetGameType(false);
+    f.GetMachine().SetGameType(GameType::Credits);
     EXPECT_TRUE(f.addCreditsHint.Visible());
 }
 
@@ -68,7 +68,7 @@ TEST(AddCreditsHint, APendingWinIsStillSomethingToPlayWith)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    rig.S().lastWin = 5;
+    rig.S().pendingWin = 5;
     f.FiguresChanged();
     EXPECT_FALSE(f.addCreditsHint.Visible());
 }
@@ -143,7 +143,7 @@ TEST(LostGamble, TheDoubleUpSaysSoWhileTheCardShowsAndThenCloses)
     EXPECT_FALSE(winShown);
     EXPECT_FALSE(window->Visible()) << "closed after its two seconds";
     EXPECT_FALSE(window->gambleLostCaption.Visible()) << "and the next gamble starts without it";
-    EXPECT_EQ(rig.S().lastWin, 0);
+    EXPECT_EQ(rig.S().pendingWin, 0);
     // Inside the screen, clear of the card and the choice buttons.
     const Rect lost = window->gambleLostCaption.ScreenRect();
     EXPECT_FALSE(Overlap(lost, window->backCard.ScreenRect()));
@@ -175,20 +175,20 @@ TEST(SoundSwitch, OffPlaysNothingIsKeptAndTheMenuShowsAndChangesIt)
 
     f.menuButton.PerformClick();
     OperatorMenu& menu = *f.Menu();
-    EXPECT_TRUE(menu.SoundOption(false).Value());
-    EXPECT_FALSE(menu.SoundOption(true).Value());
-    menu.SoundOption(true).PerformClick();
+    EXPECT_TRUE(menu.SoundOffOption().Value());
+    EXPECT_FALSE(menu.SoundOnOption().Value());
+    menu.SoundOnOption().PerformClick();
     EXPECT_TRUE(rig.loop.SoundOn());
     EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "on");
     // The key while the menu is open: the menu follows.
     rig.host.PressKey(rig.Now(), Key::V);
     rig.RunFor(5);
-    EXPECT_TRUE(menu.SoundOption(false).Value());
+    EXPECT_TRUE(menu.SoundOffOption().Value());
     menu.ExitButton().PerformClick();
 
     // The next run on the same settings starts with the sound off.
     HeadlessHost host;
-    EventLoop loop(host, testing::kAssetFolder / "fonts");
+    EventLoop loop(host, test::kAssetFolder / "fonts");
     SoundSwitch again(loop, rig.store);
     EXPECT_FALSE(loop.SoundOn());
 }
@@ -212,27 +212,27 @@ TEST(SoundSwitch, TheMainWindowShowsItsStateAndAClickOnItSwitchesIt)
     shows("Sound: off");
     EXPECT_FALSE(rig.loop.SoundOn());
 
-    testing::Click(rig, f.soundButton);
+    test::Click(rig, f.soundButton);
     shows("Sound: on");
     EXPECT_TRUE(rig.loop.SoundOn());
     EXPECT_EQ(rig.store.Read(kMeterApplication, kOptionsSection, kSoundKey, "?"), "on");
 
     // The menu's choice and the button follow each other.
     f.menuButton.PerformClick();
-    f.Menu()->SoundOption(false).PerformClick();
+    f.Menu()->SoundOffOption().PerformClick();
     shows("Sound: off");
-    testing::Click(rig, f.soundButton);
-    EXPECT_TRUE(f.Menu()->SoundOption(true).Value());
+    test::Click(rig, f.soundButton);
+    EXPECT_TRUE(f.Menu()->SoundOnOption().Value());
 
     // A run that starts with the sound kept off says so at once.
     ASSERT_TRUE(WriteSoundOn(rig.store, false));
-    const testing::GameOnFolder again(rig.store.Folder());
+    const test::GameOnFolder again(rig.store.Folder());
     EXPECT_EQ(again.window->soundButton.Caption(), "Sound: off");
 }
 
 TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     SettingsStore store(folder.Path());
     ASSERT_TRUE(store.Write(kMeterApplication, kMeterSection, CreditMeters::kCredIn, "500"));
     struct ReadCase {
@@ -256,7 +256,7 @@ TEST(SoundSwitch, AValueNeitherOnNorOffReadsOnAndTheFileIsKeptAsideBeforeItIsRep
 
 TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadStays)
 {
-    testing::ScratchFolder folder;
+    test::ScratchFolder folder;
     const std::filesystem::path config = folder.Path() / "config";
     std::filesystem::create_directories(config);
     // A line with a control character cannot be read; the meters and the money around it can.
@@ -265,12 +265,12 @@ TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadSta
     // Starts the game on the folder as main does; what the message boxes said, and the credits.
     const auto start = [&] {
         HeadlessHost host(800, 600);
-        EventLoop loop(host, testing::kAssetFolder / "fonts");
+        EventLoop loop(host, test::kAssetFolder / "fonts");
         SettingsStore store(config);
         Random random(1);
         HostCounter counter(host);
         host.ScriptAnswer(MessageBoxResult::Ok);
-        auto made = GameWindow::Create(loop, store, random, counter, testing::kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, counter, test::kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         std::vector<std::string> said;
@@ -308,7 +308,7 @@ TEST(PercentFigure, RoundedToTwoDecimalsRightAgainstItsSignTheValueKeptExact)
 {
     GameWindowRig rig;
     GameWindow& f = *rig.window;
-    f.GetMachine().SetGameType(true);
+    f.GetMachine().SetGameType(GameType::Percent);
     const Font* font = rig.loop.Fonts().Get(f.percentFigure.GetFont());
     ASSERT_NE(font, nullptr);
     for (const PercentCase c :
@@ -364,10 +364,10 @@ TEST(PictureButtons, FillTheirButtonsAndShowTheGameBehindTheirTransparentCorners
 TEST(ScoreCardEdges, TheExitButtonAndTheKeysLineLieInsideTheCard)
 {
     HeadlessHost host;
-    EventLoop loop(host, testing::kAssetFolder / "fonts");
-    auto symbols = LoadSymbolPictures(testing::kAssetFolder);
+    EventLoop loop(host, test::kAssetFolder / "fonts");
+    auto symbols = LoadSymbolPictures(test::kAssetFolder);
     ASSERT_TRUE(symbols) << symbols.ErrorMessage();
-    const Picture title = *Picture::Load(testing::kAssetFolder / assets::kTitle.path);
+    const Picture title = *Picture::Load(test::kAssetFolder / assets::kTitle.path);
     auto card = ScoreCardWindow::Create(loop, ScoreCardWindow::PaintCard(loop, symbols.Value(), title));
     const Rect exit = card->exitButton.Bounds();
     EXPECT_LE(exit.x + exit.w, ScoreCardPainter::kWidth - 8) << "inside the card's gold frame";
@@ -410,8 +410,8 @@ TEST(MenuEdges, TheAmountIsClearOfAddCreditsAndEveryControlInside)
     EXPECT_LE(font->Measure("999000").width, menu.AmountLabel().Width()) << "a large amount still fits";
 
     const Rect client = menu.ClientRect();
-    for (Control* control : std::initializer_list<Control*> { &menu.SoundFrame(), &menu.SoundOption(true),
-             &menu.SoundOption(false), &menu.ShortfallLabel(), &menu.ExitButton(), &menu.CreditsFrame() }) {
+    for (Control* control : std::initializer_list<Control*> { &menu.SoundFrame(), &menu.SoundOnOption(),
+             &menu.SoundOffOption(), &menu.ShortfallLabel(), &menu.ExitButton(), &menu.CreditsFrame() }) {
         const Rect r = control->ScreenRect();
         EXPECT_TRUE(Intersect(r, client) == r) << "control at " << control->Left() << ", " << control->Top();
     }
