@@ -170,7 +170,7 @@ play_first_game() {
     local clicker=$1 what=${2:+$2: }
     "$clicker" 668 56  # the Menu button
     "$clicker" 342 297 # "Add Credits" in the operator menu
-    "$clicker" 442 414 # "Exit"
+    "$clicker" 442 470 # "Exit"
     wait_for 30 grep -q "^CredIn=1000$" "$ini" || fail "${what}CredIn is not 1000: $(cat "$ini" 2>/dev/null)"
     "$clicker" 600 520 # 9 lines
     "$clicker" 200 572 # bet 1: starts a game

@@ -469,6 +469,8 @@ void GameWindow::FiguresChanged()
     SetFigureLabel(winFigure, FormatFigure(state.pendingWin));
     SetFigureLabel(stakeFigure, FormatFigure(state.currentStake));
     UpdateAddCreditsHint();
+    if (m_menu && m_menu->Visible())
+        m_menu->ShowReturn();
 }
 
 std::string GameWindow::PercentFigureText(double percent)

@@ -33,6 +33,8 @@ void CreditMeters::AddInEdit(SettingsEdit& edit, const MeterChanges& changes)
     AddToMeter(edit, kCredOut, changes.out);
     AddToMeter(edit, kCredPlayed, changes.played);
     AddToMeter(edit, kCredWon, changes.won);
+    AddToMeter(edit, kCredGambled, changes.gambled);
+    AddToMeter(edit, kCredGambleReturned, changes.gambleReturned);
 }
 
 std::int64_t CreditMeters::ReadInEdit(const SettingsEdit& edit, const char* key)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <span>
 
 namespace velmora {
 
@@ -186,7 +187,8 @@ RecalledGame RecallOf(const GameInProgress& game, GameEnding ending)
     static_cast<GamePlayed&>(recalled) = played;
     recalled.stopStops = game.StopStops();
     const SpinScore score = ScoreStops(recalled.stopStops, recalled.rowOrder);
-    recalled.lineWins = score.lineWins;
+    for (int line = 1; line <= game.linesPlayed && line <= kLineCount; ++line)
+        recalled.lineWins[std::size_t(line - 1)] = score.lineWins[std::size_t(line - 1)];
     recalled.scatterPay = score.scatterPay;
     recalled.win = SpinCredits(score, game.linesPlayed, game.betPerLine);
     recalled.recovered = ending == GameEnding::CompletedAtStart;
@@ -198,7 +200,8 @@ std::string FormatRecalledGame(const RecalledGame& game)
     std::string cards;
     for (const GambleCard& card : game.cards)
         cards += (cards.empty() ? "" : ",") + CardText(card);
-    return PlayedText(game, "stops", game.stopStops) + " linewins=" + Joined(game.lineWins)
+    const auto playedLines = std::span(game.lineWins).first(std::size_t(std::clamp(game.linesPlayed, 1, kLineCount)));
+    return PlayedText(game, "stops", game.stopStops) + " linewins=" + Joined(playedLines)
         + " scatter=" + std::to_string(game.scatterPay) + " win=" + std::to_string(game.win) + " cards="
         + (cards.empty() ? "-" : cards) + " result=" + (game.gambleResult ? std::to_string(*game.gambleResult) : "-")
         + " recovered=" + (game.recovered ? "1" : "0");
@@ -214,14 +217,17 @@ std::optional<RecalledGame> ParseRecalledGame(std::string_view text)
         const auto it = words->find(key);
         return it == words->end() ? std::string_view() : std::string_view(it->second);
     };
-    const auto lineWins = Numbers(at("linewins"), kLineCount);
+    // The played lines' wins; an older record holds all nine, of which the played ones are read.
+    auto lineWins = Numbers(at("linewins"), std::size_t(game.linesPlayed));
+    if (!lineWins && game.linesPlayed != kLineCount)
+        lineWins = Numbers(at("linewins"), kLineCount);
     const auto scatter = Number(at("scatter"));
     const auto win = Number(at("win"));
     const std::string_view recovered = at("recovered");
     if (!lineWins || !scatter || !win || *win < 0 || (recovered != "0" && recovered != "1"))
         return std::nullopt;
 
-    for (std::size_t line = 0; line < game.lineWins.size(); ++line)
+    for (std::size_t line = 0; line < std::size_t(game.linesPlayed); ++line)
         game.lineWins[line] = int((*lineWins)[line]);
     game.scatterPay = int(*scatter);
     game.win = *win;
@@ -248,6 +254,55 @@ std::optional<RecalledGame> ParseRecalledGame(std::string_view text)
         game.gambleResult = *value;
     }
     return game;
+}
+
+std::int64_t AmountAfterCards(const RecalledGame& game)
+{
+    Gamble gamble(game.win);
+    for (const GambleCard& card : game.cards)
+        gamble.Settle(card);
+    return gamble.Amount();
+}
+
+std::vector<std::string> WinDisagreements(const RecalledGame& game)
+{
+    std::vector<std::string> found;
+    const auto differs = [&](const std::string& what, std::int64_t recorded, std::int64_t scored) {
+        if (recorded != scored)
+            found.push_back(
+                what + " is recorded as " + std::to_string(recorded) + " but the reels pay " + std::to_string(scored));
+    };
+    const SpinScore score = ScoreStops(game.stopStops, game.rowOrder);
+    for (int line = 1; line <= game.linesPlayed; ++line) {
+        const auto at = std::size_t(line - 1);
+        differs("line " + std::to_string(line) + "'s win", game.lineWins[at], score.lineWins[at]);
+    }
+    differs("the scatter pay", game.scatterPay, score.scatterPay);
+    differs("the win", game.win, SpinCredits(score, game.linesPlayed, game.betPerLine));
+    return found;
+}
+
+std::vector<std::string> RecordDisagreements(const RecalledGame& game)
+{
+    std::vector<std::string> found = WinDisagreements(game);
+    const std::int64_t wager = std::int64_t(game.linesPlayed) * game.betPerLine;
+    if (game.stake != (game.freeGame ? 0 : wager))
+        found.push_back("the stake " + std::to_string(game.stake) + " is not what " + std::to_string(game.linesPlayed)
+            + " lines at " + std::to_string(game.betPerLine) + " stake");
+    if (!game.cards.empty() && game.win == 0)
+        found.emplace_back("it won nothing, yet cards of a gamble are recorded");
+    Gamble gamble(game.win);
+    for (std::size_t card = 0; card < game.cards.size(); ++card) {
+        if (gamble.Over()) {
+            found.push_back("card " + std::to_string(card + 1) + " is recorded after the gamble was over");
+            break;
+        }
+        gamble.Settle(game.cards[card]);
+    }
+    if (game.gambleResult && *game.gambleResult != gamble.Amount())
+        found.push_back("the gamble is recorded as ending with " + std::to_string(*game.gambleResult)
+            + " but its cards settle " + std::to_string(gamble.Amount()));
+    return found;
 }
 
 } // namespace velmora

@@ -65,7 +65,9 @@ std::optional<GameInProgress> ParseGameInProgress(std::string_view text);
 // One game of the journal, as the recall shows it.
 struct RecalledGame : GamePlayed {
     std::array<int, kReelCount> stopStops {};
-    std::array<int, kLineCount> lineWins {}; // each line's win per credit bet, scatter pay included
+    // Each played line's win per credit bet, scatter pay included; 0 for the lines not played. The
+    // text holds the played lines only (older records hold all nine: the unplayed ones are read as 0).
+    std::array<int, kLineCount> lineWins {};
     int scatterPay = 0;
     std::int64_t win = 0;
     std::vector<GambleCard> cards;
@@ -83,5 +85,20 @@ enum class GameEnding { Played, CompletedAtStart };
 RecalledGame RecallOf(const GameInProgress& game, GameEnding ending);
 std::string FormatRecalledGame(const RecalledGame& game);
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text);
+
+// What a gamble of the game's win comes to after its recorded cards: doubled (or four times) by
+// each card won, nothing from the first card lost.
+std::int64_t AmountAfterCards(const RecalledGame& game);
+// A game's amount once its double-up has ended (its win when it was not gambled).
+inline std::int64_t FinalAmount(const RecalledGame& game) { return game.gambleResult.value_or(game.win); }
+
+// Where a journal entry's wins and its reels disagree: each recorded figure (a played line's win,
+// the scatter pay, the total) that is not what the pay table makes of its stops and row order.
+// Empty when they agree.
+std::vector<std::string> WinDisagreements(const RecalledGame& game);
+// Those, and a stake that is not the wager's, and a gamble whose cards or result do not follow
+// from the win (cards of a game that won nothing, a card after the gamble was over, a result that
+// is not what the cards settle).
+std::vector<std::string> RecordDisagreements(const RecalledGame& game);
 
 } // namespace velmora

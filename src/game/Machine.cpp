@@ -1,6 +1,7 @@
 #include "game/Machine.h"
 
 #include "assets/AssetNames.h"
+#include "game/MachineAudit.h"
 #include "game/PersistentSettings.h"
 #include "platform/Stderr.h"
 
@@ -348,7 +349,10 @@ std::optional<Gamble> Machine::StartGamble()
     m_state.doubleUpOffer = 0;
     m_state.phase = GamePhase::Gambling;
     m_gamble = Gamble(stake);
-    Save(MoneyStep());
+    MoneyStep step;
+    if (m_state.gameType == GameType::Credits)
+        step.meters.gambled = stake;
+    Save(step);
     m_view.ShowDoubleUpOffer(false);
     m_view.FiguresChanged();
     if (m_saveFailed)
@@ -389,9 +393,19 @@ std::optional<std::int64_t> Machine::TakeWin()
     m_newestGame.gambleResult = amount;
     MoneyStep journal;
     journal.newestUpdated = m_newestGame;
+    if (m_state.gameType == GameType::Credits)
+        journal.meters.gambleReturned = amount;
     Save(journal);
     m_view.FiguresChanged();
     return amount;
+}
+
+ReturnMeters Machine::ReturnTotals() const
+{
+    ReturnMeters totals;
+    (void)m_store.Inspect(
+        kMeterApplication, [&](const SettingsEdit& edit) { totals = AuditRecord(edit, std::nullopt).forReturn; });
+    return totals;
 }
 
 void Machine::AddCredits(std::int64_t amount)

@@ -13,6 +13,7 @@
 #include "game/GameState.h"
 #include "game/MachineRecord.h"
 #include "game/MachineView.h"
+#include "game/RealisedReturn.h"
 #include "paytable/PayMath.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -91,6 +92,9 @@ public:
     bool SaveFailed() const { return m_saveFailed; }
     // The journal of the last games, newest first.
     std::vector<RecalledGame> LastGames() const { return m_record.LastGames(); }
+    // The totals the realised return is worked out from, as the file holds them now (read the way
+    // the audit reads them).
+    ReturnMeters ReturnTotals() const;
     // Goes up whenever this run writes to the journal (a game played, a card or a gamble's end),
     // so a window showing it can tell when to read it again.
     std::uint64_t JournalChanges() const { return m_journalChanges; }

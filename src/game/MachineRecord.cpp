@@ -34,52 +34,10 @@ void PushGame(SettingsEdit& edit, const RecalledGame& game)
     edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(game));
 }
 
-// What a gamble of the game's win comes to after its cards: doubled (or four times) by each card
-// won, nothing from the first card lost.
-std::int64_t AmountAfterCards(const RecalledGame& game)
-{
-    Gamble gamble(game.win);
-    for (const GambleCard& card : game.cards)
-        gamble.Settle(card);
-    return gamble.Amount();
-}
-
-// One figure of the money as the file holds it, and whether it can be taken as evidence: it stands
-// once, reads as a clean number within range, and is not below 0 where money cannot be.
-struct Figure {
-    std::string text;
-    std::int64_t value = 0;
-    bool present = false;
-    bool trusted = true;
-};
-
-Figure ReadFigure(const SettingsEdit& edit, const char* section, const char* key, bool mayBeNegative = false)
-{
-    Figure figure;
-    const int count = edit.Count(section, key);
-    figure.present = count > 0;
-    figure.text = edit.Get(section, key, "");
-    const StoredNumber number = ReadMeterText(figure.text);
-    figure.value = number.value;
-    figure.trusted = count <= 1 && !number.damaged && (mayBeNegative || number.value >= 0);
-    return figure;
-}
-
-// Why a figure is not evidence, for the notes.
-std::string Untrusted(const char* key, const Figure& figure, int count)
-{
-    if (count > 1)
-        return std::string(key) + " stands " + std::to_string(count) + " times";
-    return std::string(key) + " (\"" + Excerpt(figure.text) + "\") is not a whole number of credits";
-}
-
-// A game's amount once its double-up has ended (its win when it was not gambled).
-std::int64_t FinalAmount(const RecalledGame& game) { return game.gambleResult.value_or(game.win); }
-
 // Everything a start reads of the money, before it decides what it takes back.
 struct Evidence {
-    std::array<Figure, 4> meters; // in, won, out, played
-    Figure credits, pending, gambled, unreconciled, gamesCounted;
+    std::array<StoredFigure, 4> meters; // in, won, out, played
+    StoredFigure credits, pending, gambled, unreconciled, gamesCounted;
     std::string gameText;
     int gameCount = 0;
     std::optional<GameInProgress> game;
@@ -89,11 +47,11 @@ struct Evidence {
 
     bool AnyMeter() const
     {
-        return std::any_of(meters.begin(), meters.end(), [](const Figure& f) { return f.present; });
+        return std::any_of(meters.begin(), meters.end(), [](const StoredFigure& f) { return f.present; });
     }
     bool MetersTrusted() const
     {
-        return std::all_of(meters.begin(), meters.end(), [](const Figure& f) { return f.trusted; });
+        return std::all_of(meters.begin(), meters.end(), [](const StoredFigure& f) { return f.trusted; });
     }
     // What the meters say is on the machine, less what an earlier start could not reconcile;
     // exact (no 64-bit sum is held at a limit on the way).
@@ -108,19 +66,19 @@ Evidence Gather(const SettingsEdit& edit)
     Evidence e;
     const char* meterKeys[]
         = { CreditMeters::kCredIn, CreditMeters::kCredWon, CreditMeters::kCredOut, CreditMeters::kCredPlayed };
-    const auto note = [&](const char* section, const char* key, const Figure& figure) {
+    const auto note = [&](const char* section, const char* key, const StoredFigure& figure) {
         if (!figure.trusted)
-            e.untrusted.push_back(Untrusted(key, figure, edit.Count(section, key)));
+            e.untrusted.push_back(WhyNotEvidence(key, figure, edit.Count(section, key)));
     };
     for (std::size_t i = 0; i < e.meters.size(); ++i) {
-        e.meters[i] = ReadFigure(edit, kMeterSection, meterKeys[i]);
+        e.meters[i] = ReadStoredFigure(edit, kMeterSection, meterKeys[i]);
         note(kMeterSection, meterKeys[i], e.meters[i]);
     }
-    e.credits = ReadFigure(edit, kMachineSection, kCreditsKey);
-    e.pending = ReadFigure(edit, kMachineSection, kPendingWinKey);
-    e.gambled = ReadFigure(edit, kMachineSection, kGambledKey);
-    e.unreconciled = ReadFigure(edit, kMachineSection, kUnreconciledKey, true);
-    e.gamesCounted = ReadFigure(edit, kMachineSection, kGamesCountedKey);
+    e.credits = ReadStoredFigure(edit, kMachineSection, kCreditsKey);
+    e.pending = ReadStoredFigure(edit, kMachineSection, kPendingWinKey);
+    e.gambled = ReadStoredFigure(edit, kMachineSection, kGambledKey);
+    e.unreconciled = ReadStoredFigure(edit, kMachineSection, kUnreconciledKey, true);
+    e.gamesCounted = ReadStoredFigure(edit, kMachineSection, kGamesCountedKey);
     note(kMachineSection, kCreditsKey, e.credits);
     note(kMachineSection, kPendingWinKey, e.pending);
     note(kMachineSection, kGambledKey, e.gambled);
@@ -153,30 +111,55 @@ bool MetersPresent(const Evidence& e) { return e.AnyMeter() || (e.credits.truste
 
 std::string Credits(std::int64_t amount) { return std::to_string(amount) + (amount == 1 ? " credit" : " credits"); }
 
-// Whether a recorded game in progress agrees with the rest of the file: its stake is its wager's
-// (nothing for a free game, which only a series the journal shows can bring), no win is pending or
-// gambled beside it, and it is the game the record counted last. Empty when it does; else why not.
+// Whether a recorded game in progress agrees with the rest of the file (see
+// GameInProgressDisagreement).
 std::string GameDisagreement(const Evidence& e, const GameInProgress& game)
+{
+    return GameInProgressDisagreement(game, e.newest, e.pending.value, e.gambled.value,
+        e.gamesCounted.present ? std::optional<std::int64_t>(e.gamesCounted.value) : std::nullopt);
+}
+
+} // namespace
+
+std::string GameInProgressDisagreement(const GameInProgress& game, const std::optional<RecalledGame>& newest,
+    std::int64_t pendingWin, std::int64_t gambled, std::optional<std::int64_t> gamesCounted)
 {
     const std::int64_t wager = std::int64_t(game.linesPlayed) * game.betPerLine;
     if (game.stake != (game.freeGame ? 0 : wager))
         return "its stake " + std::to_string(game.stake) + " is not what " + std::to_string(game.linesPlayed)
             + " lines at " + std::to_string(game.betPerLine) + " stake";
     if (game.freeGame) {
-        const bool seriesShown = e.newest
-            && (e.newest->freeGame || ScattersWin(ScoreStops(e.newest->stopStops, e.newest->rowOrder).scatterCount));
+        const bool seriesShown
+            = newest && (newest->freeGame || ScattersWin(ScoreStops(newest->stopStops, newest->rowOrder).scatterCount));
         if (!seriesShown)
             return "it is a free game, and the last game of the journal brought no series";
     }
-    if (e.pending.value != 0 || e.gambled.value != 0)
+    if (pendingWin != 0 || gambled != 0)
         return "a win is recorded as pending or gambled beside it";
-    if (e.gamesCounted.present && game.gamesCountAfter != e.gamesCounted.value)
+    if (gamesCounted && game.gamesCountAfter != *gamesCounted)
         return "it was counted as game " + std::to_string(game.gamesCountAfter) + " but the record counted "
-            + std::to_string(e.gamesCounted.value);
+            + std::to_string(*gamesCounted);
     return {};
 }
 
-} // namespace
+StoredFigure ReadStoredFigure(const SettingsEdit& edit, const char* section, const char* key, bool mayBeNegative)
+{
+    StoredFigure figure;
+    const int count = edit.Count(section, key);
+    figure.present = count > 0;
+    figure.text = edit.Get(section, key, "");
+    const StoredNumber number = ReadMeterText(figure.text);
+    figure.value = number.value;
+    figure.trusted = count <= 1 && !number.damaged && (mayBeNegative || number.value >= 0);
+    return figure;
+}
+
+std::string WhyNotEvidence(const char* key, const StoredFigure& figure, int count)
+{
+    if (count > 1)
+        return std::string(key) + " stands " + std::to_string(count) + " times";
+    return std::string(key) + " (\"" + Excerpt(figure.text) + "\") is not a whole number of credits";
+}
 
 std::int64_t ReadRecordedGamesCount(const SettingsEdit& edit)
 {
@@ -275,6 +258,7 @@ Recovery MachineRecord::Recover()
         const bool cardsOpen = e.newest && !e.newest->cards.empty() && !e.newest->gambleResult;
         const bool gambleOpen = (e.gambled.trusted && e.gambled.value > 0) || cardsOpen;
         std::optional<RecalledGame> settledNewest;
+        std::int64_t gambleReturned = 0;
         if (gambleOpen) {
             if (!e.newest) {
                 notTaken.push_back("a gamble of " + Excerpt(e.gambled.text)
@@ -289,6 +273,7 @@ Recovery MachineRecord::Recover()
                     // Its last card, recorded before it was shown, already settled the amount.
                     recovery.money.pendingWin = settled;
                     game.gambleResult = settled;
+                    gambleReturned = settled;
                     recovery.notes.push_back("a gamble was open: its " + Credits(settled) + " are the pending win");
                 } else {
                     game.gambleResult = 0;
@@ -372,7 +357,10 @@ Recovery MachineRecord::Recover()
             edit.Set(kMachineSection, kUnreconciledKey, std::to_string(kept));
         }
 
-        CreditMeters::AddInEdit(edit, MeterChanges {}); // every meter key stands from here on
+        // Every meter key stands from here on; a gamble completed here returned its amount.
+        MeterChanges completed;
+        completed.gambleReturned = gambleReturned;
+        CreditMeters::AddInEdit(edit, completed);
         for (const char* key : { kCreditsKey, kPendingWinKey, kGambledKey, kGamesCountedKey })
             edit.Remove(kMachineSection, key);
         edit.Remove(kMachineSection, kGameInProgressKey);

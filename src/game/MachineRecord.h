@@ -88,6 +88,26 @@ private:
     std::int64_t m_gamesCounted = 0;
 };
 
+// One figure of the money as the file holds it, and whether it can be taken as evidence: it stands
+// once, reads as a clean number within range, and is not below 0 where money cannot be.
+struct StoredFigure {
+    std::string text;
+    std::int64_t value = 0;
+    bool present = false;
+    bool trusted = true;
+};
+StoredFigure ReadStoredFigure(
+    const SettingsEdit& edit, const char* section, const char* key, bool mayBeNegative = false);
+// Why a figure is not evidence, for the notes; `count` is how often its key stands.
+std::string WhyNotEvidence(const char* key, const StoredFigure& figure, int count);
+
+// Why a recorded game in progress does not agree with the rest of the record, empty when it does:
+// its stake is its wager's (nothing for a free game, which only a series the journal's newest game
+// shows can bring), no win is pending or gambled beside it, and it is the game the record counted
+// last (when the record holds a count).
+std::string GameInProgressDisagreement(const GameInProgress& game, const std::optional<RecalledGame>& newest,
+    std::int64_t pendingWin, std::int64_t gambled, std::optional<std::int64_t> gamesCounted);
+
 // The games counter as the machine's record holds it (0 when missing or unreadable).
 std::int64_t ReadRecordedGamesCount(const SettingsEdit& edit);
 

@@ -81,9 +81,7 @@ RecalledGameText DescribeRecalledGame(const RecalledGame& game)
     }
 
     // The record holds the figures as they were paid; the reels it holds must pay the same.
-    const SpinScore score = ScoreStops(game.stopStops, game.rowOrder);
-    const bool agrees = score.lineWins == game.lineWins && score.scatterPay == game.scatterPay
-        && SpinCredits(score, game.linesPlayed, game.betPerLine) == game.win;
+    const bool agrees = WinDisagreements(game).empty();
     if (game.recovered)
         text.note = "Completed after a restart";
     if (!agrees)

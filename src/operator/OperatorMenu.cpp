@@ -1,6 +1,8 @@
 #include "operator/OperatorMenu.h"
 
 #include "game/PersistentSettings.h"
+#include "game/RealisedReturn.h"
+#include "operator/ExactReturnTable.h"
 #include "operator/LastGamesWindow.h"
 #include "platform/CommandButton.h"
 #include "platform/Font.h"
@@ -11,6 +13,7 @@
 #include "platform/Stderr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace velmora {
@@ -63,6 +66,9 @@ struct OperatorMenu::Controls {
         , soundFrame(&window, "Sound")
         , soundOnOption(&soundFrame, "On")
         , soundOffOption(&soundFrame, "Off")
+        , returnFrame(&window, "Return of the base game")
+        , realisedReturnLabel(&returnFrame)
+        , returnLimitsLabel(&returnFrame)
         , shortfallLabel(&window)
         , exitButton(&window, "Exit")
         , lastGamesButton(&window, "Last Games")
@@ -83,6 +89,9 @@ struct OperatorMenu::Controls {
     velmora::Frame soundFrame;
     OptionButton soundOnOption;
     OptionButton soundOffOption;
+    velmora::Frame returnFrame;
+    Label realisedReturnLabel;
+    Label returnLimitsLabel;
     Label shortfallLabel;
     CommandButton exitButton;
     CommandButton lastGamesButton;
@@ -105,7 +114,10 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
     SetSize(kClientWidth, kClientHeight);
     SetSize(kClientWidth + (Width() - ClientWidth()), kClientHeight + (Height() - ClientHeight()));
-    Move((kGameAreaWidth - Width()) / 2, (kGameAreaHeight - Height()) / 2);
+    // Centred as it was before the return of the base game was shown at its foot, so that every
+    // other control stands where it always stood (the question of Take Out Credits opens with its
+    // Yes under the button, which a double click must not answer).
+    Move((kGameAreaWidth - Width()) / 2, (kGameAreaHeight - Height() + kReturnRowsHeight) / 2);
 
     Controls& c = *m_controls;
     c.gameTypeFrame.Move(7, 8, 238, 35);
@@ -127,12 +139,17 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.soundFrame.Move(6, 158, 240, 35);
     c.soundOnOption.Move(27, 15, 54, 15);
     c.soundOffOption.Move(126, 15, 54, 15);
-    c.shortfallLabel.Move(6, 197, 240, 16);
+    c.returnFrame.Move(6, 196, 240, 54);
+    for (Label* line : { &c.realisedReturnLabel, &c.returnLimitsLabel })
+        line->SetFitting(TextFitting::ShrinkToFit);
+    c.realisedReturnLabel.Move(9, 16, 222, 16);
+    c.returnLimitsLabel.Move(9, 33, 222, 16);
+    c.shortfallLabel.Move(6, 253, 240, 16);
     c.shortfallLabel.SetAlignment(Alignment::Center);
     c.shortfallLabel.SetForeColor(Rgb(160, 0, 0));
     c.shortfallLabel.SetVisible(false);
-    c.exitButton.Move(115, 218, 106, 25);
-    c.lastGamesButton.Move(9, 218, 100, 25);
+    c.exitButton.Move(115, 274, 106, 25);
+    c.lastGamesButton.Move(9, 274, 100, 25);
 
     c.amountUpButton.SetPicture(LoadArrow(assetFolder, "arrow_up.png", Pointing::Up));
     c.amountDownButton.SetPicture(LoadArrow(assetFolder, "arrow_down.png", Pointing::Down));
@@ -188,11 +205,42 @@ velmora::Frame& OperatorMenu::SoundFrame() { return m_controls->soundFrame; }
 OptionButton& OperatorMenu::SoundOnOption() { return m_controls->soundOnOption; }
 OptionButton& OperatorMenu::SoundOffOption() { return m_controls->soundOffOption; }
 Label& OperatorMenu::ShortfallLabel() { return m_controls->shortfallLabel; }
+velmora::Frame& OperatorMenu::ReturnFrame() { return m_controls->returnFrame; }
+Label& OperatorMenu::RealisedReturnLabel() { return m_controls->realisedReturnLabel; }
+Label& OperatorMenu::ReturnLimitsLabel() { return m_controls->returnLimitsLabel; }
+
+namespace {
+
+std::string PercentText(double share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%", 100.0 * share);
+    return text;
+}
+
+} // namespace
+
+void OperatorMenu::ShowReturn()
+{
+    const ReturnFigure figure = RealisedReturnsOf(m_machine.ReturnTotals(), kGameExactReturn).baseGame;
+    Controls& c = *m_controls;
+    const std::string exact = "exact " + PercentText(kGameExactReturn.rtp);
+    if (!figure.measured) {
+        c.realisedReturnLabel.SetCaption("Realised: no games yet; " + exact);
+        c.returnLimitsLabel.SetCaption("");
+        return;
+    }
+    c.realisedReturnLabel.SetCaption("Realised " + PercentText(figure.realised) + "; " + exact);
+    const auto games = std::int64_t(figure.count);
+    c.returnLimitsLabel.SetCaption("95 % limits " + PercentText(figure.low) + " .. " + PercentText(figure.high) + ", "
+        + std::to_string(games) + (games == 1 ? " game" : " games"));
+}
 
 void OperatorMenu::Open(MenuReason reason)
 {
     ShowSound();
     UpdateShortfall(reason);
+    ShowReturn();
     Show();
 }
 

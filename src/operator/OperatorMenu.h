@@ -40,7 +40,9 @@ public:
     // The client area that holds every control (down to the "Exit" button), in pixels; the
     // window adds its title bar and frame around it.
     static constexpr int kClientWidth = 252;
-    static constexpr int kClientHeight = 250;
+    static constexpr int kClientHeight = 306;
+    // The height the return of the base game adds at the foot of the menu.
+    static constexpr int kReturnRowsHeight = 56;
     // The up arrow stops at this amount: the box shows it whole, and a million presses of the
     // arrow are never needed to put credits on.
     static constexpr std::int64_t kLargestAmount = 1'000'000'000;
@@ -73,6 +75,13 @@ public:
     OptionButton& SoundOnOption();
     OptionButton& SoundOffOption();
     Label& ShortfallLabel();
+    // The base game's realised return and its 95 % limits, beside the exact return of the tables.
+    velmora::Frame& ReturnFrame();
+    Label& RealisedReturnLabel();
+    Label& ReturnLimitsLabel();
+    // Reads the meters again and shows the return they make (the game window calls it when the
+    // figures change while the menu is open).
+    void ShowReturn();
 
     // Shows the menu. Opened for a stake short it says in one line that the chosen stake is more
     // than the credits (and the pending win), until credits added cover it.

@@ -693,6 +693,31 @@ void SettingsEdit::Remove(const std::string& section, const std::string& key)
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
 
+SettingsInspection SettingsStore::Inspect(
+    const std::string& application, const std::function<void(const SettingsEdit&)>& look) const
+{
+    SettingsInspection inspection;
+    const StoredFile stored = OpenStored(AT_FDCWD, FileFor(application).c_str());
+    inspection.exists = stored.exists;
+    if (!stored.exists)
+        return inspection;
+    if (!stored.problem.empty()) {
+        inspection.problem = stored.problem;
+        return inspection;
+    }
+    if (stored.tooLarge) {
+        inspection.problem = TooLarge(stored.size);
+        return inspection;
+    }
+    SettingsEdit::File file { Parse(stored.bytes), {}, false, {} };
+    for (const IniLine& line : file.ini.lines) {
+        if (line.kind == LineKind::Damaged)
+            inspection.unreadableLines.push_back(line.text);
+    }
+    look(SettingsEdit(file));
+    return inspection;
+}
+
 bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,
     const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change)
 {

@@ -78,6 +78,15 @@ private:
     File& m_file;
 };
 
+// What reading an application's file found, for a reader that must not change it.
+struct SettingsInspection {
+    bool exists = false;
+    // Why the file cannot be read at all (it is not a regular file, is larger than kMaxFileBytes,
+    // or the system refused it); empty when it was read.
+    std::string problem;
+    std::vector<std::string> unreadableLines; // lines that are neither a section, a key nor blank
+};
+
 class SettingsStore {
 public:
     // The folder of the store; created on the first write.
@@ -118,6 +127,13 @@ public:
     // write makes it; one made by anybody else first is "made by another program"). Read is
     // not guarded.
     void Guard(const std::string& application);
+
+    // Reads the application's file once and hands it to `look` as a transaction would see it,
+    // writing nothing: no folder or file is made, nothing is set aside, and no lock is taken (a
+    // file is only ever replaced whole, so one read sees one version of it). `look` is called
+    // only when the file exists and could be read.
+    SettingsInspection Inspect(
+        const std::string& application, const std::function<void(const SettingsEdit&)>& look) const;
 
     std::filesystem::path FileFor(const std::string& application) const;
     const std::filesystem::path& Folder() const { return m_folder; }

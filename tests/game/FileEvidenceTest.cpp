@@ -47,7 +47,9 @@ std::string Replaced(std::string text, const std::string& key, const std::string
 {
     const std::string line = LineOf(text, key);
     EXPECT_FALSE(line.empty()) << key;
-    return text.replace(text.find(line), line.size(), key + "=" + value);
+    // The line where it starts a line: "Gambled=0" also ends "CredGambled=0".
+    const std::size_t at = text.starts_with(line) ? 0 : text.find("\n" + line) + 1;
+    return text.replace(at, line.size(), key + "=" + value);
 }
 
 std::uint64_t WinningSeed()

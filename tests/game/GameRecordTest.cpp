@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velmora {
@@ -100,6 +101,41 @@ TEST(GameRecordText, ARecalledGameIsWrittenAndReadAsTheGameKeepsIt)
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, c.game);
     }
+}
+
+TEST(GameRecordText, AJournalEntryHoldsOnlyThePlayedLinesAndOlderEntriesStillRead)
+{
+    // Reels whose window pays on a line above the third: played on 3 lines, that line won nothing.
+    GameInProgress game = InProgress(1, false, false, 3, 1, 3, { 1, 1, 1, 1, 1 }, 1, 1);
+    SpinScore score;
+    bool found = false;
+    for (int first = 1; first <= kStopsPerReel && !found; ++first) {
+        for (int second = 1; second <= kStopsPerReel && !found; ++second) {
+            game.startStops = { first, second, 1, 1, 1 };
+            score = ScoreWindow(WindowFromStops(game.StopStops(), game.rowOrder));
+            found = std::any_of(score.lineWins.begin() + 3, score.lineWins.end(), [](int win) { return win > 0; });
+        }
+    }
+    ASSERT_TRUE(found);
+    const RecalledGame recalled = RecallOf(game, GameEnding::Played);
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        EXPECT_EQ(recalled.lineWins[line], line < 3 ? score.lineWins[line] : 0) << "line " << line + 1;
+    const std::string text = FormatRecalledGame(recalled);
+    const std::string played = "linewins=" + std::to_string(score.lineWins[0]) + "," + std::to_string(score.lineWins[1])
+        + "," + std::to_string(score.lineWins[2]) + " ";
+    EXPECT_NE(text.find(played), std::string::npos) << text;
+    ASSERT_EQ(ParseRecalledGame(text), recalled);
+
+    // An entry written before, with all nine lines' wins: the unplayed ones are not read, and
+    // the entry is written back with the played lines only.
+    const std::string head = "time=1 type=credits free=0 lines=3 bet=1 stake=3 stops=7,11,5,18,25 order=3 ";
+    const std::string tail = " scatter=0 win=0 cards=- result=- recovered=0";
+    const auto older = ParseRecalledGame(head + "linewins=0,0,0,0,0,0,0,2,0" + tail);
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->lineWins, (std::array<int, kLineCount> {}));
+    EXPECT_EQ(FormatRecalledGame(*older), head + "linewins=0,0,0" + tail);
+    for (const char* wins : { "0,0", "0,0,0,0", "0,0,0,0,0,0,0,0,0,0" })
+        EXPECT_FALSE(ParseRecalledGame(head + "linewins=" + wins + tail).has_value()) << wins;
 }
 
 TEST(GameRecordText, TheWordsMayComeInAnyOrderAndWithExtraBlanks)

@@ -8,6 +8,7 @@
 
 #include "AccountedMachine.h"
 #include "game/MachineRecord.h"
+#include "game/PersistentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +203,16 @@ TEST_P(MachineGambleResult, ComesBackAsThePendingWinAndIsRecordedAtTheNextStart)
     const std::int64_t win = Win();
     const std::int64_t returnedTotal = m.S().returnedTotal;
     const MeterReading meters = m.Meters();
+    const std::int64_t gambledBefore = m.rig.Meter(CreditMeters::kCredGambled);
+    const std::int64_t returnedBefore = m.rig.Meter(CreditMeters::kCredGambleReturned);
+    // The double-up's meters hold the credits of the Credits type only, as the other meters do.
+    const std::int64_t metered = c.type == GameType::Percent ? 0 : 1;
 
     ASSERT_EQ(m.Gamble(), win);
+    // The gambled win is metered in the same write that records it as gambled.
+    EXPECT_EQ(m.rig.Meter(CreditMeters::kCredGambled), gambledBefore + metered * win);
+    EXPECT_EQ(m.rig.store.Read(kMeterApplication, kMachineSection, kGambledKey, ""), std::to_string(metered * win));
+    EXPECT_EQ(m.rig.Meter(CreditMeters::kCredGambleReturned), returnedBefore);
     EXPECT_TRUE(m.M().WinBeingGambled());
     EXPECT_FALSE(m.M().CreditsSettled());
     EXPECT_EQ(m.S().phase, GamePhase::Gambling);
@@ -223,6 +232,9 @@ TEST_P(MachineGambleResult, ComesBackAsThePendingWinAndIsRecordedAtTheNextStart)
     const std::int64_t back = win * c.timesTheWin;
     ASSERT_EQ(m.Gambled(), back) << "the account settles the cards so";
     EXPECT_EQ(m.EndGamble(), back);
+    EXPECT_EQ(m.rig.Meter(CreditMeters::kCredGambleReturned), returnedBefore + metered * back);
+    EXPECT_EQ(m.rig.store.Read(kMeterApplication, kMachineSection, kPendingWinKey, ""), std::to_string(metered * back))
+        << "the amount returned is metered in the write that makes it the pending win";
     EXPECT_FALSE(m.M().WinBeingGambled());
     EXPECT_EQ(m.S().pendingWin, c.type == GameType::Percent ? win : back)
         << "in the Percent type the win figure keeps the amount gambled";

@@ -330,6 +330,9 @@ TEST(Recovery, AGambleOpenAtTheEndIsSettledByItsLastCardInTheJournalAndSaid)
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].cards.size(), c.rightGuesses.size());
         EXPECT_EQ(games[0].gambleResult, amount);
+        // The gamble ends here: its stake was metered as it opened, what it came to as it ends.
+        EXPECT_EQ(rig.Meter(CreditMeters::kCredGambled), c.type == GameType::Percent ? 0 : win);
+        EXPECT_EQ(rig.Meter(CreditMeters::kCredGambleReturned), c.type == GameType::Percent ? 0 : amount);
 
         // Settled once: the next start finds nothing open.
         const Recovery again = record.Recover();

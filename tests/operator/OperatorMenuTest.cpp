@@ -1,5 +1,7 @@
 #include "operator/OperatorMenu.h"
 
+#include "game/CreditMeters.h"
+#include "operator/ExactReturnTable.h"
 #include "operator/OperatorTestSupport.h"
 #include "platform/CommandButton.h"
 #include "platform/EventLoop.h"
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,12 +41,14 @@ TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)
     EXPECT_EQ(menu.ClientWidth(), OperatorMenu::kClientWidth);
     EXPECT_EQ(menu.ClientHeight(), OperatorMenu::kClientHeight);
     EXPECT_EQ(menu.Left(), (800 - menu.Width()) / 2);
-    EXPECT_EQ(menu.Top(), (600 - menu.Height()) / 2);
+    EXPECT_EQ(menu.Top(), (600 - menu.Height() + OperatorMenu::kReturnRowsHeight) / 2)
+        << "centred as before the return rows were added at its foot";
 
     std::vector<Control*> controls { &menu.GameTypeFrame(), &menu.GameTypeOption(0), &menu.GameTypeOption(1),
         &menu.IncrementFrame(), &menu.IncrementOption(1), &menu.IncrementOption(2), &menu.CreditsFrame(),
         &menu.AddCreditsButton(), &menu.TakeOutButton(), &menu.AmountLabel(), &menu.AmountUpButton(),
-        &menu.AmountDownButton(), &menu.ExitButton(), &menu.LastGamesButton() };
+        &menu.AmountDownButton(), &menu.ExitButton(), &menu.LastGamesButton(), &menu.ReturnFrame(),
+        &menu.RealisedReturnLabel(), &menu.ReturnLimitsLabel() };
     const Rect client = menu.ClientRect();
     for (Control* control : controls) {
         const Rect r = control->ScreenRect();
@@ -53,6 +59,48 @@ TEST_F(MenuTest, OpensCentredWithEveryControlInsideTheClientArea)
     // The lowest control, the "Exit" button, is reachable with the mouse.
     ClickOnScreen(menu.ExitButton());
     EXPECT_FALSE(menu.Visible());
+}
+
+std::string Percent(double share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%", 100.0 * share);
+    return text;
+}
+
+TEST_F(MenuTest, ShowsTheRealisedReturnWithItsLimitsBesideTheExactOne)
+{
+    OperatorMenu& menu = *m_menu;
+    Machine& machine = m_client.machine;
+    menu.Open();
+    const std::string exact = "exact " + Percent(kGameExactReturn.rtp);
+    EXPECT_EQ(menu.RealisedReturnLabel().Caption(), "Realised: no games yet; " + exact);
+
+    // Games at 9 lines x 1, each win scored apart from the machine with the pure functions, the
+    // last one's win still pending (it counts as won).
+    machine.AddCredits(1000);
+    ASSERT_TRUE(machine.ChooseLines(9));
+    constexpr int kGames = 300; // enough for the lower limit to stand above 0
+    std::int64_t won = 0;
+    for (int game = 0; game < kGames; ++game) {
+        ASSERT_TRUE(machine.PlayAtBet(1));
+        ASSERT_TRUE(m_client.view.reelsSpinning);
+        std::array<int, kReelCount> stops {};
+        for (std::size_t reel = 0; reel < stops.size(); ++reel)
+            stops[reel] = WrapStop(m_client.view.startStops[reel] + kSymbolsToAnimate[reel]);
+        won += SpinCredits(ScoreWindow(WindowFromStops(stops, m_client.view.rowOrder)), 9, 1);
+        m_client.view.reelsSpinning = false;
+        machine.ReelsStopped();
+        machine.TimerDue(MachineTimer::EndOfGame);
+    }
+    ASSERT_EQ(Meter(CreditMeters::kCredPlayed), 9 * kGames);
+    menu.Open();
+    EXPECT_EQ(menu.RealisedReturnLabel().Caption(), "Realised " + Percent(double(won) / (9.0 * kGames)) + "; " + exact);
+    const double half = 1.96 * kGameExactReturn.sdPerStake / std::sqrt(double(kGames));
+    ASSERT_GT(kGameExactReturn.rtp - half, 0.0);
+    EXPECT_EQ(menu.ReturnLimitsLabel().Caption(),
+        "95 % limits " + Percent(kGameExactReturn.rtp - half) + " .. " + Percent(kGameExactReturn.rtp + half) + ", "
+            + std::to_string(kGames) + " games");
 }
 
 TEST_F(MenuTest, StartsWithCreditsAndAThousandSelected)

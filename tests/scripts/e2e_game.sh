@@ -137,9 +137,9 @@ echo "ok: V switched the sound off and it is kept"
 
 # The menu's face shows left of its Exit button, over the reels otherwise.
 key m
-wait_for 30 pixel_is 324 414 "$face" || fail "M did not open the menu (pixel $(pixel 324 414))"
+wait_for 30 pixel_is 324 470 "$face" || fail "M did not open the menu (pixel $(pixel 324 470))"
 key Escape
-wait_for 30 pixel_is_not 324 414 "$face" || fail "Escape did not close the menu"
+wait_for 30 pixel_is_not 324 470 "$face" || fail "Escape did not close the menu"
 echo "ok: M opened the menu and Escape closed it"
 
 # The score card's exit button shows where the game area is plain otherwise.

@@ -477,7 +477,7 @@ menu_run() {
             ;;
         esac
         sleep 0.$((RANDOM % 10))
-        click 442 414 # Exit
+        click 442 470 # Exit
     done
 }
 

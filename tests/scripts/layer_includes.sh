@@ -13,7 +13,8 @@
 #    come from <build dir>/layer-links.txt, which CMake writes from the targets as it holds them.
 # 3. Every folder of src/ is a layer, and each test program links the one layer it tests; its
 #    files include only that layer and the layers below it (a header of tests/support counts
-#    as what it includes).
+#    as what it includes). A header the build writes (no file of the source tree) is data, not a
+#    layer's code, and is not counted.
 # Usage: layer_includes.sh <source dir> <build dir>
 set -euo pipefail
 
@@ -33,7 +34,10 @@ declare -A MAY_INCLUDE=(
     [app]="doubleup operator game reelview platform paytable assets"
     [velmora]="app doubleup operator game reelview sdlhost platform paytable assets"
     [mathtool]="paytable platform"
-    [velmora-math]="mathtool paytable platform"
+    # The audit holds a machine's records (the game's) against the analysis of its tables.
+    [audit]="mathtool game platform paytable assets"
+    [velmora-math]="mathtool audit paytable platform"
+    [velmora-exact-return]="audit mathtool game platform paytable"
 )
 
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
@@ -148,6 +152,13 @@ check_tree() {
 
     # The includes of each target, by layer, with the first place that includes each.
     local -A included_by=() first_place=()
+    # Every "folder/File" of the source tree: an include naming none is a header the build
+    # writes (no layer's code) and is not a layer include.
+    local -A in_tree=()
+    local tree_file
+    while IFS= read -r -d '' tree_file; do
+        in_tree[$(basename "$(dirname "$tree_file")")/$(basename "$tree_file")]=1
+    done < <(cd "$root" && find src tests tools -type f -print0 2>/dev/null)
     local file owner number header to
     for file in "${!owner_of_file[@]}"; do
         owner=${owner_of_file[$file]}
@@ -164,11 +175,31 @@ check_tree() {
                 fi
                 to=support
                 ;;
-            */*) to=${header%%/*} ;;
+            */*)
+                [[ -v in_tree[$header] ]] || continue
+                to=${header%%/*}
+                ;;
             *)
-                # A bare name is a header beside the file: its own layer, or for a program the
-                # layer of its folder.
-                to=${layer_of_path[$(dirname "$file")]:-$owner}
+                # A bare name is found as the compiler finds it: beside the file (its own layer,
+                # or for a program the layer of its folder), else in the one layer folder (on the
+                # include path) that holds it.
+                local dir candidate
+                dir=$(dirname "$file")
+                to=""
+                if [[ -f $root/$dir/$header ]]; then
+                    to=${layer_of_path[$dir]:-$owner}
+                else
+                    for candidate in "${names[@]}"; do
+                        [[ ${path_of[$candidate]} != tests/* && -f $root/${path_of[$candidate]}/$header ]] \
+                            && to+=" $candidate"
+                    done
+                    to=${to# }
+                    if [[ -z $to || $to == *" "* ]]; then
+                        echo "$file:$number: $header is in no layer's folder, or in more than one"
+                        bad=1
+                        continue
+                    fi
+                fi
                 ;;
             esac
             [[ $to == "$owner" ]] && continue
@@ -254,19 +285,28 @@ sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
 mkdir -p "$sample"/src/{paytable,platform,game,app} "$sample"/tests/{game,support}
 printf '#pragma once\n' >"$sample/src/paytable/PayMath.h"
+printf '#pragma once\n' >"$sample/src/platform/Surface.h"
+printf '#pragma once\n' >"$sample/src/app/Window.h"
 printf '#include "platform/Surface.h"\n// #include "game/Machine.h" in a comment\n' >"$sample/src/platform/Surface.cpp"
 printf '#include "paytable/PayMath.h"\n#include "platform/Surface.h"\n#include <vector>\n' >"$sample/src/game/Machine.cpp"
 printf '#include "Machine.h"\n' >"$sample/src/game/Meters.cpp"
+printf '#pragma once\n' >"$sample/src/game/Machine.h"
 printf '#include "game/Machine.h"\n' >"$sample/src/app/Window.cpp"
 printf '#include "app/Window.h"\n#include "platform/Surface.h"\n' >"$sample/src/app/main.cpp"
 printf '#include "game/Machine.h"\n' >"$sample/tests/support/Rig.h"
-printf '#include "support/Rig.h"\n#include "paytable/PayMath.h"\n' >"$sample/tests/game/MachineTest.cpp"
+printf '#include "support/Rig.h"\n#include "paytable/PayMath.h"\n#include "app/Written.h"\n' \
+    >"$sample/tests/game/MachineTest.cpp"
+mkdir -p "$sample/tools/velmora-math/cli"
+printf '#include "paytable/PayMath.h"\n' >"$sample/tools/velmora-math/Calc.h"
+printf '#include "Calc.h"\n' >"$sample/tools/velmora-math/cli/Main.cpp"
 cat >"$sample/links.txt" <<'EOF'
 paytable src/paytable STATIC_LIBRARY links exports
 platform src/platform STATIC_LIBRARY links exports
 game src/game STATIC_LIBRARY links platform paytable exports
 app src/app STATIC_LIBRARY links game exports
 velmora src/app/main.cpp EXECUTABLE links app platform exports
+mathtool tools/velmora-math STATIC_LIBRARY links paytable exports
+velmora-math tools/velmora-math/cli/Main.cpp EXECUTABLE links mathtool exports
 test_game tests/game EXECUTABLE links game exports
 EOF
 if ! out=$(check_tree "$sample" "$sample/links.txt"); then
@@ -274,8 +314,9 @@ if ! out=$(check_tree "$sample" "$sample/links.txt"); then
     echo "$out" >&2
     exit 1
 fi
-# ...then with an include against the layers, a link no file needs, an include without its link,
-# a link passed on, a folder that is no layer and a test reaching above its layer.
+# ...then with an include against the layers, a link no file needs, an include without its link
+# (one by a bare name found in another layer's folder), a link passed on, a folder that is no
+# layer and a test reaching above its layer.
 printf '  #  include "game/Machine.h"\n' >>"$sample/src/platform/Surface.cpp"
 printf '#include "app/Window.h"\n' >"$sample/tests/support/Rig.h"
 mkdir -p "$sample/src/stray"
@@ -285,6 +326,8 @@ platform src/platform STATIC_LIBRARY links game exports
 game src/game STATIC_LIBRARY links platform exports paytable
 app src/app STATIC_LIBRARY links game paytable exports
 velmora src/app/main.cpp EXECUTABLE links app platform exports
+mathtool tools/velmora-math STATIC_LIBRARY links paytable exports
+velmora-math tools/velmora-math/cli/Main.cpp EXECUTABLE links paytable exports
 test_game tests/game EXECUTABLE links game exports
 EOF
 if out=$(check_tree "$sample" "$sample/links.txt"); then
@@ -297,6 +340,7 @@ for expected in \
     "game: includes paytable (src/game/Machine.cpp:1 (paytable/PayMath.h)) but does not link velmora_paytable" \
     "game: passes on paytable to whatever links it; a layer links PRIVATE" \
     "src/stray: a folder that is no layer of CMakeLists.txt (velmora_layer)" \
+    "velmora-math: includes mathtool (tools/velmora-math/cli/Main.cpp:1 (Calc.h)) but does not link velmora_mathtool" \
     "tests/game/MachineTest.cpp:1 (support/Rig.h): the tests of game include app, which is not below it"; do
     if ! grep -qF -- "$expected" <<<"$out"; then
         echo "layer_includes: the sample's fault was not named as expected ($expected):" >&2

@@ -37,6 +37,18 @@ std::string ParOptionsError(const std::vector<std::string>& given, const Command
 
 // ---- end of the PAR sheet's command ----
 
+// ---- The audit's command: `audit [FOLDER] [--json] [--threads T]` ----
+
+bool IsAuditCommand(const std::string& word) { return word == "audit"; }
+
+// The audit takes one word after it, the settings folder.
+bool TakesFolder(const CommandOptions& options)
+{
+    return options.command == Command::Audit && options.auditFolder.empty();
+}
+
+// ---- end of the audit's command ----
+
 } // namespace
 
 std::variant<CommandOptions, std::string> CommandLine::Parse(
@@ -67,6 +79,10 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
             return options;
         }
         if (argument.rfind("--", 0) != 0) {
+            if (commandSeen && TakesFolder(options) && !argument.empty()) {
+                options.auditFolder = argument;
+                continue;
+            }
             if (commandSeen)
                 return "unexpected argument '" + argument + "'";
             if (argument == "analyze" || argument == "analyse")
@@ -75,6 +91,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
                 options.command = Command::Simulate;
             else if (IsParCommand(argument))
                 options.command = Command::Par;
+            else if (IsAuditCommand(argument))
+                options.command = Command::Audit;
             else
                 return "unknown command '" + argument + "'";
             commandSeen = true;
@@ -158,6 +176,7 @@ Usage:
   velmora-math [analyze] [--json] [--svg FILE] [--threads T]
   velmora-math simulate [--games N] [--lines L] [--seed S] [--threads T] [--json]
   velmora-math par [--json | --tables] [--threads T]
+  velmora-math audit [FOLDER] [--json] [--threads T]
   velmora-math --help | --version
 
 Commands:
@@ -180,6 +199,14 @@ Commands:
             bet; the most one game can pay with five won suit gambles; the 95% limits of the
             realised return after 10^3 to 10^8 games, and how the double-up widens them; and the
             SHA-256 of the pay tables analysed, which velmora --version prints for the game's own.
+  audit     Audits a machine from its settings folder (FOLDER, by default the game's own:
+            $XDG_CONFIG_HOME/velmora, else ~/.config/velmora), reading it and writing nothing:
+            whether Credits = CredIn + CredWon - CredOut - CredPlayed holds, whether the pending
+            win and an open gamble agree with the journal, every journal game rescored from its
+            stops and row order (its recorded wins must be what the pay table pays), and the
+            realised return (won / staked) of the base game and of the double-up apart, each
+            against the exact return with its 95% limits for the games played and a z figure.
+            Ends with a verdict line. A damaged or hand-edited file is reported, never repaired.
 
 Options:
   --json        Write the report as JSON instead of tables.
@@ -197,7 +224,8 @@ Options:
 
 Options also take the form --option=value. Wins are counted in credits per credit bet per
 line; the stake is the number of lines played, so the figures hold for every bet per line.
-Exit status: 0 done, 1 a file could not be written, 2 bad options.
+Exit status: 0 done, 1 a file could not be written, 2 bad options. The audit: 0 when all is
+consistent, 1 when anything disagrees (each named), 2 when the folder cannot be read.
 )";
 }
 

@@ -12,6 +12,7 @@ enum class Command {
     Analyze,
     Simulate,
     Par,
+    Audit,
     Help,
     Version,
 };
@@ -25,6 +26,7 @@ struct CommandOptions {
     int lines = 9;
     std::uint64_t seed = 1;
     bool tablesText = false; // par --tables: the canonical text of the pay tables instead of the sheet
+    std::string auditFolder; // audit: the settings folder; empty for the game's own
 
     bool ChartToStdout() const { return svgPath == "-"; }
 };

@@ -11,6 +11,7 @@
 #include "ReportText.h"
 #include "Simulator.h"
 #include "WinChart.h"
+#include "audit/AuditCommand.h"
 
 #include <chrono>
 #include <cstdio>
@@ -144,6 +145,8 @@ int main(int argc, char** argv)
             return Analyze(options);
         case Command::Par:
             return Par(options);
+        case Command::Audit:
+            return RunAudit(options);
         }
     } catch (const std::exception& error) {
         std::cerr << "velmora-math: " << error.what() << "\n";
