@@ -7,9 +7,10 @@
 #include "AnalysisReport.h"
 #include "ExactAnalysis.h"
 #include "MathSummary.h"
+#include "Measuring.h"
 #include "Simulator.h"
 #include "paytable/PayMath.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,22 +31,11 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+using bench::LoadAverage;
+
 // CPU seconds used by the whole process, all threads: on a busy machine the wall clock also
 // counts time spent waiting for a core, this does not.
-double ProcessCpu()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five;
-    file >> one >> five;
-    return one.empty() ? "unknown" : one + " (1 min), " + five + " (5 min)";
-}
+double ProcessCpu() { return bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Wall and CPU time of one piece of work.
 struct Timing {
@@ -180,7 +170,7 @@ int main(int argc, char** argv)
 
     // The floor of a simulated game: its six random draws alone.
     {
-        Random random(1);
+        SeededRandom random(1);
         const std::uint64_t games = 40 * Simulator::kBlockGames;
         int sink = 0;
         const Timing time = Measure([&] {

@@ -19,7 +19,8 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
+#include "platform/SystemRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/ReelBox.h"
@@ -182,7 +183,8 @@ int main(int argc, char** argv)
     target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
     window.Show();
 
-    Random random = Random::FromEntropy();
+    SystemRandom outcomes;
+    SeededRandom cosmetic(outcomes.NextBits());
     HostCounter counter(h);
     bool stopped = false;
     Nanoseconds stopTime = 0;
@@ -191,7 +193,7 @@ int main(int argc, char** argv)
         stopped = true;
         stopTime = h.Now();
     };
-    SpinLoop spin(loop, target, random, counter, pictures, hooks);
+    SpinLoop spin(loop, target, cosmetic, counter, pictures, hooks);
     spin.InitReels();
     spin.Repaint();
 
@@ -260,8 +262,8 @@ int main(int argc, char** argv)
     for (int game = 1; game <= kSpins; ++game) {
         std::array<int, 5> starts {};
         for (int& start : starts)
-            start = random.Choose(25);
-        spin.SetRowOrder(random.Choose(6));
+            start = outcomes.Choose(25);
+        spin.SetRowOrder(outcomes.Choose(6));
         spin.GetWinLines().ClearWinLines();
         spin.SetUpSpin(starts, { 18, 26, 34, 42, 50 });
         ticks.clear();

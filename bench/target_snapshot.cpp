@@ -13,7 +13,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/ReelBox.h"
@@ -43,7 +43,7 @@ int DrawnLines(const SpinScore& score)
 // drawn line, and exactly two drawn lines.
 std::array<int, kReelCount> FindWinningStops()
 {
-    Random search(2026);
+    SeededRandom search(2026);
     for (int attempt = 0; attempt < 5'000'000; ++attempt) {
         std::array<int, kReelCount> stops {};
         for (int& stop : stops)
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     PictureBox target(&window, kReelBoxBackColour);
     target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
     const int rowOrder = kRowOrder;
-    Random random(4);
+    SeededRandom random(4);
     HostCounter counter(host);
     bool stopped = false;
     SpinLoop::Hooks hooks;

@@ -107,35 +107,37 @@ void GameWindow::MakeWagerRow(Control* parent, std::span<std::unique_ptr<Command
         button = std::make_unique<CommandButton>(parent, std::string {}, ButtonStyle::Graphical);
 }
 
-Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions)
+Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
+    Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder,
+    MachineOptions machineOptions)
 {
     auto pictures = GamePictures::Load(assetFolder);
     if (!pictures)
         return Error { pictures.ErrorMessage() };
-    return Create(loop, store, random, counter, assetFolder, std::move(pictures.Value()), machineOptions);
+    return Create(loop, store, outcomes, cosmetic, counter, assetFolder, std::move(pictures.Value()), machineOptions);
 }
 
-std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& random,
-    PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
+std::unique_ptr<GameWindow> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
+    Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
     MachineOptions machineOptions)
 {
     auto window = std::make_unique<GameWindow>(
-        ConstructKey {}, loop, store, random, counter, assetFolder, std::move(pictures), machineOptions);
+        ConstructKey {}, loop, store, outcomes, cosmetic, counter, assetFolder, std::move(pictures), machineOptions);
     window->Load();
     return window;
 }
 
-GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-    std::filesystem::path assetFolder, GamePictures pictures, MachineOptions machineOptions)
+GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
+    PerformanceCounter& counter, std::filesystem::path assetFolder, GamePictures pictures,
+    MachineOptions machineOptions)
     : Window(loop, "Velmora", WindowFrame::None)
     , m_loop(loop)
-    , m_random(random)
+    , m_cosmetic(cosmetic)
     , m_counter(counter)
     , m_assetFolder(std::move(assetFolder))
     , m_pictures(std::move(pictures))
     , m_store(store)
-    , m_machine(store, random, loop.GetHost(), *this, machineOptions)
+    , m_machine(store, outcomes, loop.GetHost(), *this, machineOptions)
     , m_sound(loop, store)
     , gameArea(this, kBackColor)
     , markerPictures(this, "These are the payline markers")
@@ -177,7 +179,7 @@ GameWindow::GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Rand
     SpinLoop::Hooks hooks;
     hooks.onReelsStopped = [this] { m_machine.ReelsStopped(); };
     hooks.keepSpinning = [this] { return m_running; };
-    m_spin = std::make_unique<SpinLoop>(m_loop, reelBox, m_random, m_counter, m_pictures.symbols, std::move(hooks));
+    m_spin = std::make_unique<SpinLoop>(m_loop, reelBox, m_cosmetic, m_counter, m_pictures.symbols, std::move(hooks));
 
     onUnload = [this] { HandleUnload(); };
     onKey = [this](Key key) { return OnKeyPressed(key); };
@@ -321,9 +323,7 @@ void GameWindow::ShowSoundState()
 
 void GameWindow::Load()
 {
-    // A second copy of the game never gets here: main ends it before the window exists. The
-    // random generator was seeded once by the caller, from the operating system's entropy in the
-    // game; never from the time of day, which would make games predictable.
+    // A second copy of the game never gets here: main ends it before the window exists.
     m_machine.SetGameType(GameType::Credits);
     m_spin->InitReels();
     LayOutGameArea();

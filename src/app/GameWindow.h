@@ -61,17 +61,21 @@ public:
     static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);
     static constexpr Pixel kPlayFreeGamesColor = Rgb(255, 128, 128);
 
-    // Loads the pictures, builds and lays out the window and shows it. `random` must already be
-    // seeded (from the OS entropy in the game, from a fixed seed in tests). The error names a
-    // picture that could not be loaded. The game takes the machine's default options.
-    static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& random,
-        PerformanceCounter& counter, const std::filesystem::path& assetFolder, MachineOptions machineOptions = {});
+    // Loads the pictures, builds and lays out the window and shows it. The machine draws every
+    // outcome from `outcomes` (the operating system's generator in the game, a seeded one in
+    // tests); the reels draw their blur from `cosmetic` alone, so the animation never shifts an
+    // outcome. The error names a picture that could not be loaded. The game takes the machine's
+    // default options.
+    static Result<std::unique_ptr<GameWindow>> Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
+        Random& cosmetic, PerformanceCounter& counter, const std::filesystem::path& assetFolder,
+        MachineOptions machineOptions = {});
     // The same with the pictures already loaded (start-up checks every asset first).
-    static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& random,
+    static std::unique_ptr<GameWindow> Create(EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
         PerformanceCounter& counter, const std::filesystem::path& assetFolder, GamePictures pictures,
         MachineOptions machineOptions = {});
-    GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& random, PerformanceCounter& counter,
-        std::filesystem::path assetFolder, GamePictures pictures, MachineOptions machineOptions);
+    GameWindow(ConstructKey, EventLoop& loop, SettingsStore& store, Random& outcomes, Random& cosmetic,
+        PerformanceCounter& counter, std::filesystem::path assetFolder, GamePictures pictures,
+        MachineOptions machineOptions);
     ~GameWindow() override;
 
     Machine& GetMachine() { return m_machine; }
@@ -170,7 +174,7 @@ private:
     }
 
     EventLoop& m_loop;
-    Random& m_random;
+    Random& m_cosmetic;
     PerformanceCounter& m_counter;
     std::filesystem::path m_assetFolder;
     GamePictures m_pictures;

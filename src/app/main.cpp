@@ -1,8 +1,8 @@
 // Start-up: the command line (velmora --help says what it takes), one copy of the game at a
 // time, every asset checked before anything is touched (a bad sound gets one line on stderr and
-// the game starts without it), the real host, the settings store, the random generator seeded
-// from the operating system's entropy, the main window, and the event loop until the last window
-// is unloaded.
+// the game starts without it), the real host, the settings store, the outcome generator (the
+// operating system's) and the reels' cosmetic one, the main window, and the event loop until the
+// last window is unloaded.
 //
 // With VELMORA_REPORT_STARTUP set, the time of the first frame and of the first frame with the
 // reels drawn is printed on stdout, for bench/startup_time.sh.
@@ -18,9 +18,10 @@
 #include "platform/InstanceLock.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/ProgramEnd.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "platform/Stderr.h"
+#include "platform/SystemRandom.h"
 #include "sdlhost/SdlHost.h"
 
 #include <chrono>
@@ -190,11 +191,15 @@ int RunGame(const GameOptions& options)
     Host& host = reportStartup ? static_cast<Host&>(reporter) : **sdlHost;
 
     EventLoop loop(host, assets / "fonts");
-    // Seeded once from the operating system's entropy; never from the clock.
-    Random random = Random::FromEntropy();
+    // Every outcome is read from the operating system's generator as it is drawn. The blur has a
+    // generator of its own, seeded from it once (never from the clock), so the animation takes
+    // no word the outcomes could have had. A generator that fails stops the game here or at the
+    // draw (RandomFailure reaches main's message), before anything of a game is recorded.
+    SystemRandom outcomes;
+    SeededRandom cosmetic(outcomes.NextBits());
     HostCounter counter(host);
 
-    auto window = GameWindow::Create(loop, store, random, counter, assets, std::move(pictures.Value()));
+    auto window = GameWindow::Create(loop, store, outcomes, cosmetic, counter, assets, std::move(pictures.Value()));
     reporter.Watch(*window);
     loop.Run();
     // The window as the player sized it, for the next run in a window.

@@ -1,6 +1,7 @@
 #include "game/Machine.h"
 
 #include "assets/AssetNames.h"
+#include "game/GameDraw.h"
 #include "game/MachineAudit.h"
 #include "game/PersistentSettings.h"
 #include "platform/Stderr.h"
@@ -26,9 +27,9 @@ MoneyStep MeterStep(std::int64_t in, std::int64_t out, std::int64_t played, std:
 constexpr std::int64_t kMachineCreditFloat = 5000;
 } // namespace
 
-Machine::Machine(SettingsStore& store, Random& random, WallClock& clock, MachineView& view, MachineOptions options)
+Machine::Machine(SettingsStore& store, Random& outcomes, WallClock& clock, MachineView& view, MachineOptions options)
     : m_store(store)
-    , m_random(random)
+    , m_outcomes(outcomes)
     , m_clock(clock)
     , m_view(view)
     , m_record(store)
@@ -105,11 +106,10 @@ void Machine::PlayGame()
     m_view.FreeGamesInfoChanged();
     m_view.ShowGameRunning(true);
 
-    for (int& start : m_startStops)
-        start = m_random.Choose(kStopsPerReel);
-    m_state.rowOrder = m_random.Choose(kRowOrderCount);
-    for (std::size_t reel = 0; reel < m_startStops.size(); ++reel)
-        m_stopStops[reel] = WrapStop(m_startStops[reel] + kSymbolsToAnimate[reel]);
+    const GameDraw draw = GameDraw::From(m_outcomes);
+    m_startStops = draw.startStops;
+    m_state.rowOrder = draw.rowOrder;
+    m_stopStops = draw.StopStops();
     m_freeGamesToGoInSpin = m_state.freeGamesToGo;
 
     // The stake, the banked win, the games counter and the game itself are recorded together
@@ -364,7 +364,7 @@ std::optional<CardOutcome> Machine::GambleOn(GambleChoice choice)
 {
     if (!WinBeingGambled() || !m_gamble || m_gamble->Over() || !choice.Valid() || m_saveFailed)
         return std::nullopt;
-    const GambleCard card { choice.onSuit, choice.value, DrawCardSuit(m_random) };
+    const GambleCard card { choice.onSuit, choice.value, DrawCardSuit(m_outcomes) };
     const Gamble before = *m_gamble;
     const bool won = m_gamble->Settle(card);
     m_newestGame.cards.push_back(card);

@@ -34,10 +34,10 @@ struct MachineOptions {
 
 class Machine {
 public:
-    // `random` must already be seeded (from the operating system's entropy in the game, from a
-    // fixed seed in tests). `clock` dates the games of the journal (the host in the game, a fixed
-    // clock in tests). The view is told nothing until the first action.
-    Machine(SettingsStore& store, Random& random, WallClock& clock, MachineView& view, MachineOptions options = {});
+    // Every stop, row order and card is drawn from `outcomes`: the operating system's generator in
+    // the game (SystemRandom), a seeded one in tests. `clock` dates the games of the journal (the
+    // host in the game, a fixed clock in tests). The view is told nothing until the first action.
+    Machine(SettingsStore& store, Random& outcomes, WallClock& clock, MachineView& view, MachineOptions options = {});
 
     const GameState& State() const { return m_state; }
     GamePhase Phase() const { return m_state.phase; }
@@ -156,7 +156,7 @@ private:
     void MoneyNotSaved();
 
     SettingsStore& m_store;
-    Random& m_random;
+    Random& m_outcomes;
     WallClock& m_clock;
     MachineView& m_view;
     MachineRecord m_record;

@@ -57,7 +57,7 @@ LastGamesWindow::LastGamesWindow(EventLoop& loop, Machine& machine, const Symbol
     , m_machine(machine)
     , m_symbols(symbols)
     , m_counter(loop.GetHost())
-    , m_spin(loop, reelBox, m_random, m_counter, m_symbols, SpinLoop::Hooks {})
+    , m_spin(loop, reelBox, m_cosmetic, m_counter, m_symbols, SpinLoop::Hooks {})
     , m_followTimer(*this, kFollowMilliseconds, [this] { Follow(); })
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.

@@ -18,7 +18,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/SpinLoop.h"
@@ -82,7 +82,7 @@ private:
 
     Machine& m_machine;
     const SymbolPictures& m_symbols;
-    Random m_random { 1 }; // the reels never draw with it: they are always placed before a repaint
+    SeededRandom m_cosmetic { 1 }; // the reels never draw with it: they are always placed before a repaint
     HostCounter m_counter;
     SpinLoop m_spin;
     Timer m_followTimer;

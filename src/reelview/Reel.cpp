@@ -17,11 +17,11 @@ constexpr int kStripsPerColumn = 12; // three rows of four quarter strips
 
 } // namespace
 
-void Reel::Attach(EventLoop& loop, PictureBox& target, Random& random)
+void Reel::Attach(EventLoop& loop, PictureBox& target, Random& cosmetic)
 {
     m_loop = &loop;
     m_target = &target;
-    m_random = &random;
+    m_cosmetic = &cosmetic;
 }
 
 void Reel::StartSymbol(int offset)
@@ -106,7 +106,7 @@ void Reel::Repaint()
         return;
     if (m_shownSymbol == 0 && m_shownQuarter == 0) {
         // Before the first spin: a random window, kept so that later repaints agree.
-        m_shownSymbol = m_random ? m_random->Choose(m_symbolCount) : 1;
+        m_shownSymbol = m_cosmetic ? m_cosmetic->Choose(m_symbolCount) : 1;
         m_shownQuarter = 1;
     }
     int s = m_shownSymbol;
@@ -130,8 +130,8 @@ void Reel::AdvanceQuarter(PictureBox& reelBox)
 {
     if (m_symbolCount == 0)
         return;
-    if (m_currentQuarter == 4 && m_random)
-        m_blurSymbol = m_random->Choose(m_symbolCount);
+    if (m_currentQuarter == 4 && m_cosmetic)
+        m_blurSymbol = m_cosmetic->Choose(m_symbolCount);
 
     Surface& canvas = reelBox.Canvas();
     // Scroll the column down one strip; the lowest strip falls off the bottom.

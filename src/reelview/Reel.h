@@ -21,9 +21,10 @@ public:
     static constexpr int kCapacity = 30;
 
     // A reel is created empty and then connected to the running game: the loop (stop sound), the
-    // reel box it repaints and the game's random generator.
+    // reel box it repaints and the cosmetic generator its blur and its first window are drawn from
+    // (never the one of the game's outcomes: where the reel stops is given to it).
     Reel() = default;
-    void Attach(EventLoop& loop, PictureBox& target, Random& random);
+    void Attach(EventLoop& loop, PictureBox& target, Random& cosmetic);
     // The row order of the game that spins the reel (0 until the first game, then 1..6).
     void SetRowOrder(int rowOrder) { m_rowOrder = rowOrder; }
 
@@ -87,7 +88,7 @@ private:
     EventLoop* m_loop = nullptr;
     PictureBox* m_target = nullptr;
     int m_rowOrder = 0;
-    Random* m_random = nullptr;
+    Random* m_cosmetic = nullptr;
 
     std::int32_t m_left = 0;
     std::int32_t m_top = 0;

@@ -9,11 +9,11 @@ namespace {
 constexpr int kTickMilliseconds = 10;
 } // namespace
 
-SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
+SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
     const SymbolPictures& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
-    , m_random(random)
+    , m_cosmetic(cosmetic)
     , m_pictures(symbolPictures)
     , m_hooks(std::move(hooks))
     , m_timer(
@@ -21,7 +21,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& random, Performa
     , m_winLines(m_target)
 {
     for (Reel& reel : m_reels)
-        reel.Attach(m_loop, m_target, m_random);
+        reel.Attach(m_loop, m_target, m_cosmetic);
     m_timer.Reset(kTickMilliseconds);
 }
 

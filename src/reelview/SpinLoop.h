@@ -27,7 +27,8 @@ public:
         std::function<bool()> keepSpinning;   // false once the program is ending
     };
 
-    SpinLoop(EventLoop& loop, PictureBox& target, Random& random, PerformanceCounter& counter,
+    // The reels draw their blur from `cosmetic`, never from the generator of the game's outcomes.
+    SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
         const SymbolPictures& symbolPictures, Hooks hooks);
 
     // The row order of the game the reels show (0 until the first game, then 1..6), handed on to
@@ -75,7 +76,7 @@ private:
     EventLoop& m_loop;
     PictureBox& m_target;
     int m_rowOrder = 0;
-    Random& m_random;
+    Random& m_cosmetic;
     const SymbolPictures& m_pictures;
     Hooks m_hooks;
     std::array<Reel, kReelCount> m_reels;

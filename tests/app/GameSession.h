@@ -7,6 +7,7 @@
 #include "game/MoneyAccount.h"
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
+#include "platform/SeededRandom.h"
 #include "support/MachineStateAccess.h"
 #include "support/TempFolder.h"
 
@@ -54,12 +55,13 @@ public:
         , store(folder.Path())
         , loop(host, kAssets / "fonts")
         , random(seed)
+        , cosmetic(~seed)
         , counter(host)
     {
         // Away from counter value 0, where a change of sign of the counter's low half would read
         // as an elapsed interval at once.
         host.AdvanceClock(1000 * kMs);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssets, machineOptions);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, kAssets, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -130,7 +132,8 @@ public:
     ScratchFolder folder;
     SettingsStore store;
     EventLoop loop;
-    Random random;
+    SeededRandom random;   // the outcomes
+    SeededRandom cosmetic; // the reels' blur
     HostCounter counter;
     std::unique_ptr<GameWindow> window;
 };

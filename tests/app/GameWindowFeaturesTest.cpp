@@ -9,6 +9,7 @@
 #include "doubleup/DoubleUpWindow.h"
 #include "operator/ScoreCardWindow.h"
 #include "platform/OptionButton.h"
+#include "platform/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -348,9 +349,9 @@ TEST(GameWindowAutoplay, NothingStartsWhileTheDoubleUpWindowIsOpen)
 // ---- The double-up --------------------------------------------------------------------------
 
 // The suit of the next card the machine will draw, from a copy of the game's generator.
-int NextSuit(const Random& random)
+int NextSuit(const SeededRandom& random)
 {
-    Random copy = random;
+    SeededRandom copy = random;
     return DrawCardSuit(copy);
 }
 

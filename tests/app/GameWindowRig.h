@@ -11,7 +11,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/OptionButton.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -79,8 +79,9 @@ private:
     std::vector<Entry> m_actions;
 };
 
-// The first game of a rig made with `seed`: the start-up repaint draws one stop per reel, then the
-// game draws the five start stops and the row order; each reel ends its spin at start + length.
+// The first game of a rig made with `seed`: the game draws the five start stops and the row order
+// (the reels' first window and blur come from the cosmetic generator); each reel ends its spin at
+// start + length.
 struct PredictedGame {
     std::array<int, kReelCount> currentSymbols {};
     int rowOrder = 0;
@@ -90,9 +91,7 @@ struct PredictedGame {
 
 inline PredictedGame PredictFirstGame(std::uint64_t seed)
 {
-    Random random(seed);
-    for (int reel = 0; reel < kReelCount; ++reel)
-        random.Next();
+    SeededRandom random(seed);
     PredictedGame game;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int start = random.Choose(kStopsPerReel);
@@ -120,6 +119,27 @@ inline std::uint64_t FindSeed(const std::function<bool(const PredictedGame&)>& w
     throw std::runtime_error("no seed gives the wanted first game");
 }
 
+// The reels' blur generator of a rig: a seeded stream that takes `extraWordsPerDraw` more words
+// for each draw, as an animation drawing more blur symbols would, and counts its draws.
+class CosmeticDraws final : public Random {
+public:
+    explicit CosmeticDraws(std::uint64_t seed) : m_stream(seed) { }
+    std::uint64_t NextBits() override
+    {
+        ++m_draws;
+        for (int extra = 0; extra < m_extraWordsPerDraw; ++extra)
+            m_stream.NextBits();
+        return m_stream.NextBits();
+    }
+    void SetExtraWordsPerDraw(int words) { m_extraWordsPerDraw = words; }
+    std::uint64_t Draws() const { return m_draws; }
+
+private:
+    SeededRandom m_stream;
+    int m_extraWordsPerDraw = 0;
+    std::uint64_t m_draws = 0;
+};
+
 struct GameWindowRig {
     // `beforeCreate` may script the host before the window is built (input during start-up).
     explicit GameWindowRig(std::uint64_t seed = 1, int screenWidth = 800, int screenHeight = 600,
@@ -128,12 +148,13 @@ struct GameWindowRig {
         , loop(host, kAssetFolder / "fonts")
         , store(folder.Path() / "config")
         , random(seed)
+        , cosmetic(~seed)
         , counter(host)
         , probe(loop)
     {
         if (beforeCreate)
             beforeCreate(host);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder, machineOptions);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, kAssetFolder, machineOptions);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -202,7 +223,8 @@ struct GameWindowRig {
     HeadlessHost host;
     EventLoop loop;
     SettingsStore store;
-    Random random;
+    SeededRandom random;    // the outcomes
+    CosmeticDraws cosmetic; // the reels' blur
     HostCounter counter;
     Probe probe;
     std::unique_ptr<GameWindow> window;
@@ -217,11 +239,12 @@ struct GameOnFolder {
         : loop(host, kAssetFolder / "fonts")
         , store(config)
         , random(seed)
+        , cosmetic(~seed)
         , counter(host)
     {
         if (beforeStart)
             beforeStart(host);
-        auto made = GameWindow::Create(loop, store, random, counter, kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         window = std::move(made.Value());
@@ -230,7 +253,8 @@ struct GameOnFolder {
     HeadlessHost host;
     EventLoop loop;
     SettingsStore store;
-    Random random;
+    SeededRandom random;   // the outcomes
+    SeededRandom cosmetic; // the reels' blur
     HostCounter counter;
     std::unique_ptr<GameWindow> window;
 };

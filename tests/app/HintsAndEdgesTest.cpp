@@ -9,6 +9,7 @@
 #include "operator/ScoreCardWindow.h"
 #include "platform/Frame.h"
 #include "platform/OptionButton.h"
+#include "platform/SeededRandom.h"
 #include "reelview/SymbolPictures.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(LostGamble, TheDoubleUpSaysSoWhileTheCardShowsAndThenCloses)
     EXPECT_FALSE(window->gambleLostCaption.Visible());
 
     // The next draw of the one generator is the card: bet on the other colour.
-    Random peek = rig.random;
+    SeededRandom peek = rig.random;
     const int suit = DrawCardSuit(peek);
     CommandButton& wrong = ColourOf(suit) == kRed ? window->blackButton : window->redButton;
     const Rect r = wrong.ScreenRect();
@@ -267,10 +268,11 @@ TEST(DamagedSettings, AFileSetAsideAtStartIsToldOverTheGameAndWhatCouldBeReadSta
         HeadlessHost host(800, 600);
         EventLoop loop(host, test::kAssetFolder / "fonts");
         SettingsStore store(config);
-        Random random(1);
+        SeededRandom random(1);
+        SeededRandom cosmetic(2);
         HostCounter counter(host);
         host.ScriptAnswer(MessageBoxResult::Ok);
-        auto made = GameWindow::Create(loop, store, random, counter, test::kAssetFolder);
+        auto made = GameWindow::Create(loop, store, random, cosmetic, counter, test::kAssetFolder);
         if (!made)
             throw std::runtime_error(made.ErrorMessage());
         std::vector<std::string> said;

@@ -4,6 +4,7 @@
 #include "assets/AssetNames.h"
 #include "doubleup/DoubleUpWindow.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ protected:
     // The suit of the next card, read from a copy of the generator.
     int NextSuit() const
     {
-        Random copy = random;
+        SeededRandom copy = random;
         return DrawCardSuit(copy);
     }
 
@@ -169,7 +170,7 @@ protected:
 
     HeadlessHost host;
     EventLoop loop { host, kAssets / "fonts" };
-    Random random;
+    SeededRandom random;
     FakeClient client { random };
     std::unique_ptr<DoubleUpWindow> window;
     Nanoseconds loaded = 0;
@@ -573,7 +574,7 @@ TEST(DoubleUpAssets, MissingPictureIsNamed)
 
     HeadlessHost host;
     EventLoop loop(host, folder / "fonts");
-    Random random(1);
+    SeededRandom random(1);
     FakeClient client(random);
     auto made = DoubleUpWindow::Create(loop, client, folder);
     std::filesystem::remove_all(folder);

@@ -11,6 +11,7 @@
 
 #include "game/Machine.h"
 #include "game/PersistentSettings.h"
+#include "platform/SeededRandom.h"
 #include "support/MachineRig.h"
 
 #include <chrono>
@@ -172,7 +173,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     std::uint64_t seed = 1469598103934665603ull;
     for (std::size_t i = 0; i < size; ++i)
         seed = (seed ^ data[i]) * 1099511628211ull;
-    Random random(seed);
+    SeededRandom random(seed);
     RecordingView view;
     FixedWallClock clock;
     std::int64_t leftOnTheMachine = 0;

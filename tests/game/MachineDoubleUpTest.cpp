@@ -9,6 +9,7 @@
 #include "AccountedMachine.h"
 #include "game/MachineRecord.h"
 #include "game/PersistentSettings.h"
+#include "platform/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -318,11 +319,11 @@ TEST_P(MachineGambleOver, DrawsNoFurtherCardAndEndsWithItsAmount)
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->gamble.Over(), card + 1 == c.guesses.size());
     }
-    const Random before = m.rig.random;
+    const SeededRandom before = m.rig.random;
     for (const GambleChoice choice : { GambleChoice::Colour(kRed), GambleChoice::Suit(kSpades) })
         EXPECT_FALSE(m.M().GambleOn(choice)) << "a card after the gamble is over";
-    Random after = m.rig.random;
-    EXPECT_EQ(after.NextBits(), Random(before).NextBits()) << "no card was drawn";
+    SeededRandom after = m.rig.random;
+    EXPECT_EQ(after.NextBits(), SeededRandom(before).NextBits()) << "no card was drawn";
     EXPECT_EQ(m.M().OpenGamble()->CardsSettled(), int(c.guesses.size()));
     EXPECT_EQ(m.Check(), "");
     EXPECT_EQ(m.EndGamble(), Win() * c.timesTheWin);
@@ -346,7 +347,7 @@ TEST_F(MachineDoubleUpOffer, EachCardIsOneDrawOfTheMachinesGeneratorRecordedBefo
     ASSERT_EQ(m.Gamble(), Win());
     for (int card = 1; card <= 3; ++card) {
         SCOPED_TRACE(card);
-        Random expected = m.rig.random;
+        SeededRandom expected = m.rig.random;
         const int suit = DrawCardSuit(expected);
         const std::optional<CardOutcome> outcome = m.Card({ CardChoice::Kind::Colour, ColourOf(suit) });
         ASSERT_TRUE(outcome);
@@ -371,14 +372,14 @@ TEST_F(MachineDoubleUpOffer, AChoiceThatIsNeitherAColourNorASuitDrawsNoCard)
     m.AddCredits(100);
     PlayWinningGame();
     ASSERT_EQ(m.Gamble(), Win());
-    const Random before = m.rig.random;
+    const SeededRandom before = m.rig.random;
     for (const GambleChoice choice : { GambleChoice { false, 2 }, GambleChoice { false, -1 }, GambleChoice { true, 4 },
              GambleChoice { true, -1 } }) {
         SCOPED_TRACE(std::to_string(choice.onSuit) + " " + std::to_string(choice.value));
         EXPECT_FALSE(m.M().GambleOn(choice));
     }
-    Random after = m.rig.random;
-    EXPECT_EQ(after.NextBits(), Random(before).NextBits());
+    SeededRandom after = m.rig.random;
+    EXPECT_EQ(after.NextBits(), SeededRandom(before).NextBits());
     EXPECT_EQ(m.M().OpenGamble()->CardsSettled(), 0);
     EXPECT_EQ(m.EndGamble(), Win());
 }

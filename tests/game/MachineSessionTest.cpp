@@ -5,6 +5,7 @@
 // settles every card itself; credits never go negative and the Percent type moves no meter.
 
 #include "AccountedMachine.h"
+#include "platform/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +99,9 @@ private:
         return what + ", back with " + std::to_string(m.S().pendingWin);
     }
 
-    int Pick(int n) { return int(m_choices.Next() * n); }
+    int Pick(int n) { return m_choices.Choose(n) - 1; }
 
-    Random m_choices;
+    SeededRandom m_choices;
 };
 
 class MachineSession : public ::testing::TestWithParam<std::uint64_t> { };

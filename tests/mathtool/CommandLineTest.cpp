@@ -114,8 +114,8 @@ TEST(CommandLine, BadOptionsAreOneLineErrors)
 TEST(CommandLine, HelpNamesEveryOption)
 {
     const std::string help = CommandLine::Help();
-    for (const char* word : { "analyze", "simulate", "--json", "--svg", "--threads", "--games", "--lines", "--seed",
-             "--help", "--version" })
+    for (const char* word : { "analyze", "simulate", "rng raw COUNT", "rng outcomes GAMES", "--json", "--svg",
+             "--threads", "--games", "--lines", "--seed", "--help", "--version" })
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -219,6 +219,40 @@ TEST_F(Tool, ASingleGameGetsAnIntervalOfItsTrueWidth)
     ASSERT_NE(line, std::string::npos) << run.out;
     const std::string interval = run.out.substr(line, run.out.find('\n', line) - line);
     EXPECT_EQ(interval.find("0.0000% .. 0.0000%"), std::string::npos) << interval;
+}
+
+// The tool's rng writes the outcome generator's words and games to stdout, fresh on every run.
+TEST_F(Tool, WritesTheOutcomeGeneratorsWordsAndGames)
+{
+    const ToolRun raw = Run("rng raw 1000");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    EXPECT_TRUE(raw.err.empty()) << raw.err;
+    EXPECT_EQ(raw.out.size(), 8000u);
+    EXPECT_NE(Run("rng raw 1000").out, raw.out) << "two runs wrote the same words";
+
+    const ToolRun games = Run("rng outcomes 200");
+    ASSERT_EQ(games.status, 0) << games.err;
+    std::istringstream lines(games.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind("#", 0), 0u) << line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int stop = 0;
+        for (int reel = 0; reel < 5; ++reel) {
+            ASSERT_TRUE(fields >> stop) << line;
+            EXPECT_TRUE(stop >= 1 && stop <= 25) << line;
+        }
+        int order = 0;
+        int suit = -1;
+        ASSERT_TRUE(fields >> order >> suit) << line;
+        EXPECT_TRUE(order >= 1 && order <= 6) << line;
+        EXPECT_TRUE(suit >= 0 && suit <= 3) << line;
+        ++count;
+    }
+    EXPECT_EQ(count, 200);
+    ExpectOneLineError(Run("rng raw 0"), 2, "rng raw 0");
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "TextTable.h"
 #include "TinyGame.h"
 #include "paytable/PayMath.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ TEST(Simulator, DrawsAsTheGameDoes)
     // Five start stops, reel 1 first, then the row order; each reel runs on by the game's
     // kSymbolsToAnimate.
     const Simulator simulator(GameModel::Velmora());
-    Random forSimulator(2024);
-    Random byHand(2024);
+    SeededRandom forSimulator(2024);
+    SeededRandom byHand(2024);
     for (int game = 0; game < 1000; ++game) {
         const Simulator::Draw draw = simulator.DrawGame(forSimulator);
         for (int reel = 0; reel < kReelCount; ++reel) {
@@ -36,7 +36,7 @@ TEST(Simulator, DrawsAsTheGameDoes)
 TEST(Simulator, ScoresEveryDrawAsScoreWindowDoes)
 {
     const Simulator simulator(GameModel::Velmora());
-    Random random(99);
+    SeededRandom random(99);
     for (int game = 0; game < 200'000; ++game) {
         const Simulator::Draw draw = simulator.DrawGame(random);
         const SpinScore score = ScoreWindow(WindowFromStops(draw.stops, draw.order));

@@ -8,6 +8,7 @@
 #include "operator/OperatorTestSupport.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SeededRandom.h"
 #include "reelview/ReelBox.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ RecalledGame RecordedGame(std::int64_t time, std::array<int, kReelCount> startSt
 // The first game of a fixed sequence of draws whose window satisfies `want`.
 RecalledGame FindRecordedGame(const std::function<bool(const RecalledGame&)>& want, int lines, int bet)
 {
-    Random random(7);
+    SeededRandom random(7);
     for (int tries = 0; tries < 1'000'000; ++tries) {
         std::array<int, kReelCount> starts {};
         for (int& start : starts)

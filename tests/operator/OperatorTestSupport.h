@@ -10,6 +10,7 @@
 #include "operator/OperatorMenu.h"
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
+#include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "reelview/SymbolPictures.h"
 #include "support/MachineRig.h"
@@ -43,7 +44,7 @@ struct MenuMachine {
     }
 
     RecordingView view;
-    Random random { 1 };
+    SeededRandom random { 1 };
     FixedWallClock clock;
     Machine machine;
     GameState& state;

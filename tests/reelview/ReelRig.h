@@ -10,7 +10,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/SpinLoop.h"
@@ -33,7 +33,7 @@ inline constexpr int kTargetHeight = 384;
 inline std::array<int, kReelCount> FindStops(
     int rowOrder, const std::function<bool(const WindowCells&, const SpinScore&)>& want, std::uint64_t seed = 11)
 {
-    Random search(seed);
+    SeededRandom search(seed);
     for (int attempt = 0; attempt < 2'000'000; ++attempt) {
         std::array<int, kReelCount> stops {};
         for (int& stop : stops)
@@ -148,7 +148,7 @@ struct ReelRig {
     PictureBox target;
     int rowOrder = 0;    // the row order the reels were last given
     bool running = true; // false: the spin loop does not run
-    Random random;
+    SeededRandom random;
     HostCounter counter;
     std::array<Picture, 13> pictures;
     std::unique_ptr<SpinLoop> spin;

@@ -33,7 +33,9 @@ declare -A MAY_INCLUDE=(
     [operator]="game reelview platform paytable assets"
     [app]="doubleup operator game reelview platform paytable assets"
     [velmora]="app doubleup operator game reelview sdlhost platform paytable assets"
-    [mathtool]="paytable platform"
+    # The analysis uses the pure pay math and the toolkit's seeded generator; for `rng` the
+    # machine's outcome generator and draws.
+    [mathtool]="paytable platform game"
     # The audit holds a machine's records (the game's) against the analysis of its tables.
     [audit]="mathtool game platform paytable assets"
     [velmora-math]="mathtool audit paytable platform"

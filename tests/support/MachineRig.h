@@ -6,7 +6,7 @@
 #include "game/Machine.h"
 #include "game/MachineView.h"
 #include "game/PersistentSettings.h"
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 #include "platform/SettingsStore.h"
 #include "support/FixedWallClock.h"
 #include "support/MachineStateAccess.h"
@@ -91,9 +91,9 @@ struct DrawnGame {
 // painted).
 inline DrawnGame FirstGameOfSeed(std::uint64_t seed, int drawsBefore = 0)
 {
-    Random random(seed);
+    SeededRandom random(seed);
     for (int i = 0; i < drawsBefore; ++i)
-        random.Next();
+        random.NextBits();
     DrawnGame game;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int start = random.Choose(kStopsPerReel);
@@ -161,7 +161,7 @@ struct MachineRig {
     // The suit of the next card the machine will draw, read ahead from a copy of its generator.
     int NextCardSuit() const
     {
-        Random copy = random;
+        SeededRandom copy = random;
         return DrawCardSuit(copy);
     }
     // A guess on the colour that the next card makes right or wrong.
@@ -189,7 +189,7 @@ struct MachineRig {
 
     TempFolder folder;
     SettingsStore store;
-    Random random;
+    SeededRandom random;
     FixedWallClock clock;
     RecordingView view;
     Machine machine;
@@ -204,7 +204,7 @@ struct NextRun {
         machine.Resume();
     }
     RecordingView view;
-    Random random;
+    SeededRandom random;
     Machine machine;
 };
 

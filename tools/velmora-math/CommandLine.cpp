@@ -37,6 +37,33 @@ std::string ParOptionsError(const std::vector<std::string>& given, const Command
 
 // ---- end of the PAR sheet's command ----
 
+// ---- The outcome generator's output: `rng raw COUNT` | `rng outcomes GAMES` ----
+
+// The words after `rng`: what to write and how much. Empty when they are right, else the error.
+std::string ParseRngArguments(const std::vector<std::string>& words, CommandOptions& options)
+{
+    if (words.empty())
+        return "rng needs what to write: raw COUNT or outcomes GAMES";
+    if (words[0] == "raw")
+        options.rngOutput = RngOutputKind::Raw;
+    else if (words[0] == "outcomes")
+        options.rngOutput = RngOutputKind::Outcomes;
+    else
+        return "rng writes raw or outcomes, not '" + words[0] + "'";
+    const std::string what = options.rngOutput == RngOutputKind::Raw ? "words" : "games";
+    if (words.size() < 2)
+        return "rng " + words[0] + " needs the number of " + what;
+    if (words.size() > 2)
+        return "unexpected argument '" + words[2] + "'";
+    const auto count = ParseCount(words[1]);
+    if (!count || *count < 1)
+        return "rng " + words[0] + " needs a whole number of " + what + " of at least 1, not '" + words[1] + "'";
+    options.rngCount = *count;
+    return {};
+}
+
+// ---- end of the outcome generator's output ----
+
 // ---- The audit's command: `audit [FOLDER] [--json] [--threads T]` ----
 
 bool IsAuditCommand(const std::string& word) { return word == "audit"; }
@@ -57,7 +84,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
     CommandOptions options;
     options.threads = std::clamp(defaultThreads, 1, kMaxThreads);
     bool commandSeen = false;
-    std::vector<std::string> given; // options as written, to check that they suit the command
+    std::vector<std::string> rngWords; // the words after `rng`
+    std::vector<std::string> given;    // options as written, to check that they suit the command
 
     // A request for help is answered even beside options that are wrong.
     for (const auto& argument : arguments)
@@ -79,6 +107,10 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
             return options;
         }
         if (argument.rfind("--", 0) != 0) {
+            if (commandSeen && options.command == Command::Rng) {
+                rngWords.push_back(argument);
+                continue;
+            }
             if (commandSeen && TakesFolder(options) && !argument.empty()) {
                 options.auditFolder = argument;
                 continue;
@@ -91,6 +123,8 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
                 options.command = Command::Simulate;
             else if (IsParCommand(argument))
                 options.command = Command::Par;
+            else if (argument == "rng")
+                options.command = Command::Rng;
             else if (IsAuditCommand(argument))
                 options.command = Command::Audit;
             else
@@ -163,6 +197,12 @@ std::variant<CommandOptions, std::string> CommandLine::Parse(
     }
     if (auto error = ParOptionsError(given, options); !error.empty())
         return error;
+    if (options.command == Command::Rng) {
+        if (!given.empty())
+            return "option " + given.front() + " does not go with the rng command";
+        if (auto error = ParseRngArguments(rngWords, options); !error.empty())
+            return error;
+    }
     if (options.ChartToStdout() && options.json)
         return "--svg - writes the chart where the report would go, so --json cannot be given with it";
     return options;
@@ -176,6 +216,7 @@ Usage:
   velmora-math [analyze] [--json] [--svg FILE] [--threads T]
   velmora-math simulate [--games N] [--lines L] [--seed S] [--threads T] [--json]
   velmora-math par [--json | --tables] [--threads T]
+  velmora-math rng raw COUNT | rng outcomes GAMES
   velmora-math audit [FOLDER] [--json] [--threads T]
   velmora-math --help | --version
 
@@ -207,6 +248,13 @@ Commands:
             realised return (won / staked) of the base game and of the double-up apart, each
             against the exact return with its 95% limits for the games played and a z figure.
             Ends with a verdict line. A damaged or hand-edited file is reported, never repaired.
+  rng       Output of the game's outcome generator (the operating system's getrandom, through
+            the game's own drawing code), for a lab's statistical tests. `rng raw COUNT` writes
+            COUNT 64-bit words to standard output, each as 8 bytes little-endian (binary: pipe it
+            into a test battery or a file). `rng outcomes GAMES` writes one game a line as the
+            game draws it: the five start stops (1..25, reel 1 first), the row order (1..6) and
+            the suit of one double-up card (0 spades, 1 clubs, 2 hearts, 3 diamonds), after a
+            first line starting with #. Every run draws afresh: no seed repeats one.
 
 Options:
   --json        Write the report as JSON instead of tables.

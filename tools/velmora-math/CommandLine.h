@@ -12,9 +12,16 @@ enum class Command {
     Analyze,
     Simulate,
     Par,
+    Rng,
     Audit,
     Help,
     Version,
+};
+
+// What `rng` writes: the outcome generator's raw words, or each game's draws.
+enum class RngOutputKind {
+    Raw,
+    Outcomes,
 };
 
 struct CommandOptions {
@@ -26,7 +33,9 @@ struct CommandOptions {
     int lines = 9;
     std::uint64_t seed = 1;
     bool tablesText = false; // par --tables: the canonical text of the pay tables instead of the sheet
-    std::string auditFolder; // audit: the settings folder; empty for the game's own
+    RngOutputKind rngOutput = RngOutputKind::Raw;
+    std::uint64_t rngCount = 0; // rng: words (raw) or games (outcomes)
+    std::string auditFolder;    // audit: the settings folder; empty for the game's own
 
     bool ChartToStdout() const { return svgPath == "-"; }
 };

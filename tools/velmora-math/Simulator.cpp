@@ -1,6 +1,6 @@
 #include "Simulator.h"
 
-#include "platform/Random.h"
+#include "platform/SeededRandom.h"
 
 #include <algorithm>
 #include <thread>
@@ -65,7 +65,7 @@ LineTables::SpinTally Simulator::Score(const Draw& draw, int lines) const
 
 SimulationResult Simulator::PlayBlock(std::uint64_t block, std::uint64_t games, const SimulationOptions& options) const
 {
-    Random random(BlockSeed(options.seed, block));
+    SeededRandom random(BlockSeed(options.seed, block));
     SimulationResult result;
     result.games = games;
     result.lines = options.lines;

@@ -1,9 +1,11 @@
 #pragma once
-// Plays games with the game's own random draws: five start stops, reel 1 first, then the row
-// order, each drawn as Int(r x n) + 1 from velmora::Random. The reels stop their run of symbols
-// past the start stop, and the window is scored through the line tables.
+// Plays games with the game's own draws: five start stops, reel 1 first, then the row order,
+// each an exactly equiprobable choice (Random::Choose) from a seeded, reproducible generator. The
+// reels stop their run of symbols past the start stop, and the window is scored through the line
+// tables.
 //
-// Games are played in fixed blocks of kBlockGames, block b drawing from Random(BlockSeed(seed, b)),
+// Games are played in fixed blocks of kBlockGames, block b drawing from
+// SeededRandom(BlockSeed(seed, b)),
 // and the blocks' tallies are added in block order: the same seed gives the same figures with
 // any number of threads.
 

@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "ReportJson.h"
 #include "ReportText.h"
+#include "RngOutput.h"
 #include "Simulator.h"
 #include "WinChart.h"
 #include "audit/AuditCommand.h"
@@ -120,6 +121,17 @@ int Par(const CommandOptions& options)
     return 0;
 }
 
+// The game's outcome generator, as the game draws from it, for a lab's tests.
+int Rng(const CommandOptions& options)
+{
+    std::ios::sync_with_stdio(false);
+    if (!RngOutput::WriteFromOutcomeGenerator(options.rngOutput, options.rngCount, std::cout)) {
+        std::cerr << "velmora-math: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,6 +157,8 @@ int main(int argc, char** argv)
             return Analyze(options);
         case Command::Par:
             return Par(options);
+        case Command::Rng:
+            return Rng(options);
         case Command::Audit:
             return RunAudit(options);
         }
