@@ -5,6 +5,7 @@
 //  - how late the host wakes up for short and 10 ms deadlines.
 // Prints figures; asserts nothing.
 
+#include "assets/AssetNames.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/Timer.h"
@@ -51,8 +52,8 @@ void PrintLateness(const char* what, std::vector<double> lateUs)
 
 int main()
 {
-    const auto assets = FindAssetFolder();
-    auto created = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png");
+    const auto assets = FindAssetFolder(assets::kFolderProbe);
+    auto created = SdlHost::Create("Velmora", assets / "sounds", assets::SoundNames(), assets / "icon.png");
     if (!created) {
         std::fprintf(stderr, "poll_cpu: %s\n", created.ErrorMessage().c_str());
         return 1;

@@ -23,7 +23,9 @@
 #include "platform/SystemRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "reelview/ReelBox.h"
 #include "reelview/SpinLoop.h"
+#include "reelview/SymbolPictures.h"
 #include "sdlhost/SdlHost.h"
 
 #include <algorithm>
@@ -157,21 +159,18 @@ int main(int argc, char** argv)
     // --no-present: frames are composed but not handed to the display, which shows what the
     // game itself costs apart from the display driver.
     const bool noPresent = argc > 1 && std::string(argv[1]) == "--no-present";
-    const std::filesystem::path assets = FindAssetFolder();
-    auto host = SdlHost::Create("Velmora spin timing", assets / "sounds", assets / "icon.png");
+    const std::filesystem::path assets = FindAssetFolder(assets::kFolderProbe);
+    auto host = SdlHost::Create("Velmora spin timing", assets / "sounds", assets::SoundNames(), assets / "icon.png");
     if (!host) {
         std::fprintf(stderr, "spin_timing: %s\n", host.ErrorMessage().c_str());
         return 1;
     }
-    std::array<Picture, 13> pictures;
-    for (int id = 0; id < 13; ++id) {
-        auto loaded = Picture::Load(assets / assets::kSymbolPictures[std::size_t(id)].path);
-        if (!loaded) {
-            std::fprintf(stderr, "spin_timing: %s\n", loaded.ErrorMessage().c_str());
-            return 1;
-        }
-        pictures[std::size_t(id)] = loaded.Value();
+    auto loaded = LoadSymbolPictures(assets);
+    if (!loaded) {
+        std::fprintf(stderr, "spin_timing: %s\n", loaded.ErrorMessage().c_str());
+        return 1;
     }
+    const SymbolPictures& pictures = loaded.Value();
 
     MeteredHost h(**host);
     h.skipPresent = noPresent;
@@ -179,9 +178,9 @@ int main(int argc, char** argv)
     EventLoop loop(h, assets / "fonts");
     Window window(loop, "Velmora");
     window.Move(0, 0, h.ScreenWidth(), h.ScreenHeight());
-    window.SetBackColor(Rgb(64, 64, 64));
-    PictureBox target(&window, Rgb(64, 64, 64));
-    target.Move(36, 84, 728, 384);
+    window.SetBackColor(kReelBoxBackColour);
+    PictureBox target(&window, kReelBoxBackColour);
+    target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
     window.Show();
 
     SystemRandom outcomes;

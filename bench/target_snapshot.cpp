@@ -16,7 +16,9 @@
 #include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "reelview/ReelBox.h"
 #include "reelview/SpinLoop.h"
+#include "reelview/SymbolPictures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -66,17 +68,14 @@ std::array<int, kReelCount> FindWinningStops()
 int main(int argc, char** argv)
 {
     const std::filesystem::path output = argc > 1 ? argv[1] : "docs/target-after-win.png";
-    const std::filesystem::path assetDir = FindAssetFolder();
+    const std::filesystem::path assetDir = FindAssetFolder(assets::kFolderProbe);
 
-    std::array<Picture, 13> pictures;
-    for (int id = 0; id < 13; ++id) {
-        auto loaded = Picture::Load(assetDir / assets::kSymbolPictures[std::size_t(id)].path);
-        if (!loaded) {
-            std::fprintf(stderr, "target_snapshot: %s\n", loaded.ErrorMessage().c_str());
-            return 1;
-        }
-        pictures[std::size_t(id)] = loaded.Value();
+    auto loaded = LoadSymbolPictures(assetDir);
+    if (!loaded) {
+        std::fprintf(stderr, "target_snapshot: %s\n", loaded.ErrorMessage().c_str());
+        return 1;
     }
+    const SymbolPictures& pictures = loaded.Value();
 
     const std::array<int, kReelCount> stops = FindWinningStops();
     if (stops[0] == 0) {
@@ -88,8 +87,8 @@ int main(int argc, char** argv)
     EventLoop loop(host, assetDir / "fonts");
     Window window(loop, "Velmora");
     window.Move(0, 0, 800, 600);
-    PictureBox target(&window, Rgb(64, 64, 64));
-    target.Move(36, 84, 728, 384);
+    PictureBox target(&window, kReelBoxBackColour);
+    target.Move(36, 84, kReelBoxWidth, kReelBoxHeight);
     const int rowOrder = kRowOrder;
     SeededRandom random(4);
     HostCounter counter(host);
@@ -114,27 +113,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // What the end of the game draws: the scatter frames, then each winning line.
-    WinLines& winLines = spin.GetWinLines();
-    const Scoring& scoring = spin.GetScoring();
-    winLines.MarkScatters();
-    std::printf("row order %d, stops", rowOrder);
+    // What the end of the game draws: the machine's score of the stops, shown on every line.
+    std::array<int, kReelCount> restingStops {};
     for (int reel = 1; reel <= kReelCount; ++reel)
-        std::printf(" %d", spin.Reels()[std::size_t(reel - 1)].CurrentSymbol());
+        restingStops[std::size_t(reel - 1)] = spin.Reels()[std::size_t(reel - 1)].CurrentSymbol();
+    const SpinScore score = ScoreStops(restingStops, rowOrder);
+    WinLines& winLines = spin.GetWinLines();
+    winLines.ShowWins(score, kLineCount);
+    std::printf("row order %d, stops", rowOrder);
+    for (int stop : restingStops)
+        std::printf(" %d", stop);
     std::printf("\nwindow (rows top to bottom):\n");
     for (int row = 1; row <= kRowCount; ++row) {
         for (int reel = 1; reel <= kReelCount; ++reel)
-            std::printf(" %2d", spin.Reels()[std::size_t(reel - 1)].GetResult(MapRow(row, rowOrder)));
+            std::printf(" %2d", score.window[std::size_t(reel - 1)][std::size_t(row - 1)]);
         std::printf("\n");
     }
-    std::printf("scatters %d\n", scoring.ScatterCount());
-    std::int64_t win = 0;
+    std::printf("scatters %d\n", score.scatterCount);
+    const std::int64_t win = SpinCredits(score, kLineCount, 1);
     for (int line = 1; line <= kLineCount; ++line) {
-        win += scoring.LineWins(line);
-        if (scoring.LineWins(line) != 0 && !scoring.BelowScatterPay(line)) {
-            winLines.DrawWinLine(line);
-            std::printf("line %d drawn, wins %d\n", line, scoring.LineWins(line));
-        }
+        if (winLines.Drawn(line))
+            std::printf("line %d drawn, wins %d\n", line, score.lineWins[std::size_t(line - 1)]);
     }
     std::printf("win %lld credits\n", static_cast<long long>(win));
 

@@ -3,6 +3,7 @@
 #include "assets/AssetNames.h"
 #include "platform/Font.h"
 #include "platform/FontFileSearch.h"
+#include "reelview/SymbolPictures.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,18 +23,12 @@ constexpr const char* kFontPackages
 // Loads one picture into `into`; false with `error` set when it cannot be read or has the wrong size.
 bool LoadOne(const std::filesystem::path& folder, const assets::PictureAsset& asset, Picture& into, std::string& error)
 {
-    auto loaded = Picture::Load(folder / asset.path);
+    auto loaded = LoadPictureAsset(folder, asset);
     if (!loaded) {
         error = loaded.ErrorMessage();
         return false;
     }
-    if (loaded->Width() != asset.width || loaded->Height() != asset.height) {
-        error = (folder / asset.path).string() + ": the picture is " + std::to_string(loaded->Width()) + " x "
-            + std::to_string(loaded->Height()) + " pixels, the game needs " + std::to_string(asset.width) + " x "
-            + std::to_string(asset.height);
-        return false;
-    }
-    into = *loaded;
+    into = std::move(loaded.Value());
     return true;
 }
 
@@ -112,7 +107,8 @@ Result<GamePictures> CheckEveryAsset(const std::filesystem::path& assetFolder, s
     if (!pictures)
         return pictures;
 
-    // The other windows' pictures, which those windows load when they first open.
+    // The other windows' pictures, which those windows load when they first open (the symbols
+    // and the title they are handed).
     const auto mainWindowHas = [](const assets::PictureAsset& asset) {
         const auto in = [&](const auto& list) {
             return std::any_of(list.begin(), list.end(),

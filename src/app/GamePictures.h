@@ -3,8 +3,10 @@
 // symbols, the pay-line markers, the wager buttons, the side buttons and the title. Loading
 // either gives all of them or a message naming the first file that could not be read.
 
+#include "paytable/PayMath.h"
 #include "platform/Picture.h"
 #include "platform/Result.h"
+#include "reelview/SymbolPictures.h"
 
 #include <array>
 #include <filesystem>
@@ -14,13 +16,13 @@
 namespace velmora {
 
 struct GamePictures {
-    std::array<Picture, 13> symbols; // symbol id 0..12, 128 x 128
+    SymbolPictures symbols;
     std::array<Picture, 9> markerOn; // pay line 1..9 at [0..8], 35 x 42
     std::array<Picture, 9> markerOff;
-    std::array<Picture, 5> bet; // bet buttons 1..5 at [0..4], 80 x 50
-    std::array<Picture, 5> betSelected;
-    std::array<Picture, 5> lines; // lines buttons 1..5 at [0..4], 80 x 50
-    std::array<Picture, 5> linesSelected;
+    std::array<Picture, kBetsPerLine.size()> bet; // bet button 1.. at [0..], 80 x 50
+    std::array<Picture, kBetsPerLine.size()> betSelected;
+    std::array<Picture, kLineChoices.size()> lines; // lines button 1.. at [0..], 80 x 50
+    std::array<Picture, kLineChoices.size()> linesSelected;
     Picture autoPlay; // the Auto-Play and Stop looks of the AutoPlay button
     Picture autoPlayStop;
     Picture menu;

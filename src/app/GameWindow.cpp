@@ -28,14 +28,15 @@ constexpr FontStyle kPlayFreeGamesFont { FontFamily::Sans, kFigurePoints, FontWe
 constexpr FontStyle kHintFont { FontFamily::Sans, 12, FontWeight::Bold };
 constexpr Pixel kHintColor = Rgb(255, 255, 255);
 
-constexpr int kWagerRowWidth = 480; // five 80-pixel buttons 100 pixels apart
+// The wager rows: the lines row over the bet row, one 80 x 50 button for each choice the pay
+// math offers, 100 pixels apart and each row centred; the play-free-games button covers both.
 constexpr int kWagerPitch = 100;
 constexpr int kLinesRowTop = 495;
 constexpr int kBetRowTop = 547;
 constexpr int kWagerButtonWidth = 80;
 constexpr int kWagerButtonHeight = 50;
-constexpr int kReelBoxWidth = 728;
-constexpr int kReelBoxHeight = 384;
+constexpr int WagerRowWidth(std::size_t buttons) { return kWagerPitch * (int(buttons) - 1) + kWagerButtonWidth; }
+constexpr int kWagerRowsWidth = std::max(WagerRowWidth(kBetsPerLine.size()), WagerRowWidth(kLineChoices.size()));
 constexpr int kSideButtonInset = 82;    // side buttons' left is the screen width less this
 constexpr int kPercentFigureLeft = 532; // a little after the end of the "Percent" caption
 // The figures' boxes. The credit display's figures start at 536 and may run on to just before the
@@ -100,12 +101,10 @@ std::vector<std::unique_ptr<ImageControl>> GameWindow::MakeImages(Control* paren
     return images;
 }
 
-std::array<std::unique_ptr<CommandButton>, 5> GameWindow::MakeWagerRow(Control* parent)
+void GameWindow::MakeWagerRow(Control* parent, std::span<std::unique_ptr<CommandButton>> row)
 {
-    std::array<std::unique_ptr<CommandButton>, 5> row;
     for (auto& button : row)
         button = std::make_unique<CommandButton>(parent, std::string {}, ButtonStyle::Graphical);
-    return row;
 }
 
 Result<std::unique_ptr<GameWindow>> GameWindow::Create(EventLoop& loop, SettingsStore& store, Random& outcomes,
@@ -248,19 +247,19 @@ void GameWindow::SetUpControls()
         MarkerOffPicture(i).SetPicture(m_pictures.markerOff[std::size_t(i - 1)]);
     }
 
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= BetButtonCount(); ++i) {
         BetButton(i).SetPicture(m_pictures.bet[std::size_t(i - 1)]);
         BetButton(i).SetBorder(false);
         BetButton(i).SetSize(kWagerButtonWidth, kWagerButtonHeight);
+        BetButton(i).onClick = [this, i] { OnBetClicked(i); };
+    }
+    for (int i = 1; i <= LinesButtonCount(); ++i) {
         // The chosen line count is the disabled button, which shows the selected look.
         LinesButton(i).SetPicture(m_pictures.lines[std::size_t(i - 1)]);
         LinesButton(i).SetDisabledPicture(m_pictures.linesSelected[std::size_t(i - 1)]);
         LinesButton(i).SetBorder(false);
         LinesButton(i).SetSize(kWagerButtonWidth, kWagerButtonHeight);
         LinesButton(i).SetEnabled(i != 1);
-    }
-    for (int i = 1; i <= 5; ++i) {
-        BetButton(i).onClick = [this, i] { OnBetClicked(i); };
         LinesButton(i).onClick = [this, i] { OnLinesClicked(i); };
     }
 
@@ -379,14 +378,18 @@ void GameWindow::LayOutGameArea()
     const int screenHeight = m_loop.GetHost().ScreenHeight();
     Move(0, 0, screenWidth, screenHeight);
 
-    const int rowLeft = (gameArea.Width() - kWagerRowWidth) / 2;
-    for (int i = 1; i <= 5; ++i) {
-        const int left = rowLeft + kWagerPitch * (i - 1);
-        BetButton(i).Move(left, kBetRowTop, kWagerButtonWidth, kWagerButtonHeight);
-        LinesButton(i).Move(left, kLinesRowTop, kWagerButtonWidth, kWagerButtonHeight);
+    const auto rowLeft = [&](int buttons) { return (gameArea.Width() - WagerRowWidth(std::size_t(buttons))) / 2; };
+    for (int i = 1; i <= BetButtonCount(); ++i) {
+        BetButton(i).Move(
+            rowLeft(BetButtonCount()) + kWagerPitch * (i - 1), kBetRowTop, kWagerButtonWidth, kWagerButtonHeight);
+    }
+    for (int i = 1; i <= LinesButtonCount(); ++i) {
+        LinesButton(i).Move(
+            rowLeft(LinesButtonCount()) + kWagerPitch * (i - 1), kLinesRowTop, kWagerButtonWidth, kWagerButtonHeight);
     }
     playFreeGamesButton.SetVisible(false);
-    playFreeGamesButton.Move(rowLeft, kLinesRowTop, kWagerRowWidth, 102);
+    playFreeGamesButton.Move((gameArea.Width() - kWagerRowsWidth) / 2, kLinesRowTop, kWagerRowsWidth,
+        kBetRowTop + kWagerButtonHeight - kLinesRowTop);
 
     gameArea.Move(int(std::floor(screenWidth / 2.0 - gameArea.Width() / 2.0)),
         int(std::floor(screenHeight / 2.0 - gameArea.Height() / 2.0)));

@@ -32,6 +32,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/PayLineMarkers.h"
+#include "reelview/ReelBox.h"
 #include "reelview/SpinLoop.h"
 
 #include <array>
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,8 @@ class GameWindow : public Window, public MachineView, public DoubleUpClient {
 public:
     static constexpr int kGameWidth = kGameAreaWidth;
     static constexpr int kGameHeight = kGameAreaHeight;
-    static constexpr Pixel kBackColor = Rgb(64, 64, 64);
+    // The game area's grey, the reel box's own.
+    static constexpr Pixel kBackColor = kReelBoxBackColour;
     static constexpr Pixel kForeColor = FromBgr(0x00FFC0C0);
     static constexpr Pixel kFigureColor = Rgb(255, 255, 0);
     static constexpr Pixel kFreeInfoColor = Rgb(255, 128, 255);
@@ -117,8 +120,10 @@ public:
     // The timer the machine runs for `timer`.
     Timer& MachineTimerOf(MachineTimer timer);
 
-    // Buttons 1..5 of the wager rows, left to right; the marker image of each pay line 1..9 in the
+    // Buttons 1.. of the wager rows, left to right; the marker image of each pay line 1..9 in the
     // game area, and each line's on and off picture holders.
+    static constexpr int BetButtonCount() { return int(kBetsPerLine.size()); }
+    static constexpr int LinesButtonCount() { return int(kLineChoices.size()); }
     CommandButton& BetButton(int button) { return *m_betButtons.at(std::size_t(button - 1)); }
     CommandButton& LinesButton(int button) { return *m_linesButtons.at(std::size_t(button - 1)); }
     ImageControl& MarkerImage(int line) { return *m_markerImages.at(std::size_t(line - 1)); }
@@ -157,7 +162,16 @@ private:
 
     // Control arrays, made in painting order by the member initialisers below.
     static std::vector<std::unique_ptr<ImageControl>> MakeImages(Control* parent, int count);
-    static std::array<std::unique_ptr<CommandButton>, 5> MakeWagerRow(Control* parent);
+    // One control for each bet per line and for each line choice of the pay math.
+    template<typename Item> using BetRow = std::array<std::unique_ptr<Item>, kBetsPerLine.size()>;
+    template<typename Item> using LinesRow = std::array<std::unique_ptr<Item>, kLineChoices.size()>;
+    static void MakeWagerRow(Control* parent, std::span<std::unique_ptr<CommandButton>> row);
+    template<typename Row> static Row MakeWagerRow(Control* parent)
+    {
+        Row row;
+        MakeWagerRow(parent, row);
+        return row;
+    }
 
     EventLoop& m_loop;
     Random& m_cosmetic;
@@ -197,8 +211,8 @@ private:
         = MakeImages(&markerPictures, PayLineMarkers::kMarkerCount);
     std::vector<std::unique_ptr<ImageControl>> m_markerOffPictures
         = MakeImages(&markerPictures, PayLineMarkers::kMarkerCount);
-    std::array<std::unique_ptr<CommandButton>, 5> m_linesButtons = MakeWagerRow(&gameArea);
-    std::array<std::unique_ptr<CommandButton>, 5> m_betButtons = MakeWagerRow(&gameArea);
+    LinesRow<CommandButton> m_linesButtons = MakeWagerRow<LinesRow<CommandButton>>(&gameArea);
+    BetRow<CommandButton> m_betButtons = MakeWagerRow<BetRow<CommandButton>>(&gameArea);
 
 public:
     CommandButton playFreeGamesButton;

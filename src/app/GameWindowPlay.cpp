@@ -16,7 +16,7 @@ void GameWindow::OnBetClicked(int button)
     const auto at = std::size_t(button - 1);
     if (!m_machine.PlayAtBet(kBetsPerLine.at(at)))
         return;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= BetButtonCount(); ++i) {
         const auto other = std::size_t(i - 1);
         BetButton(i).SetPicture(i == button ? m_pictures.betSelected[other] : m_pictures.bet[other]);
     }
@@ -28,7 +28,7 @@ void GameWindow::OnLinesClicked(int button)
     if (m_spin->Spinning() || !m_machine.ChooseLines(kLineChoices.at(std::size_t(button - 1))))
         return;
     // The chosen line count is the disabled button, which shows the selected look.
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= LinesButtonCount(); ++i)
         LinesButton(i).SetEnabled(i != button);
     m_payLines.Show(m_machine.State().linesPlayed);
 }
@@ -45,14 +45,8 @@ void GameWindow::OnScoreCardClicked()
         return;
     // The card is drawn on the first opening and kept; each opening gets a fresh window,
     // unloaded again by its exit button.
-    if (!m_scoreCard) {
-        Result<Surface> painted = ScoreCardWindow::PaintCard(m_loop, m_assetFolder);
-        if (!painted) {
-            ReportProblem(painted.ErrorMessage());
-            return;
-        }
-        m_scoreCard = std::move(painted.Value());
-    }
+    if (!m_scoreCard)
+        m_scoreCard = ScoreCardWindow::PaintCard(m_loop, m_pictures.symbols, m_pictures.title);
     ScoreCardWindow::Create(m_loop, *m_scoreCard)->ShowModal();
 }
 
@@ -175,7 +169,7 @@ void GameWindow::OpenMenu() { ShowMenu(MenuReason::StakeShort); }
 void GameWindow::ShowMenu(MenuReason reason)
 {
     if (!m_menu) {
-        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, &m_sound);
+        auto made = OperatorMenu::Create(m_loop, m_machine, m_assetFolder, m_pictures.symbols, &m_sound);
         if (!made) {
             ReportProblem(made.ErrorMessage());
             return;
@@ -205,10 +199,10 @@ void GameWindow::ShowFreeGames(FreeGamesScreen screen)
     FreeGamesInfoChanged();
 
     const auto showWagerRows = [this](bool shown) {
-        for (int i = 1; i <= 5; ++i) {
+        for (int i = 1; i <= BetButtonCount(); ++i)
             BetButton(i).SetVisible(shown);
+        for (int i = 1; i <= LinesButtonCount(); ++i)
             LinesButton(i).SetVisible(shown);
-        }
     };
     const std::int64_t won = m_machine.State().freeGamesWon;
     switch (screen) {

@@ -11,6 +11,7 @@
 #include "app/GamePictures.h"
 #include "app/GameWindow.h"
 #include "app/WindowSizeSetting.h"
+#include "assets/AssetNames.h"
 #include "platform/AssetFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSettingsStore.h"
@@ -161,7 +162,7 @@ int RunGame(const GameOptions& options)
         return 1;
     }
 
-    const AssetSearch search = SearchAssetFolder(ThisProgramsPlaces());
+    const AssetSearch search = SearchAssetFolder(ThisProgramsPlaces(assets::kFolderProbe));
     if (search.folder.empty()) {
         SayOnStderr(search.NotFoundMessage());
         return 1;
@@ -179,7 +180,7 @@ int RunGame(const GameOptions& options)
     // The settings are read from here on: the window's kept size first.
     FileSettingsStore store(FileSettingsStore::DefaultFolder());
     const std::optional<WindowSize> keptWindowSize = ReadWindowSize(store);
-    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets / "icon.png",
+    auto sdlHost = SdlHost::Create("Velmora", assets / "sounds", assets::SoundNames(), assets / "icon.png",
         options.windowed ? WindowMode::Windowed : WindowMode::FullScreen, keptWindowSize);
     if (!sdlHost) {
         SayOnStderr(sdlHost.ErrorMessage());

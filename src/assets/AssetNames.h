@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::assets {
 
@@ -87,7 +89,7 @@ constexpr PictureAsset MarkerPicture(int line, bool enabled)
 
 // ---- Wager buttons (80 x 50, black background) ------------------------------------------
 
-inline constexpr std::array<PictureAsset, 5> kBetButtons { {
+inline constexpr std::array<PictureAsset, kBetsPerLine.size()> kBetButtons { {
     { "buttons/bet1.png", 80, 50 },
     { "buttons/bet2.png", 80, 50 },
     { "buttons/bet5.png", 80, 50 },
@@ -95,7 +97,7 @@ inline constexpr std::array<PictureAsset, 5> kBetButtons { {
     { "buttons/bet20.png", 80, 50 },
 } };
 
-inline constexpr std::array<PictureAsset, 5> kBetButtonsSelected { {
+inline constexpr std::array<PictureAsset, kBetsPerLine.size()> kBetButtonsSelected { {
     { "buttons/bet1_sel.png", 80, 50 },
     { "buttons/bet2_sel.png", 80, 50 },
     { "buttons/bet5_sel.png", 80, 50 },
@@ -103,7 +105,7 @@ inline constexpr std::array<PictureAsset, 5> kBetButtonsSelected { {
     { "buttons/bet20_sel.png", 80, 50 },
 } };
 
-inline constexpr std::array<PictureAsset, 5> kLinesButtons { {
+inline constexpr std::array<PictureAsset, kLineChoices.size()> kLinesButtons { {
     { "buttons/lines1.png", 80, 50 },
     { "buttons/lines3.png", 80, 50 },
     { "buttons/lines5.png", 80, 50 },
@@ -111,13 +113,28 @@ inline constexpr std::array<PictureAsset, 5> kLinesButtons { {
     { "buttons/lines9.png", 80, 50 },
 } };
 
-inline constexpr std::array<PictureAsset, 5> kLinesButtonsSelected { {
+inline constexpr std::array<PictureAsset, kLineChoices.size()> kLinesButtonsSelected { {
     { "buttons/lines1_sel.png", 80, 50 },
     { "buttons/lines3_sel.png", 80, 50 },
     { "buttons/lines5_sel.png", 80, 50 },
     { "buttons/lines7_sel.png", 80, 50 },
     { "buttons/lines9_sel.png", 80, 50 },
 } };
+
+// Whether every entry of a list names a picture: a list longer than its entries (a bet added to
+// the pay math without its pictures) leaves empty ones.
+template<std::size_t N> constexpr bool EveryPictureNamed(const std::array<PictureAsset, N>& list)
+{
+    for (const PictureAsset& picture : list) {
+        if (picture.path == nullptr || picture.width == 0)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryPictureNamed(kBetButtons) && EveryPictureNamed(kBetButtonsSelected),
+    "every bet per line of the pay math needs its two button pictures");
+static_assert(EveryPictureNamed(kLinesButtons) && EveryPictureNamed(kLinesButtonsSelected),
+    "every line choice of the pay math needs its two button pictures");
 
 // betPerLine is one of kBetsPerLine; selected gives the yellow-lettered look.
 constexpr PictureAsset BetButton(int betPerLine, bool selected)
@@ -148,6 +165,8 @@ inline constexpr PictureAsset kScorecardButton { "buttons/scorecard.png", 80, 28
 inline constexpr PictureAsset kDoubleUpButton { "buttons/doubleup.png", 100, 72 };
 inline constexpr PictureAsset kTitle { "title.png", 150, 50 };
 inline constexpr PictureAsset kIcon { "icon.png", 32, 32 };
+// The picture whose presence tells the game's asset folder from a stray one of the same name.
+inline constexpr const char* kFolderProbe = kTitle.path;
 
 // ---- Double-up window ----------------------------------------------------------------------
 
@@ -210,6 +229,16 @@ inline constexpr std::array<const char*, 5> kAllSounds { kReelStopSound, kWinSou
 
 // The bare file name a sound is played by: the host looks it up in the game's sound folder.
 constexpr std::string_view SoundName(std::string_view assetPath) { return assetPath.substr(assetPath.rfind('/') + 1); }
+
+// Every sound by the name it is played by, for the host to read before the first is played.
+inline std::vector<std::string> SoundNames()
+{
+    std::vector<std::string> names;
+    names.reserve(kAllSounds.size());
+    for (const char* asset : kAllSounds)
+        names.emplace_back(SoundName(asset));
+    return names;
+}
 
 // ---- Fonts ----------------------------------------------------------------------------------
 

@@ -186,7 +186,7 @@ RecalledGame RecallOf(const GameInProgress& game, GameEnding ending)
     RecalledGame recalled;
     static_cast<GamePlayed&>(recalled) = played;
     recalled.stopStops = game.StopStops();
-    const SpinScore score = ScoreWindow(WindowFromStops(recalled.stopStops, recalled.rowOrder));
+    const SpinScore score = ScoreStops(recalled.stopStops, recalled.rowOrder);
     for (int line = 1; line <= game.linesPlayed && line <= kLineCount; ++line)
         recalled.lineWins[std::size_t(line - 1)] = score.lineWins[std::size_t(line - 1)];
     recalled.scatterPay = score.scatterPay;
@@ -272,7 +272,7 @@ std::vector<std::string> WinDisagreements(const RecalledGame& game)
             found.push_back(
                 what + " is recorded as " + std::to_string(recorded) + " but the reels pay " + std::to_string(scored));
     };
-    const SpinScore score = ScoreWindow(WindowFromStops(game.stopStops, game.rowOrder));
+    const SpinScore score = ScoreStops(game.stopStops, game.rowOrder);
     for (int line = 1; line <= game.linesPlayed; ++line) {
         const auto at = std::size_t(line - 1);
         differs("line " + std::to_string(line) + "'s win", game.lineWins[at], score.lineWins[at]);

@@ -28,7 +28,7 @@ inline constexpr int kNoFreeGamesSeries = -1;
 struct GameState {
     // The wager and the free-games series.
     int linesPlayed = 1;                    // 1, 3, 5, 7, 9
-    int betPerLine = 1;                     // 1, 2, 5, 10, 20
+    int betPerLine = 1;                     // one of kBetsPerLine
     int freeGamesToGo = kNoFreeGamesSeries; // 0 triggered or last free game started; n > 0 to play
     int freeGamesToGoBefore = 0;            // freeGamesToGo at the previous end of game
     bool freeGamesReleased = false;         // the player has asked for the series to be played

@@ -204,13 +204,13 @@ void Machine::ReelsStopped()
     if (m_state.phase != GamePhase::Spinning)
         return;
     m_state.phase = GamePhase::EndOfGame;
-    m_score = ScoreWindow(WindowFromStops(m_stopStops, m_state.rowOrder));
+    m_score = ScoreStops(m_stopStops, m_state.rowOrder);
     m_lastGameWin = SpinCredits(m_score, m_state.linesPlayed, m_state.betPerLine);
     m_state.doubleUpOffer = m_lastGameWin;
 
     // Three or more scatters arm a series when none runs, with the count the game awards (none by
     // the game's rule).
-    if (m_score.scatterCount >= 3 && m_state.freeGamesToGo == kNoFreeGamesSeries) {
+    if (ScattersWin(m_score.scatterCount) && m_state.freeGamesToGo == kNoFreeGamesSeries) {
         m_state.freeGamesToGo = kFreeGamesAwarded;
         if (m_freeGamesToGoInSpin == kNoFreeGamesSeries)
             m_state.freeGamesToGo = m_options.freeGamesAwarded;
@@ -524,7 +524,7 @@ void Machine::Resume()
         m_state.rowOrder = game->rowOrder;
         m_state.currentStake = game->stake;
         m_view.ShowStoppedReels(game->stopStops, game->rowOrder);
-        m_view.ShowWinLines(ScoreWindow(WindowFromStops(game->stopStops, game->rowOrder)), game->linesPlayed);
+        m_view.ShowWinLines(ScoreStops(game->stopStops, game->rowOrder), game->linesPlayed);
     }
     m_view.ShowWinFigure(m_state.pendingWin > 0 || recovery.completedGame.has_value());
     m_view.FiguresChanged();

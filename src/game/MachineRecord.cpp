@@ -129,9 +129,8 @@ std::string GameInProgressDisagreement(const GameInProgress& game, const std::op
         return "its stake " + std::to_string(game.stake) + " is not what " + std::to_string(game.linesPlayed)
             + " lines at " + std::to_string(game.betPerLine) + " stake";
     if (game.freeGame) {
-        const bool seriesShown = newest
-            && (newest->freeGame
-                || ScoreWindow(WindowFromStops(newest->stopStops, newest->rowOrder)).scatterCount >= 3);
+        const bool seriesShown
+            = newest && (newest->freeGame || ScattersWin(ScoreStops(newest->stopStops, newest->rowOrder).scatterCount));
         if (!seriesShown)
             return "it is a free game, and the last game of the journal brought no series";
     }

@@ -1,8 +1,8 @@
 #include "operator/LastGamesWindow.h"
 
-#include "assets/AssetNames.h"
 #include "operator/LastGamesText.h"
 #include "paytable/PayMath.h"
+#include "reelview/ReelBox.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,7 +18,7 @@ constexpr Pixel kNoteColour = Rgb(160, 0, 0);
 constexpr int kFollowMilliseconds = 250;
 
 constexpr int kMargin = 8;
-constexpr int kFiguresTop = kMargin + LastGamesWindow::kReelBoxHeight + 10;
+constexpr int kFiguresTop = kMargin + kReelBoxHeight + 10;
 constexpr int kRowHeight = 18;
 constexpr int kButtonsTop = LastGamesWindow::kClientHeight - 34;
 
@@ -30,23 +30,9 @@ void Place(Label& label, const FontStyle& font, int left, int top, int width, in
 
 } // namespace
 
-Result<std::unique_ptr<LastGamesWindow>> LastGamesWindow::Create(
-    EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder)
-{
-    std::array<Picture, 13> symbols;
-    for (int id = 0; id < assets::kSymbolCount; ++id) {
-        Result<Picture> picture = Picture::Load(assetFolder / assets::SymbolPicture(id).path);
-        if (!picture)
-            return Error { "The last games cannot be shown: " + picture.ErrorMessage() };
-        symbols[std::size_t(id)] = picture.Value();
-    }
-    return std::make_unique<LastGamesWindow>(ConstructKey {}, loop, machine, symbols);
-}
-
-LastGamesWindow::LastGamesWindow(
-    ConstructKey, EventLoop& loop, Machine& machine, const std::array<Picture, 13>& symbols)
+LastGamesWindow::LastGamesWindow(EventLoop& loop, Machine& machine, const SymbolPictures& symbols)
     : Window(loop, "Last Games", WindowFrame::Titled)
-    , reelBox(this, kReelBackColor)
+    , reelBox(this, kReelBoxBackColour)
     , noGamesLabel(this, "No games have been recorded yet")
     , timeLabel(this)
     , typeLabel(this)
@@ -84,7 +70,7 @@ LastGamesWindow::LastGamesWindow(
     reelBox.Move(kMargin, kMargin, kReelBoxWidth, kReelBoxHeight);
     noGamesLabel.SetFont(kNoGamesFont);
     noGamesLabel.SetForeColor(Rgb(255, 255, 0));
-    noGamesLabel.SetBackColor(kReelBackColor);
+    noGamesLabel.SetBackColor(kReelBoxBackColour);
     noGamesLabel.SetAlignment(Alignment::Center);
     noGamesLabel.Move(kMargin, kMargin + kReelBoxHeight / 2 - 14, kReelBoxWidth, 28);
 
@@ -229,7 +215,7 @@ void LastGamesWindow::ShowGame()
         choseHeading.SetVisible(false);
         drewHeading.SetVisible(false);
         m_spin.GetWinLines().ClearWinLines();
-        reelBox.Canvas().Fill(kReelBackColor);
+        reelBox.Canvas().Fill(kReelBoxBackColour);
         return;
     }
 
@@ -289,10 +275,10 @@ void LastGamesWindow::DrawReels(const RecalledGame& game)
     m_spin.SetRowOrder(game.rowOrder);
     WinLines& winLines = m_spin.GetWinLines();
     winLines.ClearWinLines();
-    reelBox.Canvas().Fill(kReelBackColor);
+    reelBox.Canvas().Fill(kReelBoxBackColour);
     m_spin.ShowStopped(game.stopStops);
     m_spin.Repaint();
-    winLines.ShowWins(ScoreWindow(WindowFromStops(game.stopStops, game.rowOrder)), game.linesPlayed);
+    winLines.ShowWins(ScoreStops(game.stopStops, game.rowOrder), game.linesPlayed);
 }
 
 } // namespace velmora

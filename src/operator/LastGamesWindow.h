@@ -18,36 +18,25 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
-#include "platform/Result.h"
 #include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "reelview/SpinLoop.h"
+#include "reelview/SymbolPictures.h"
 
-#include <array>
-#include <filesystem>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace velmora {
 
 class LastGamesWindow : public Window {
-    struct ConstructKey {
-        explicit ConstructKey() = default;
-    };
-
 public:
     static constexpr int kClientWidth = 744;
     static constexpr int kClientHeight = 560;
-    static constexpr int kReelBoxWidth = 728;
-    static constexpr int kReelBoxHeight = 384;
-    static constexpr Pixel kReelBackColor = Rgb(64, 64, 64);
     static constexpr int kLineWinRows = 5;
 
-    // Loads the symbol pictures from `assetFolder`; the error names a missing one. Starts hidden.
-    static Result<std::unique_ptr<LastGamesWindow>> Create(
-        EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder);
-    LastGamesWindow(ConstructKey, EventLoop& loop, Machine& machine, const std::array<Picture, 13>& symbols);
+    // Draws the reels with `symbols`, which the caller keeps for the window's life. Starts hidden.
+    LastGamesWindow(EventLoop& loop, Machine& machine, const SymbolPictures& symbols);
     ~LastGamesWindow() override;
 
     // Reads the journal, shows the newest game and brings the window to the front.
@@ -92,7 +81,7 @@ private:
     void Follow();
 
     Machine& m_machine;
-    std::array<Picture, 13> m_symbols;
+    const SymbolPictures& m_symbols;
     SeededRandom m_cosmetic { 1 }; // the reels never draw with it: they are always placed before a repaint
     HostCounter m_counter;
     SpinLoop m_spin;

@@ -97,19 +97,19 @@ struct OperatorMenu::Controls {
     CommandButton lastGamesButton;
 };
 
-Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(
-    EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound)
+Result<std::unique_ptr<OperatorMenu>> OperatorMenu::Create(EventLoop& loop, Machine& machine,
+    const std::filesystem::path& assetFolder, const SymbolPictures& symbols, SoundSwitch* sound)
 {
-    return std::make_unique<OperatorMenu>(ConstructKey {}, loop, machine, assetFolder, sound);
+    return std::make_unique<OperatorMenu>(ConstructKey {}, loop, machine, assetFolder, symbols, sound);
 }
 
-OperatorMenu::OperatorMenu(
-    ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound)
+OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder,
+    const SymbolPictures& symbols, SoundSwitch* sound)
     : Window(loop, "Player Menu", WindowFrame::Titled)
     , m_machine(machine)
     , m_sound(sound)
     , m_controls(std::make_unique<Controls>(*this))
-    , m_assetFolder(assetFolder)
+    , m_symbols(symbols)
 {
     // The window's size is the client area plus whatever title bar and frame the toolkit draws.
     SetSize(kClientWidth, kClientHeight);
@@ -363,13 +363,8 @@ void OperatorMenu::OpenLastGames()
         return;
     if (!m_lastGames) {
         m_openingLastGames = true;
-        auto made = LastGamesWindow::Create(GetLoop(), m_machine, m_assetFolder);
+        m_lastGames = std::make_unique<LastGamesWindow>(GetLoop(), m_machine, m_symbols);
         m_openingLastGames = false;
-        if (!made) {
-            GetLoop().ShowMessageBox("Velmora", made.ErrorMessage(), MessageBoxButtons::Ok);
-            return;
-        }
-        m_lastGames = std::move(made.Value());
     }
     m_lastGames->Open();
 }

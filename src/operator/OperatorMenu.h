@@ -18,6 +18,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Result.h"
 #include "platform/Window.h"
+#include "reelview/SymbolPictures.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,9 +49,10 @@ public:
 
     // Loads the arrow pictures from `assetFolder`/operator; a missing picture is reported on
     // stderr and drawn instead, so the menu always opens. The window starts hidden. Without a
-    // sound switch the sound choice shows greyed.
-    static Result<std::unique_ptr<OperatorMenu>> Create(
-        EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound = nullptr);
+    // sound switch the sound choice shows greyed. The last games are drawn with `symbols`, which
+    // the caller keeps for the menu's life.
+    static Result<std::unique_ptr<OperatorMenu>> Create(EventLoop& loop, Machine& machine,
+        const std::filesystem::path& assetFolder, const SymbolPictures& symbols, SoundSwitch* sound = nullptr);
     ~OperatorMenu() override;
 
     std::int64_t GetCreditIncrement() const { return m_creditIncrement; }
@@ -97,8 +99,8 @@ private:
     };
 
 public:
-    OperatorMenu(
-        ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder, SoundSwitch* sound);
+    OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, const std::filesystem::path& assetFolder,
+        const SymbolPictures& symbols, SoundSwitch* sound);
 
 private:
     void SelectGameType(GameType type);
@@ -119,7 +121,7 @@ private:
     std::int64_t m_creditIncrement = 1000;
     std::int64_t m_amount = 1000;
     std::unique_ptr<Controls> m_controls;
-    std::filesystem::path m_assetFolder;
+    const SymbolPictures& m_symbols;
     std::unique_ptr<LastGamesWindow> m_lastGames;
     bool m_openingLastGames = false; // building its reels answers events: a second click waits
 };

@@ -77,8 +77,7 @@ std::string RunCaption(int run) { return std::to_string(run) + " in a row"; }
 
 } // namespace
 
-ScoreCardPainter::ScoreCardPainter(
-    FontCache& fonts, const std::array<Picture, 13>& symbolPictures, const Picture& title)
+ScoreCardPainter::ScoreCardPainter(FontCache& fonts, const SymbolPictures& symbolPictures, const Picture& title)
     : m_fonts(fonts)
     , m_symbols(symbolPictures)
     , m_title(title)

@@ -9,6 +9,7 @@
 #include "platform/Host.h"
 #include "platform/Picture.h"
 #include "platform/Surface.h"
+#include "reelview/SymbolPictures.h"
 
 #include <array>
 #include <string>
@@ -48,7 +49,7 @@ public:
     };
 
     // `symbolPictures[id]` is the picture of symbol id; `title` the game's name as a logo.
-    ScoreCardPainter(FontCache& fonts, const std::array<Picture, 13>& symbolPictures, const Picture& title);
+    ScoreCardPainter(FontCache& fonts, const SymbolPictures& symbolPictures, const Picture& title);
 
     Surface Paint();
 
@@ -76,7 +77,7 @@ private:
         Surface& card, const std::string& text, int x, int y, FontStyle font, Pixel colour, Align align = Align::Left);
 
     FontCache& m_fonts;
-    const std::array<Picture, 13>& m_symbols;
+    const SymbolPictures& m_symbols;
     const Picture& m_title;
     std::vector<DrawnText> m_texts;
     std::vector<PayFigure> m_linePays;

@@ -1,41 +1,18 @@
 #include "operator/ScoreCardWindow.h"
 
-#include "assets/AssetNames.h"
 #include "operator/ScoreCardPainter.h"
-
-#include <array>
 
 namespace velmora {
 
-Result<Surface> ScoreCardWindow::PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder)
+Surface ScoreCardWindow::PaintCard(EventLoop& loop, const SymbolPictures& symbols, const Picture& title)
 {
-    std::array<Picture, assets::kSymbolCount> symbols;
-    for (int id = 0; id < assets::kSymbolCount; ++id) {
-        Result<Picture> picture = Picture::Load(assetFolder / assets::SymbolPicture(id).path);
-        if (!picture)
-            return Error { "The score card cannot be shown: " + picture.ErrorMessage() };
-        symbols[std::size_t(id)] = picture.Value();
-    }
-    Result<Picture> title = Picture::Load(assetFolder / assets::kTitle.path);
-    if (!title)
-        return Error { "The score card cannot be shown: " + title.ErrorMessage() };
-
-    ScoreCardPainter painter(loop.Fonts(), symbols, title.Value());
+    ScoreCardPainter painter(loop.Fonts(), symbols, title);
     return painter.Paint();
 }
 
 std::unique_ptr<ScoreCardWindow> ScoreCardWindow::Create(EventLoop& loop, const Surface& card)
 {
     return std::make_unique<ScoreCardWindow>(ConstructionKey {}, loop, card);
-}
-
-Result<std::unique_ptr<ScoreCardWindow>> ScoreCardWindow::Create(
-    EventLoop& loop, const std::filesystem::path& assetFolder)
-{
-    Result<Surface> card = PaintCard(loop, assetFolder);
-    if (!card)
-        return Error { card.ErrorMessage() };
-    return Create(loop, card.Value());
 }
 
 ScoreCardWindow::ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface& card)

@@ -9,8 +9,8 @@
 #include "platform/PictureBox.h"
 #include "platform/Result.h"
 #include "platform/Window.h"
+#include "reelview/SymbolPictures.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace velmora {
@@ -21,13 +21,10 @@ class ScoreCardWindow : public Window {
     };
 
 public:
-    // Loads the symbol pictures and the title from the asset folder and draws the card; the
-    // error names a missing file.
-    static Result<Surface> PaintCard(EventLoop& loop, const std::filesystem::path& assetFolder);
+    // Draws the card with the symbol pictures and the title the main window loaded.
+    static Surface PaintCard(EventLoop& loop, const SymbolPictures& symbols, const Picture& title);
     // The window for a card already drawn.
     static std::unique_ptr<ScoreCardWindow> Create(EventLoop& loop, const Surface& card);
-    // Both of the above in one step.
-    static Result<std::unique_ptr<ScoreCardWindow>> Create(EventLoop& loop, const std::filesystem::path& assetFolder);
     ScoreCardWindow(ConstructionKey, EventLoop& loop, const Surface& card);
     ~ScoreCardWindow() override;
 

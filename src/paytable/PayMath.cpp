@@ -120,13 +120,11 @@ int LineWin(const LineSymbols& symbols) { return DescribeLineWin(symbols).win; }
 
 int ScatterPay(int scatterCount)
 {
-    if (scatterCount <= 2)
+    if (!ScattersWin(scatterCount))
         return 0;
-    if (scatterCount == 3)
-        return 2;
-    if (scatterCount == 4)
-        return 20;
-    return 50;
+    // For the winning count, one more, and any more than that.
+    constexpr std::array<int, 3> kScatterPays { 2, 20, 50 };
+    return kScatterPays[std::size_t(std::min(scatterCount - kScattersThatWin, int(kScatterPays.size()) - 1))];
 }
 
 LineSymbols LineSymbolsOf(const WindowCells& cells, int line)
@@ -151,6 +149,7 @@ int CountScatters(const WindowCells& cells)
 SpinScore ScoreWindow(const WindowCells& cells)
 {
     SpinScore score;
+    score.window = cells;
     score.scatterCount = CountScatters(cells);
     score.scatterPay = ScatterPay(score.scatterCount);
     for (int line = 1; line <= kLineCount; ++line) {
@@ -188,6 +187,11 @@ WindowCells WindowFromStops(const std::array<int, kReelCount>& currentSymbol, in
         }
     }
     return cells;
+}
+
+SpinScore ScoreStops(const std::array<int, kReelCount>& currentSymbol, int rowOrder)
+{
+    return ScoreWindow(WindowFromStops(currentSymbol, rowOrder));
 }
 
 } // namespace velmora

@@ -21,12 +21,18 @@ inline constexpr Symbol kScatter = 9; // pays only as a scatter
 inline constexpr int kSymbolIds = 14; // pay table rows 0..13
 
 // The wager: the bet per line and the number of lines played, in the order of their buttons.
-inline constexpr std::array<int, 5> kBetsPerLine { 1, 2, 5, 10, 20 };
-inline constexpr std::array<int, 5> kLineChoices { 1, 3, 5, 7, 9 };
+// A value added here needs its button pictures in the asset list; the rows lay themselves out.
+inline constexpr std::array kBetsPerLine { 1, 2, 5, 10, 20 };
+inline constexpr std::array kLineChoices { 1, 3, 5, 7, 9 };
 
 // Whole symbols each reel runs past its start stop in a spin: they come to rest one after
 // another from left to right.
 inline constexpr std::array<int, kReelCount> kSymbolsToAnimate { 18, 26, 34, 42, 50 };
+
+// Scatters (and wilds) in the window that win: from this many on they pay, they are framed on
+// the reels and they arm the free games.
+inline constexpr int kScattersThatWin = 3;
+constexpr bool ScattersWin(int scatterCount) { return scatterCount >= kScattersThatWin; }
 
 // How many free games three or more scatters award. The game's rule is none: the trigger only
 // arms a series (FreeGamesToGo goes from -1 to 0).
@@ -80,6 +86,7 @@ bool IsScatterSymbol(Symbol symbol);
 int CountScatters(const WindowCells& cells);
 
 struct SpinScore {
+    WindowCells window {};                            // the window scored
     std::array<int, kLineCount> lineWins {};          // own win plus the scatter pay, lines 1..9 at [0..8]
     std::array<bool, kLineCount> scatterDominated {}; // own win below the scatter pay
     int scatterCount = 0;
@@ -98,5 +105,8 @@ int WrapStop(int stop);
 // The window that stopped reels show: reel r with CurrentSymbol c shows at offset k (1..3) the
 // stop c - k wrapped into 1..25; visual row r shows offset MapRow(r, rowOrder).
 WindowCells WindowFromStops(const std::array<int, kReelCount>& currentSymbol, int rowOrder);
+
+// The score of the window that reels stopped on these stops show under the row order.
+SpinScore ScoreStops(const std::array<int, kReelCount>& currentSymbol, int rowOrder);
 
 } // namespace velmora

@@ -1,7 +1,5 @@
 #include "platform/AssetFolder.h"
 
-#include "assets/AssetNames.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -14,12 +12,12 @@ namespace fs = std::filesystem;
 
 bool Set(const char* value) { return value && *value; }
 
-// A folder holds the assets when the title picture is in it: a stray folder of the same name
-// (an "assets" folder beside some other program) does not count.
-bool HoldsAssets(const fs::path& folder)
+// A folder holds the assets when the probe file is in it: a stray folder of the same name (an
+// "assets" folder beside some other program) does not count.
+bool HoldsAssets(const fs::path& folder, const fs::path& probe)
 {
     std::error_code ec;
-    return fs::is_regular_file(folder / assets::kTitle.path, ec);
+    return fs::is_regular_file(folder / probe, ec);
 }
 
 // The folders of a colon-separated list, empty entries skipped (as the XDG rules say).
@@ -41,6 +39,7 @@ std::vector<fs::path> SplitFolders(const std::string& list)
 AssetSearch SearchAssetFolder(const AssetPlaces& places)
 {
     AssetSearch search;
+    search.probe = places.probe;
     if (Set(places.assets)) {
         search.folder = places.assets;
         search.tried.push_back(search.folder);
@@ -68,7 +67,7 @@ AssetSearch SearchAssetFolder(const AssetPlaces& places)
         if (std::find(search.tried.begin(), search.tried.end(), candidate) != search.tried.end())
             continue;
         search.tried.push_back(candidate);
-        if (HoldsAssets(candidate)) {
+        if (HoldsAssets(candidate, places.probe)) {
             search.folder = candidate;
             break;
         }
@@ -79,16 +78,17 @@ AssetSearch SearchAssetFolder(const AssetPlaces& places)
 std::string AssetSearch::NotFoundMessage() const
 {
     std::ostringstream text;
-    text << "cannot find the game's pictures (" << assets::kTitle.path << "); looked in";
+    text << "cannot find the game's pictures (" << probe.string() << "); looked in";
     for (std::size_t i = 0; i < tried.size(); ++i)
         text << (i == 0 ? " " : ", ") << tried[i].string();
     text << "; set VELMORA_ASSETS to the folder that holds them";
     return text.str();
 }
 
-AssetPlaces ThisProgramsPlaces()
+AssetPlaces ThisProgramsPlaces(std::filesystem::path probe)
 {
     AssetPlaces places;
+    places.probe = std::move(probe);
     std::error_code ec;
     places.program = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
@@ -100,6 +100,9 @@ AssetPlaces ThisProgramsPlaces()
     return places;
 }
 
-std::filesystem::path FindAssetFolder() { return SearchAssetFolder(ThisProgramsPlaces()).folder; }
+std::filesystem::path FindAssetFolder(const std::filesystem::path& probe)
+{
+    return SearchAssetFolder(ThisProgramsPlaces(probe)).folder;
+}
 
 } // namespace velmora

@@ -3,8 +3,8 @@
 #include "assets/AssetNames.h"
 #include "paytable/PayMath.h"
 #include "platform/EventLoop.h"
-#include "platform/ProgramEnd.h"
 #include "platform/Random.h"
+#include "reelview/ReelBox.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -14,8 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr int kStripsPerColumn = 12; // three rows of four quarter strips
-constexpr int kBlankSymbolSize = 128;
-constexpr Pixel kBlankSymbolColour = Rgb(64, 64, 64);
 
 } // namespace
 
@@ -50,23 +48,6 @@ void Reel::ShowStopped(int stop)
     m_symbolsLeft = 0;
 }
 
-int Reel::GetResult(int offset) const
-{
-    if (offset < 1 || offset > 3) {
-        const std::string title = "Velmora";
-        const std::string text = "GetResult(offset): offset out of range (0->3)";
-        if (m_loop)
-            ProgramEnd::AfterMessage(*m_loop, title, text);
-        throw ProgramEnd(title, text);
-    }
-    if (m_symbolCount == 0)
-        throw std::logic_error("GetResult on a reel without stops");
-    int r = (m_currentSymbol - offset) % m_symbolCount;
-    if (r < 1)
-        r += m_symbolCount;
-    return m_symbols[std::size_t(r - 1)].symbolId;
-}
-
 void Reel::AddSymbol(int symbolId, const Picture& picture)
 {
     if (m_symbolCount >= kCapacity)
@@ -76,7 +57,7 @@ void Reel::AddSymbol(int symbolId, const Picture& picture)
     if (picture.Empty()) {
         // A picture that could not be loaded: the stop keeps its place on the strip and shows
         // an empty cell rather than collapsing the reel's geometry.
-        stop.copy = Surface(kBlankSymbolSize, kBlankSymbolSize, kBlankSymbolColour);
+        stop.copy = Surface(kSymbolSide, kSymbolSide, kReelBoxBackColour);
     } else {
         stop.copy = Surface(picture.Width(), picture.Height());
         stop.copy.Blit(picture.Pixels(), Rect { 0, 0, picture.Width(), picture.Height() }, 0, 0, Blend::Copy);

@@ -2,7 +2,7 @@
 // One reel: a circular strip of up to 30 stops, each with its symbol id and its own copy of the
 // symbol's picture, placed on the reel box Target. A spin moves it down a quarter symbol per
 // tick; its last three symbol steps bring in the three stops of its result, in the vertical
-// order that the game's row order gives. GetResult reads the stopped reel for the scoring.
+// order that the game's row order gives: at rest it shows the window the machine scores for its stop.
 
 #include "platform/Picture.h"
 #include "platform/PictureBox.h"
@@ -20,10 +20,9 @@ class Reel {
 public:
     static constexpr int kCapacity = 30;
 
-    // A reel is created empty and then connected to the running game: the loop (stop sound,
-    // the message of a bad offset), the reel box it repaints and the cosmetic generator its blur
-    // and its first window are drawn from (never the one of the game's outcomes: where the reel
-    // stops is given to it).
+    // A reel is created empty and then connected to the running game: the loop (stop sound), the
+    // reel box it repaints and the cosmetic generator its blur and its first window are drawn from
+    // (never the one of the game's outcomes: where the reel stops is given to it).
     Reel() = default;
     void Attach(EventLoop& loop, PictureBox& target, Random& cosmetic);
     // The row order of the game that spins the reel (0 until the first game, then 1..6).
@@ -41,10 +40,6 @@ public:
     // Puts the reel at rest on `stop` as a spin ending there leaves it: the current symbol and
     // what repaint draws (its three rows under the row order) both come from it.
     void ShowStopped(int stop);
-
-    // Symbol id at stop CurrentSymbol - offset, wrapped around the strip. Offsets other than
-    // 1, 2 or 3 show a message and end the program (ProgramEnd).
-    int GetResult(int offset) const;
 
     // Appends a stop showing symbol `symbolId` with its own copy of `picture`. A 31st stop
     // throws std::out_of_range.

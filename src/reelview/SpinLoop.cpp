@@ -1,16 +1,16 @@
 #include "reelview/SpinLoop.h"
 
 #include "paytable/PayMath.h"
+#include "reelview/ReelBox.h"
 
 namespace velmora {
 
 namespace {
 constexpr int kTickMilliseconds = 10;
-constexpr int kReelPitch = 150; // 128-pixel reels with a 22-pixel gap
 } // namespace
 
 SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
-    const std::array<Picture, 13>& symbolPictures, Hooks hooks)
+    const SymbolPictures& symbolPictures, Hooks hooks)
     : m_loop(loop)
     , m_target(target)
     , m_cosmetic(cosmetic)
@@ -18,8 +18,7 @@ SpinLoop::SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, Perfor
     , m_hooks(std::move(hooks))
     , m_timer(
           counter, [this] { m_loop.DoEvents(); }, [this] { OnTimer(); })
-    , m_scoring(m_reels)
-    , m_winLines(m_target, m_reels, m_scoring)
+    , m_winLines(m_target)
 {
     for (Reel& reel : m_reels)
         reel.Attach(m_loop, m_target, m_cosmetic);
@@ -31,7 +30,6 @@ void SpinLoop::SetRowOrder(int rowOrder)
     m_rowOrder = rowOrder;
     for (Reel& reel : m_reels)
         reel.SetRowOrder(rowOrder);
-    m_winLines.SetRowOrder(rowOrder);
 }
 
 void SpinLoop::InitReels()
@@ -53,7 +51,8 @@ void SpinLoop::InitReels()
     }
 }
 
-void SpinLoop::SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate)
+void SpinLoop::SetUpSpin(
+    const std::array<int, kReelCount>& startSymbols, const std::array<int, kReelCount>& symbolsToAnimate)
 {
     for (std::size_t reel = 0; reel < m_reels.size(); ++reel) {
         m_reels[reel].StartSymbol(startSymbols[reel]);
@@ -90,22 +89,14 @@ void SpinLoop::OnTimer()
     OnReelsStopped();
 }
 
-SpinOutcome SpinLoop::ReadStoppedWindow()
-{
-    // The wager does not matter here: only the window and its line wins are drawn.
-    return m_scoring.ScoreSpin({ m_rowOrder, kLineCount, 1 });
-}
-
 void SpinLoop::ShowStopped(const std::array<int, kReelCount>& stops)
 {
     for (std::size_t reel = 0; reel < m_reels.size(); ++reel)
         m_reels[reel].ShowStopped(stops[reel]);
-    ReadStoppedWindow();
 }
 
-void SpinLoop::OnReelsStopped()
+void SpinLoop::OnReelsStopped() const
 {
-    ReadStoppedWindow();
     if (m_hooks.onReelsStopped)
         m_hooks.onReelsStopped();
 }
@@ -115,9 +106,8 @@ void SpinLoop::Repaint()
     for (Reel& reel : m_reels)
         reel.Repaint();
     m_winLines.DrawAllWinLines();
-    // While the reels spin, the window the reels would report is not the one just repainted
-    // (that is the last spin's), so frames would land on the wrong symbols and then scroll down
-    // the moving reels. They are drawn again at the end of the spin.
+    // While the reels spin, frames would scroll down the moving reels (a spin starts with the
+    // win lines cleared, so none is shown then anyway).
     if (!Spinning())
         m_winLines.MarkScatters();
 }

@@ -1,18 +1,18 @@
 #pragma once
 // The reels in time: five Reel reels on the reel box, the 10 ms high-resolution tick that
-// animates them, the reading of the stopped window for the win lines, and the repaint of reels,
-// win lines and scatter frames after the window was painted. The main window owns one and calls
-// it from its 50 ms poll and its repaint timer; the machine chooses where the reels start and
-// pays what they stop on. It draws the reels and their scoring together, above both.
+// animates them, and the repaint of reels, win lines and scatter frames after the window was
+// painted. The main window owns one and calls it from its 50 ms poll and its repaint timer; the
+// machine chooses where the reels start, scores what they stop on and hands that score to the
+// win lines: nothing here scores.
 
+#include "paytable/PayMath.h"
 #include "platform/EventLoop.h"
 #include "platform/HighResTimer.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/Picture.h"
 #include "platform/PictureBox.h"
 #include "platform/Random.h"
 #include "reelview/Reel.h"
-#include "reelview/Scoring.h"
+#include "reelview/SymbolPictures.h"
 #include "reelview/WinLines.h"
 
 #include <array>
@@ -23,17 +23,16 @@ namespace velmora {
 class SpinLoop {
 public:
     struct Hooks {
-        std::function<void()> onReelsStopped; // the last reel has stopped and the window is read
+        std::function<void()> onReelsStopped; // the last reel has stopped
         std::function<bool()> keepSpinning;   // false once the program is ending
     };
 
-    // `symbolPictures[id]` is the 128 x 128 picture of symbol id 0..12.
     // The reels draw their blur from `cosmetic`, never from the generator of the game's outcomes.
     SpinLoop(EventLoop& loop, PictureBox& target, Random& cosmetic, PerformanceCounter& counter,
-        const std::array<Picture, 13>& symbolPictures, Hooks hooks);
+        const SymbolPictures& symbolPictures, Hooks hooks);
 
     // The row order of the game the reels show (0 until the first game, then 1..6), handed on to
-    // each reel and to the win lines.
+    // each reel.
     void SetRowOrder(int rowOrder);
     int RowOrder() const { return m_rowOrder; }
 
@@ -48,7 +47,8 @@ public:
 
     // Sets every reel's start stop and symbol count (a game start), leaves the timer off;
     // switching Timer() on then starts the spin.
-    void SetUpSpin(const std::array<int, 5>& startSymbols, const std::array<int, 5>& symbolsToAnimate);
+    void SetUpSpin(
+        const std::array<int, kReelCount>& startSymbols, const std::array<int, kReelCount>& symbolsToAnimate);
 
     // The spin loop of the 50 ms poll: while the timer is on and keepSpinning() holds, poll the
     // high-resolution timer and yield once. Returns when the reels have stopped (or the event
@@ -58,35 +58,29 @@ public:
     // One animation tick (called by the high-resolution timer).
     void OnTimer();
 
-    // Reads the stopped reels' window under the row order, for the win lines and scatter frames.
-    // Called when the last reel stops.
-    SpinOutcome ReadStoppedWindow();
-
-    // Puts every reel at rest on its stop, as a spin ending there leaves them, and reads the
-    // window (a recovered game, a recalled one). The next Repaint draws them.
+    // Puts every reel at rest on its stop, as a spin ending there leaves them (a recovered game,
+    // a recalled one). The next Repaint draws them.
     void ShowStopped(const std::array<int, kReelCount>& stops);
 
     // Repaints the five reels, then the shown win lines, then the scatter frames (not while the
     // reels spin: their window is not the one on the screen then).
     void Repaint();
 
-    std::array<Reel, 5>& Reels() { return m_reels; }
-    Scoring& GetScoring() { return m_scoring; }
+    std::array<Reel, kReelCount>& Reels() { return m_reels; }
     WinLines& GetWinLines() { return m_winLines; }
     PictureBox& Target() { return m_target; }
 
 private:
-    void OnReelsStopped();
+    void OnReelsStopped() const;
 
     EventLoop& m_loop;
     PictureBox& m_target;
     int m_rowOrder = 0;
     Random& m_cosmetic;
-    const std::array<Picture, 13>& m_pictures;
+    const SymbolPictures& m_pictures;
     Hooks m_hooks;
-    std::array<Reel, 5> m_reels;
+    std::array<Reel, kReelCount> m_reels;
     HighResTimer m_timer;
-    Scoring m_scoring;
     WinLines m_winLines;
 };
 

@@ -33,13 +33,7 @@ int Pixelled(float coordinate) { return int(std::lround(coordinate)); }
 
 } // namespace
 
-WinLines::WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring, Pixel eraseColour)
-    : m_target(target)
-    , m_reels(reels)
-    , m_scoring(scoring)
-    , m_eraseColour(eraseColour)
-{
-}
+WinLines::WinLines(PictureBox& target, Pixel eraseColour) : m_target(target), m_eraseColour(eraseColour) { }
 
 void WinLines::InitWinLineShapes()
 {
@@ -95,6 +89,7 @@ void WinLines::EraseWinLine(int line)
 
 void WinLines::ClearWinLines()
 {
+    m_framedWindow.reset();
     for (int line = 1; line <= kLineCount; ++line) {
         if (m_shapes[std::size_t(line - 1)].drawn)
             EraseWinLine(line);
@@ -111,15 +106,16 @@ void WinLines::DrawAllWinLines()
 
 void WinLines::MarkScatters()
 {
-    if (m_scoring.CountInWindow(kWild) + m_scoring.CountInWindow(kScatter) <= 2)
+    if (!m_framedWindow)
         return;
+    // The frame sits inside its cell, as far from each edge of the symbol.
+    constexpr int kInset = (kSymbolSide - kScatterSide) / 2;
     Surface& canvas = m_target.Canvas();
     for (int reel = 1; reel <= kReelCount; ++reel) {
         for (int row = 1; row <= kRowCount; ++row) {
-            const int symbol = m_reels[std::size_t(reel - 1)].GetResult(MapRow(row, m_rowOrder));
-            if (IsScatterSymbol(Symbol(symbol))) {
-                canvas.RectOutline(150 * (reel - 1) + 10, 128 * (row - 1) + 10, kScatterSide, kScatterSide,
-                    Rgb(255, 0, 0), kScatterPenWidth);
+            if (IsScatterSymbol((*m_framedWindow)[std::size_t(reel - 1)][std::size_t(row - 1)])) {
+                canvas.RectOutline(kReelPitch * (reel - 1) + kInset, kSymbolSide * (row - 1) + kInset, kScatterSide,
+                    kScatterSide, Rgb(255, 0, 0), kScatterPenWidth);
             }
         }
     }
@@ -132,6 +128,10 @@ void WinLines::ShowWins(const SpinScore& score, int linesPlayed)
         if (score.lineWins[at] != 0 && !score.scatterDominated[at])
             DrawWinLine(line);
     }
+    if (ScattersWin(score.scatterCount))
+        m_framedWindow = score.window;
+    else
+        m_framedWindow.reset();
     MarkScatters();
 }
 

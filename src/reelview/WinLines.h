@@ -1,15 +1,16 @@
 #pragma once
-// The win display over the reels: each winning pay line as a coloured polyline and a red frame
-// around every scatter when three or more show. The reel box keeps no image of its own, so the
-// shown lines are remembered, drawn again after every repaint and painted over in the back
-// colour when the next game starts.
+// The win display over the reels, drawn from the score the machine computed: each winning pay
+// line as a coloured polyline and a red frame around every scatter of the scored window when
+// they win. The reel box keeps no image of its own, so the shown lines and frames are
+// remembered, drawn again after every repaint and (the lines) painted over in the back colour
+// when the next game starts.
 
 #include "paytable/PayMath.h"
 #include "platform/PictureBox.h"
-#include "reelview/Reel.h"
-#include "reelview/Scoring.h"
+#include "reelview/ReelBox.h"
 
 #include <array>
+#include <optional>
 
 namespace velmora {
 
@@ -32,19 +33,18 @@ public:
         bool drawn = false;
     };
 
-    // `eraseColour` is the main window's back colour, the same dark grey as Target's.
-    WinLines(PictureBox& target, std::array<Reel, kReelCount>& reels, const Scoring& scoring,
-        Pixel eraseColour = Rgb(64, 64, 64));
-    // The row order of the game that spins the reels, under which the scatters are framed.
-    void SetRowOrder(int rowOrder) { m_rowOrder = rowOrder; }
+    // `target` is the reel box; `eraseColour` its back colour.
+    explicit WinLines(PictureBox& target, Pixel eraseColour = kReelBoxBackColour);
 
     void DrawWinLine(int line);
     void EraseWinLine(int line);
-    // Erases every line that is shown, lines 1 to 9 in order.
+    // Erases every line that is shown, lines 1 to 9 in order, and forgets the scatter frames
+    // (the reels drawn next cover them).
     void ClearWinLines();
     // Draws again every line that is shown, lines 1 to 9 in order.
     void DrawAllWinLines();
-    // Frames every scatter in the reel window when three or more show.
+    // Frames every scatter of the shown score's window, when its scatters win; nothing while no
+    // score is shown.
     void MarkScatters();
     // A game's wins: each played line that pays more than the scatter pay alone (a line paying
     // only the scatters is not drawn), then the scatter frames over them, the order a repaint
@@ -55,16 +55,16 @@ public:
     static Pixel WinLineColor(int line);
 
     bool Drawn(int line) const { return m_shapes.at(std::size_t(line - 1)).drawn; }
+    // Whether scatter frames are shown (and drawn again by MarkScatters).
+    bool ScattersFramed() const { return m_framedWindow.has_value(); }
     const WinLineShape& Shape(int line) const { return m_shapes.at(std::size_t(line - 1)); }
 
 private:
     void StrokeLine(int line, Pixel colour);
 
     PictureBox& m_target;
-    std::array<Reel, kReelCount>& m_reels;
-    const Scoring& m_scoring;
-    int m_rowOrder = 0;
     Pixel m_eraseColour;
+    std::optional<WindowCells> m_framedWindow; // the window whose scatters are framed
     std::array<WinLineShape, kLineCount> m_shapes {};
     bool m_shapesFilled = false;
 };

@@ -109,6 +109,7 @@ struct SdlHost::Impl {
     // sound, whichever comes first: the audio device is not on the way to the first frame.
     std::unique_ptr<SdlSound> sound;
     std::filesystem::path soundDir;
+    std::vector<std::string> preloadedSounds;
     bool presented = false;
     int connection = -1; // SDL's connection to the X server, when it is on one
     Nanoseconds lastPump = std::numeric_limits<Nanoseconds>::min() / 2;
@@ -369,7 +370,8 @@ void SdlHost::Impl::ToggleFullScreen()
 }
 
 Result<std::unique_ptr<SdlHost>> SdlHost::Create(const std::string& title, const std::filesystem::path& soundDir,
-    const std::filesystem::path& iconPath, WindowMode mode, std::optional<WindowSize> windowSize)
+    std::vector<std::string> sounds, const std::filesystem::path& iconPath, WindowMode mode,
+    std::optional<WindowSize> windowSize)
 {
     if (auto error = StartVideo())
         return *error;
@@ -393,6 +395,7 @@ Result<std::unique_ptr<SdlHost>> SdlHost::Create(const std::string& title, const
     impl->connection = server.connection;
 
     impl->soundDir = soundDir;
+    impl->preloadedSounds = std::move(sounds);
     // The default 50 us timer slack would be added to every short wait of the polling loops.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     impl->presenter->Redraw();
@@ -414,7 +417,7 @@ std::int64_t SdlHost::SecondsSince1970() { return std::int64_t(std::time(nullptr
 SdlSound& SdlHost::Impl::Sound()
 {
     if (!sound)
-        sound = std::make_unique<SdlSound>(soundDir);
+        sound = std::make_unique<SdlSound>(soundDir, preloadedSounds);
     return *sound;
 }
 

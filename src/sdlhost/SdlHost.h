@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -28,9 +30,10 @@ public:
     // `windowSize`: the size the player gave the window last time, for the window when there is
     // one (at the start with WindowMode::Windowed, or after F11); without it the window's first
     // size suits the desktop.
+    // `sounds`: the bare names in `soundDir` read when the sound opens, before the first is played.
     static Result<std::unique_ptr<SdlHost>> Create(const std::string& title, const std::filesystem::path& soundDir,
-        const std::filesystem::path& iconPath, WindowMode mode = WindowMode::FullScreen,
-        std::optional<WindowSize> windowSize = std::nullopt);
+        std::vector<std::string> sounds, const std::filesystem::path& iconPath,
+        WindowMode mode = WindowMode::FullScreen, std::optional<WindowSize> windowSize = std::nullopt);
     ~SdlHost() override;
 
     // Shows a small box of the window system with `text` and an OK button, and returns once it

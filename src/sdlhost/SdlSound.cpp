@@ -1,6 +1,5 @@
 #include "sdlhost/SdlSound.h"
 
-#include "assets/AssetNames.h"
 #include "platform/Stderr.h"
 
 #include <SDL.h>
@@ -204,7 +203,8 @@ struct SdlSound::Impl {
     std::thread keeper;
 };
 
-SdlSound::SdlSound(std::filesystem::path soundDir, std::chrono::milliseconds keepOpen)
+SdlSound::SdlSound(
+    std::filesystem::path soundDir, const std::vector<std::string>& preload, std::chrono::milliseconds keepOpen)
     : m_impl(std::make_unique<Impl>(std::move(soundDir), keepOpen))
 {
     Impl& impl = *m_impl;
@@ -220,9 +220,9 @@ SdlSound::SdlSound(std::filesystem::path soundDir, std::chrono::milliseconds kee
         impl.failed = true;
         return;
     }
-    // The game's own sounds are read now, not when a spin first asks for one.
-    for (const char* asset : assets::kAllSounds)
-        impl.Sound(std::string(assets::SoundName(asset)));
+    // The caller's sounds are read now, not when a spin first asks for one.
+    for (const std::string& name : preload)
+        impl.Sound(name);
     impl.keeper = std::thread([&impl] { impl.Keep(); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sound output for SdlHost through SDL's own audio device: one voice, so a new sound stops the
 // one playing. Sounds are bare file names in one folder, WAVE files read once and converted to
-// the device's format; the game's own sounds are read when the sound opens. A file that is
+// the device's format; the sounds the caller names are read when the sound opens. A file that is
 // missing or cannot be read is not remembered: its next play looks again, so a file put back
 // while the game runs is picked up. Without an audio device every call is silently ignored.
 //
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -27,8 +28,10 @@ public:
     // without an audio thread soon after its last sound.
     static constexpr std::chrono::milliseconds kKeepOpen { 1000 };
 
-    // Opens the audio device; when there is none, says so once on stderr and stays silent.
-    explicit SdlSound(std::filesystem::path soundDir, std::chrono::milliseconds keepOpen = kKeepOpen);
+    // Opens the audio device and reads `preload` (bare file names in `soundDir`) at once; when
+    // there is no device, says so once on stderr and stays silent.
+    explicit SdlSound(std::filesystem::path soundDir, const std::vector<std::string>& preload = {},
+        std::chrono::milliseconds keepOpen = kKeepOpen);
     ~SdlSound();
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;

@@ -89,7 +89,7 @@ TEST(GameWindowFreeGames, ATriggerThatAwardsNoneKeepsTheWagerRowsAndShowsAnEmpty
     rig.S().freeGamesToGoBefore = kNoFreeGamesSeries;
     Click(rig, f.BetButton(1));
     rig.Settle();
-    ASSERT_GE(f.Spin().GetScoring().ScatterCount(), 3);
+    ASSERT_TRUE(ScattersWin(MachineStateAccess::LastScore(f.GetMachine()).scatterCount));
     ASSERT_EQ(rig.S().freeGamesToGo, 0);
     EXPECT_TRUE(f.BetButton(1).Visible());
     EXPECT_FALSE(f.playFreeGamesButton.Visible());

@@ -10,6 +10,7 @@
 #include "platform/Frame.h"
 #include "platform/OptionButton.h"
 #include "platform/SeededRandom.h"
+#include "reelview/SymbolPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -366,17 +367,15 @@ TEST(ScoreCardEdges, TheExitButtonAndTheKeysLineLieInsideTheCard)
 {
     HeadlessHost host;
     EventLoop loop(host, test::kAssetFolder / "fonts");
-    auto card = ScoreCardWindow::Create(loop, test::kAssetFolder);
-    ASSERT_TRUE(card) << card.ErrorMessage();
-    const Rect exit = (*card)->exitButton.Bounds();
+    auto symbols = LoadSymbolPictures(test::kAssetFolder);
+    ASSERT_TRUE(symbols) << symbols.ErrorMessage();
+    const Picture title = *Picture::Load(test::kAssetFolder / assets::kTitle.path);
+    auto card = ScoreCardWindow::Create(loop, ScoreCardWindow::PaintCard(loop, symbols.Value(), title));
+    const Rect exit = card->exitButton.Bounds();
     EXPECT_LE(exit.x + exit.w, ScoreCardPainter::kWidth - 8) << "inside the card's gold frame";
     EXPECT_LE(exit.y + exit.h, ScoreCardPainter::kHeight - 8);
 
-    std::array<Picture, 13> symbols;
-    for (int id = 0; id < 13; ++id)
-        symbols[std::size_t(id)] = *Picture::Load(test::kAssetFolder / assets::SymbolPicture(id).path);
-    const Picture title = *Picture::Load(test::kAssetFolder / assets::kTitle.path);
-    ScoreCardPainter painter(loop.Fonts(), symbols, title);
+    ScoreCardPainter painter(loop.Fonts(), symbols.Value(), title);
     painter.Paint();
     int found = 0;
     for (const ScoreCardPainter::DrawnText& text : painter.Texts()) {

@@ -4,6 +4,7 @@
 
 #include "GameWindowRig.h"
 #include "operator/LastGamesWindow.h"
+#include "reelview/ReelBox.h"
 #include "reelview/WinLines.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ std::string Differences(const std::vector<Pixel>& a, const std::vector<Pixel>& b
             std::snprintf(text, sizeof text, " (first: %08x against %08x)", unsigned(a[i]), unsigned(b[i]));
             sample = text;
         }
-        const int x = int(i % LastGamesWindow::kReelBoxWidth);
-        const int y = int(i / LastGamesWindow::kReelBoxWidth);
+        const int x = int(i % kReelBoxWidth);
+        const int y = int(i / kReelBoxWidth);
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
     return std::to_string(count) + " pixels differ, within x " + std::to_string(minX) + ".." + std::to_string(maxX)

@@ -1,6 +1,8 @@
 #include "game/CreditMeters.h"
 
-#include "operator/OperatorTestSupport.h"
+#include "game/StoreFiles.h"
+#include "support/StoredMeters.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

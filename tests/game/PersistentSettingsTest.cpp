@@ -1,6 +1,7 @@
 #include "game/PersistentSettings.h"
 
-#include "operator/OperatorTestSupport.h"
+#include "game/StoreFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

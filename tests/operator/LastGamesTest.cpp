@@ -9,6 +9,7 @@
 #include "platform/EventLoop.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SeededRandom.h"
+#include "reelview/ReelBox.h"
 
 #include <gtest/gtest.h>
 
@@ -416,7 +417,7 @@ TEST_F(LastGamesTest, WithNoGamesRecordedTheWindowSaysSo)
         EXPECT_FALSE(figure->ShownOnScreen());
     // The reel window is empty: nothing but the back colour.
     for (Pixel pixel : window.reelBox.Canvas().Pixels())
-        ASSERT_EQ(pixel, LastGamesWindow::kReelBackColor);
+        ASSERT_EQ(pixel, kReelBoxBackColour);
     ClickOnScreen(window.olderButton);
     EXPECT_EQ(window.Shown(), 0);
 }

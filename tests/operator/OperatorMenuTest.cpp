@@ -134,7 +134,8 @@ TEST(MenuAssets, AMissingArrowPictureIsDrawnInstead)
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
     MenuMachine client(store);
-    auto created = OperatorMenu::Create(loop, client.machine, folder.Path() / "no-assets-here");
+    const SymbolPictures symbols = test::LoadedSymbols();
+    auto created = OperatorMenu::Create(loop, client.machine, folder.Path() / "no-assets-here", symbols);
     ASSERT_TRUE(created.Ok());
     OperatorMenu& menu = *created.Value();
     EXPECT_EQ(menu.AmountUpButton().GetPicture().Width(), 30);
@@ -169,7 +170,7 @@ TEST_F(MenuTest, TheArrowsStepTheAmountByTheIncrement)
         TempFolder folder;
         FileSettingsStore store(folder.Path());
         MenuMachine client(store);
-        auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets).Value());
+        auto menu = std::move(OperatorMenu::Create(m_loop, client.machine, kAssets, m_symbols).Value());
         for (Press press : c.presses) {
             switch (press) {
             case Up:

@@ -1,16 +1,19 @@
 #pragma once
 // Shared pieces of the operator tests: a settings folder of its own per test, a stand-in for the
-// main window as the menu sees it, the menu open on the headless host, and readers for what the
-// store holds.
+// main window as the menu sees it, and the menu open on the headless host (the readers for what
+// the store holds are game/StoreFiles.h).
 
 #include "game/CreditMeters.h"
 #include "game/GameState.h"
 #include "game/PersistentSettings.h"
+#include "game/StoreFiles.h"
 #include "operator/OperatorMenu.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSettingsStore.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SeededRandom.h"
+#include "platform/SettingsStore.h"
+#include "reelview/SymbolPictures.h"
 #include "support/MachineRig.h"
 #include "support/StoredMeters.h"
 #include "support/TempFolder.h"
@@ -33,58 +36,6 @@
 
 namespace velmora::test {
 
-inline std::string FileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The copies set aside for damaged values of `application`, oldest name first.
-inline std::vector<std::filesystem::path> DamagedCopies(const FileSettingsStore& store, const std::string& application)
-{
-    const std::string prefix = store.FileFor(application).filename().string() + ".damaged-";
-    std::vector<std::filesystem::path> copies;
-    if (!std::filesystem::exists(store.Folder()))
-        return copies;
-    for (const auto& entry : std::filesystem::directory_iterator(store.Folder())) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            copies.push_back(entry.path());
-    }
-    std::sort(copies.begin(), copies.end());
-    return copies;
-}
-
-// Runs `work` in `processes` forked processes at once; whether every one of them finished.
-inline bool RunInProcessesAtOnce(int processes, const std::function<void()>& work)
-{
-    std::vector<pid_t> children;
-    for (int p = 0; p < processes; ++p) {
-        const pid_t child = fork();
-        if (child < 0)
-            break;
-        if (child == 0) {
-            work();
-            _exit(0);
-        }
-        children.push_back(child);
-    }
-    bool finished = int(children.size()) == processes;
-    for (const pid_t child : children) {
-        int status = 0;
-        finished = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && finished;
-    }
-    return finished;
-}
-
-inline constexpr const char* kMissing = "<missing>";
-
-inline std::string MeterText(const SettingsStore& store, const char* key)
-{
-    return store.Read(kMeterApplication, kMeterSection, key, kMissing);
-}
-
 // The machine the menu works on, with a view that records what the machine shows.
 struct MenuMachine {
     explicit MenuMachine(SettingsStore& store)
@@ -102,13 +53,22 @@ struct MenuMachine {
 
 inline const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 
+// The symbol pictures the main window loads and hands to the menu.
+inline SymbolPictures LoadedSymbols()
+{
+    auto loaded = LoadSymbolPictures(kAssets);
+    if (!loaded)
+        throw std::runtime_error(loaded.ErrorMessage());
+    return loaded.Value();
+}
+
 // The operator menu open on the headless host over a machine whose settings are in a folder of
 // their own; a base for the menu tests' fixtures.
 class MenuOnHost {
 protected:
     MenuOnHost()
     {
-        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets);
+        auto created = OperatorMenu::Create(m_loop, m_client.machine, kAssets, m_symbols);
         if (!created.Ok())
             throw std::runtime_error(created.ErrorMessage());
         m_menu = std::move(created.Value());
@@ -129,6 +89,7 @@ protected:
     HeadlessHost m_host;
     EventLoop m_loop { m_host, kAssets / "fonts" };
     MenuMachine m_client { m_store };
+    SymbolPictures m_symbols = LoadedSymbols();
     std::unique_ptr<OperatorMenu> m_menu;
 };
 

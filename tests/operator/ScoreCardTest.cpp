@@ -7,6 +7,7 @@
 #include "paytable/PayMath.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Timer.h"
+#include "reelview/SymbolPictures.h"
 #include "reelview/WinLines.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,18 @@ namespace {
 const std::filesystem::path kAssets = std::filesystem::path(VELMORA_SOURCE_DIR) / "assets";
 constexpr Nanoseconds kMs = kMillisecond;
 
-std::array<Picture, 13> LoadSymbols()
+SymbolPictures LoadSymbols()
 {
-    std::array<Picture, 13> symbols;
-    for (int id = 0; id < 13; ++id) {
-        auto picture = Picture::Load(kAssets / assets::SymbolPicture(id).path);
-        if (!picture)
-            throw std::runtime_error(picture.ErrorMessage());
-        symbols[std::size_t(id)] = picture.Value();
-    }
-    return symbols;
+    auto symbols = LoadSymbolPictures(kAssets);
+    if (!symbols)
+        throw std::runtime_error(symbols.ErrorMessage());
+    return symbols.Value();
+}
+
+// The card as the main window draws it, from the pictures it loaded.
+Surface PaintedCard(EventLoop& loop)
+{
+    return ScoreCardWindow::PaintCard(loop, LoadSymbols(), Picture::Load(kAssets / assets::kTitle.path).Value());
 }
 
 // The symbols the reels can show, from the strips themselves.
@@ -167,11 +170,8 @@ class ScoreCardWindowTest : public ::testing::Test {
 protected:
     std::unique_ptr<ScoreCardWindow> Open(HeadlessHost& host, EventLoop& loop)
     {
-        auto made = ScoreCardWindow::Create(loop, kAssets);
-        if (!made)
-            ADD_FAILURE() << made.ErrorMessage();
         (void)host;
-        return made ? std::move(made.Value()) : nullptr;
+        return ScoreCardWindow::Create(loop, PaintedCard(loop));
     }
 };
 
@@ -291,28 +291,13 @@ TEST_F(ScoreCardWindowTest, BlocksClicksOnTheWindowBelowWhileItsTimersRun)
     EXPECT_EQ(clicks, 2);
 }
 
-TEST(ScoreCardAssets, MissingSymbolPictureIsNamed)
-{
-    const auto folder = std::filesystem::temp_directory_path() / "scorecard-assets-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::copy(kAssets, folder, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(folder / assets::SymbolPicture(9).path);
-    HeadlessHost host;
-    EventLoop loop(host, folder / "fonts");
-    auto made = ScoreCardWindow::Create(loop, folder);
-    std::filesystem::remove_all(folder);
-    ASSERT_FALSE(made.Ok());
-    EXPECT_NE(made.ErrorMessage().find("symbol09.png"), std::string::npos) << made.ErrorMessage();
-}
-
 // Writes the card as the player sees it, for a look at the finished picture.
 TEST(ScoreCardPicture, SavesTheFrame)
 {
     HeadlessHost host;
     EventLoop loop(host, kAssets / "fonts");
-    auto made = ScoreCardWindow::Create(loop, kAssets);
-    ASSERT_TRUE(made.Ok()) << made.ErrorMessage();
-    auto& card = *made.Value();
+    auto made = ScoreCardWindow::Create(loop, PaintedCard(loop));
+    auto& card = *made;
     Timer close(
         card, 20, [&] { card.exitButton.PerformClick(); }, true);
     Surface frame;

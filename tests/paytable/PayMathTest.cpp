@@ -136,10 +136,18 @@ TEST(PayMath, PayTableEveryCell)
 
 TEST(PayMath, ScatterPays)
 {
-    const int expected[] = { 0, 0, 0, 2, 20, 50, 50, 50 };
-    for (int count = 0; count < 8; ++count)
-        EXPECT_EQ(ScatterPay(count), expected[count]) << count;
-    EXPECT_EQ(ScatterPay(15), 50);
+    // The pay, and whether the scatters win (are framed, arm the free games), by their count.
+    struct Case {
+        int count;
+        int pay;
+        bool win;
+    };
+    const Case cases[] = { { 0, 0, false }, { 1, 0, false }, { 2, 0, false }, { 3, 2, true }, { 4, 20, true },
+        { 5, 50, true }, { 6, 50, true }, { 7, 50, true }, { 15, 50, true } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScatterPay(c.count), c.pay) << c.count;
+        EXPECT_EQ(ScattersWin(c.count), c.win) << c.count;
+    }
 }
 
 TEST(PayMath, TwoScattersPayNothing)
@@ -274,6 +282,21 @@ TEST(PayMath, WindowFromStopsReadsBackwardsUnderEveryRowOrder)
     for (int order = 1; order <= 6; ++order) {
         const WindowCells cells = WindowFromStops({ 18, 1, 1, 1, 1 }, order);
         EXPECT_EQ(cells[0], rowsByOrder[std::size_t(order - 1)]) << "order " << order;
+    }
+}
+
+TEST(PayMath, AScoreCarriesTheWindowItScored)
+{
+    // The win display frames the scatters of this window: it must be the one paid.
+    for (int order = 1; order <= kRowOrderCount; ++order) {
+        SCOPED_TRACE(order);
+        const std::array<int, kReelCount> stops { 2, 9, 17, 25, 1 + 4 * order };
+        const WindowCells cells = WindowFromStops(stops, order);
+        const SpinScore byStops = ScoreStops(stops, order);
+        EXPECT_EQ(byStops.window, cells);
+        EXPECT_EQ(ScoreWindow(cells).window, cells);
+        EXPECT_EQ(byStops.lineWins, ScoreWindow(cells).lineWins);
+        EXPECT_EQ(byStops.scatterCount, CountScatters(cells));
     }
 }
 

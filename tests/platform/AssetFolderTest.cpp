@@ -26,13 +26,22 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // A folder holding the game's pictures (the title picture is what the search looks for).
+    // The file a real asset folder holds, as the caller names it to the search.
+    static constexpr const char* kProbe = "pictures/probe.png";
+
+    // A folder holding the probe file.
     fs::path Assets(const fs::path& relative)
     {
         const fs::path folder = root / relative;
-        fs::create_directories(folder);
-        std::ofstream(folder / "title.png") << "png";
+        fs::create_directories((folder / kProbe).parent_path());
+        std::ofstream(folder / kProbe) << "png";
         return folder;
+    }
+    static AssetPlaces Places()
+    {
+        AssetPlaces places;
+        places.probe = kProbe;
+        return places;
     }
     fs::path Program(const fs::path& relative)
     {
@@ -49,7 +58,7 @@ TEST_F(AssetFolderTest, InstalledTreeFoundBesideTheProgramWhereverItIsMoved)
 {
     const fs::path share = Assets("moved/usr/share/velmora");
     Assets("xdg/velmora"); // found later in the order, so not chosen
-    AssetPlaces places;
+    AssetPlaces places = Places();
     places.program = Program("moved/usr/bin/velmora");
     const std::string xdg = (root / "xdg").string(); // the places hold pointers into it
     places.dataDirs = xdg.c_str();
@@ -61,7 +70,7 @@ TEST_F(AssetFolderTest, InstalledTreeFoundBesideTheProgramWhereverItIsMoved)
 TEST_F(AssetFolderTest, BuildTreeFoundThroughTheAssetsBesideTheProgram)
 {
     const fs::path assets = Assets("build/assets");
-    AssetPlaces places;
+    AssetPlaces places = Places();
     places.program = Program("build/velmora");
     const std::string none = (root / "none").string();
     places.dataDirs = none.c_str();
@@ -72,7 +81,7 @@ TEST_F(AssetFolderTest, XdgDataFoldersInOrderAfterTheProgramsOwn)
 {
     const std::string dataHome = (root / "home-data").string();
     const std::string dirs = "relative/ignored::" + (root / "first").string() + ":" + (root / "second").string();
-    AssetPlaces places;
+    AssetPlaces places = Places();
     places.program = Program("lone/velmora");
     places.dataDirs = dirs.c_str();
 
@@ -98,7 +107,7 @@ TEST_F(AssetFolderTest, XdgDataFoldersInOrderAfterTheProgramsOwn)
 TEST_F(AssetFolderTest, UnsetXdgVariablesTakeTheirDefaults)
 {
     const std::string home = (root / "user").string();
-    AssetPlaces places;
+    AssetPlaces places = Places();
     places.home = home.c_str();
     const fs::path data = Assets("user/.local/share/velmora");
     const AssetSearch search = SearchAssetFolder(places);
@@ -114,7 +123,7 @@ TEST_F(AssetFolderTest, UnsetXdgVariablesTakeTheirDefaults)
 TEST_F(AssetFolderTest, EnvironmentOverrideIsTakenAsItIs)
 {
     Assets("usr/share/velmora");
-    AssetPlaces places;
+    AssetPlaces places = Places();
     places.program = Program("usr/bin/velmora");
     places.assets = "/nowhere/assets"; // its missing pictures are named when they are loaded
     const AssetSearch search = SearchAssetFolder(places);
@@ -125,7 +134,7 @@ TEST_F(AssetFolderTest, EnvironmentOverrideIsTakenAsItIs)
 
 TEST_F(AssetFolderTest, NotFoundMessageIsOneLineNamingEveryPlace)
 {
-    AssetPlaces places;
+    AssetPlaces places = Places();
     places.program = Program("lone/velmora");
     const std::string dirs = (root / "xdg").string();
     places.dataDirs = dirs.c_str();
@@ -134,6 +143,21 @@ TEST_F(AssetFolderTest, NotFoundMessageIsOneLineNamingEveryPlace)
     for (const fs::path& place : { root / "share/velmora", root / "lone/assets", root / "xdg/velmora" })
         EXPECT_NE(message.find(place.string()), std::string::npos) << message;
     EXPECT_NE(message.find("VELMORA_ASSETS"), std::string::npos);
+    EXPECT_NE(message.find(kProbe), std::string::npos) << message;
+}
+
+TEST_F(AssetFolderTest, OnlyTheCallersProbeFileMakesAFolderCount)
+{
+    const fs::path folder = Assets("usr/share/velmora");
+    AssetPlaces places = Places();
+    places.program = Program("usr/bin/velmora");
+    EXPECT_EQ(SearchAssetFolder(places).folder, folder);
+    // The same folder, searched for another caller's file, is not taken.
+    places.probe = "title.png";
+    std::ofstream(folder / "other.png") << "png";
+    EXPECT_TRUE(SearchAssetFolder(places).folder.empty());
+    std::ofstream(folder / "title.png") << "png";
+    EXPECT_EQ(SearchAssetFolder(places).folder, folder);
 }
 
 } // namespace

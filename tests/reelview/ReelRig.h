@@ -147,8 +147,6 @@ struct ReelRig {
     Window window;
     PictureBox target;
     int rowOrder = 0;    // the row order the reels were last given
-    int linesPlayed = 1; // the wager the scoring tests score under
-    int betPerLine = 1;
     bool running = true; // false: the spin loop does not run
     SeededRandom random;
     HostCounter counter;

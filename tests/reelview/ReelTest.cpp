@@ -1,7 +1,6 @@
 #include "reelview/Reel.h"
 
 #include "paytable/PayMath.h"
-#include "platform/ProgramEnd.h"
 #include "reelview/ReelRig.h"
 
 #include <gtest/gtest.h>
@@ -55,13 +54,9 @@ TEST(Reel, InitReelsBuildsTheStripsAndPlacesTheReels)
             EXPECT_EQ(copy.Pixels(), rig.pictures[std::size_t(StripSymbol(reel, stop))].Pixels().Pixels());
         }
     }
-    // Before the first game the reels read stops 25, 24 and 23.
-    EXPECT_EQ(rig.Reel(1).GetResult(1), 10);
-    EXPECT_EQ(rig.Reel(1).GetResult(2), 0);
-    EXPECT_EQ(rig.Reel(1).GetResult(3), 7);
-    EXPECT_EQ(rig.Reel(5).GetResult(1), 1);
-    EXPECT_EQ(rig.Reel(5).GetResult(2), 3);
-    EXPECT_EQ(rig.Reel(5).GetResult(3), 10);
+    // Before the first game every reel stands on stop 1 (showing stops 25, 24 and 23).
+    for (int reel = 1; reel <= 5; ++reel)
+        EXPECT_EQ(rig.Reel(reel).CurrentSymbol(), 1) << reel;
 }
 
 TEST(Reel, TheFiveStripsStopByStop)
@@ -132,12 +127,10 @@ TEST(Reel, ReelOneFromStop25With18SymbolsUnderEveryRowOrder)
         EXPECT_EQ(reel.CurrentSymbol(), 18);
         EXPECT_EQ(reel.CurrentQuarter(), 4);
         EXPECT_EQ(reel.SymbolsLeft(), 0);
-        EXPECT_EQ(reel.GetResult(1), 5);
-        EXPECT_EQ(reel.GetResult(2), 1);
-        EXPECT_EQ(reel.GetResult(3), 7);
         for (int row = 1; row <= 3; ++row) {
-            EXPECT_EQ(reel.GetResult(MapRow(row, order)), expected[order - 1][row - 1]) << "row " << row;
             EXPECT_EQ(rig.SymbolInCell(1, row), expected[order - 1][row - 1]) << "row " << row;
+            EXPECT_EQ(WindowFromStops({ 18, 1, 1, 1, 1 }, order)[0][std::size_t(row - 1)], expected[order - 1][row - 1])
+                << "the machine scores what the reel shows, row " << row;
         }
 
         // A stopped reel moves nothing and stays silent.
@@ -172,33 +165,6 @@ TEST(Reel, EachTickScrollsTheColumnDownOneStripAndDrawsTheNextStripAtTheTop)
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 128; ++x)
                 ASSERT_EQ(after.At(left + x, y), PatternPixel(id, x, 32 * (quarter - 1) + y)) << x << "," << y;
-    }
-}
-
-TEST(Reel, GetResultWrapsAroundTheStrip)
-{
-    ReelRig rig;
-    Reel& reel = rig.Reel(1);
-    reel.StartSymbol(1);
-    EXPECT_EQ(reel.GetResult(1), StripSymbol(1, 25));
-    EXPECT_EQ(reel.GetResult(3), StripSymbol(1, 23));
-    reel.StartSymbol(3);
-    EXPECT_EQ(reel.GetResult(3), StripSymbol(1, 25));
-    EXPECT_EQ(reel.GetResult(2), StripSymbol(1, 1));
-}
-
-TEST(Reel, AnOffsetOutsideTheWindowShowsTheMessageAndEndsTheProgram)
-{
-    for (int offset : { 0, 4, -1 }) {
-        SCOPED_TRACE(offset);
-        ReelRig rig;
-        rig.host.ScriptAnswer(MessageBoxResult::Ok);
-        EXPECT_THROW(rig.Reel(2).GetResult(offset), ProgramEnd);
-        ASSERT_EQ(rig.host.MessageBoxes().size(), 1u);
-        const auto& box = rig.host.MessageBoxes().front().request;
-        EXPECT_EQ(box.title, "Velmora");
-        EXPECT_EQ(box.text, "GetResult(offset): offset out of range (0->3)");
-        EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
     }
 }
 

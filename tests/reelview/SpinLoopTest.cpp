@@ -1,5 +1,4 @@
 #include "paytable/PayMath.h"
-#include "platform/ProgramEnd.h"
 #include "reelview/ReelRig.h"
 
 #include <gtest/gtest.h>
@@ -92,21 +91,19 @@ TEST(SpinLoop, AfterAStopEveryCellShowsTheScoredSymbolAndARepaintReproducesIt)
         rig.Spin(starts, order);
         ASSERT_FALSE(rig.spin->Spinning());
 
-        // The reels end S + N wrapped, and each cell shows what the scoring reads there.
+        // The reels end S + N wrapped, and each cell shows the symbol of the window the machine
+        // scores for those stops under the row order.
         const int lengths[5] = { 18, 26, 34, 42, 50 };
+        std::array<int, kReelCount> stops {};
         for (int reel = 1; reel <= 5; ++reel)
-            EXPECT_EQ(rig.Reel(reel).CurrentSymbol(), WrapStop(starts[std::size_t(reel - 1)] + lengths[reel - 1]));
+            stops[std::size_t(reel - 1)] = WrapStop(starts[std::size_t(reel - 1)] + lengths[reel - 1]);
+        EXPECT_EQ(CurrentSymbols(rig), stops);
+        const WindowCells scored = WindowFromStops(stops, order);
         for (int reel = 1; reel <= 5; ++reel)
             for (int row = 1; row <= 3; ++row)
-                EXPECT_EQ(rig.SymbolInCell(reel, row), rig.Reel(reel).GetResult(MapRow(row, order)))
+                EXPECT_EQ(rig.SymbolInCell(reel, row), scored[std::size_t(reel - 1)][std::size_t(row - 1)])
                     << "reel " << reel << " row " << row;
         EXPECT_TRUE(rig.GapsUntouched());
-
-        // The score agrees with the pay math on the same stops and row order.
-        const WindowCells cells = WindowFromStops(CurrentSymbols(rig), order);
-        const SpinScore expected = ScoreWindow(cells);
-        for (int line = 1; line <= kLineCount; ++line)
-            EXPECT_EQ(rig.spin->GetScoring().LineWins(line), expected.lineWins[std::size_t(line - 1)]);
 
         // A repaint after the box was cleared gives back the same pixels and leaves the reel state.
         const std::vector<Pixel> shown = rig.target.Canvas().Pixels();
@@ -166,28 +163,33 @@ TEST(SpinLoop, ReelsShownStoppedLookAndReadAsASpinEndingThereLeavesThem)
             EXPECT_EQ(b.ShownQuarter(), a.ShownQuarter()) << "reel " << reel;
             EXPECT_EQ(b.SymbolsLeft(), 0);
         }
-        for (int line = 1; line <= kLineCount; ++line)
-            EXPECT_EQ(shown.spin->GetScoring().LineWins(line), spun.spin->GetScoring().LineWins(line));
     }
 }
 
-TEST(SpinLoop, TheStoppedWindowIsReadForTheWinLines)
+TEST(SpinLoop, AStopDrawsNoWinUntilTheMachinesScoreIsShown)
 {
+    // Reels that come to rest on three scatters frame nothing by themselves: the frames are the
+    // machine's score's, which arrives with the end of the game.
+    const auto starts = [] {
+        const auto stops = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount >= 3; });
+        std::array<int, kReelCount> back {};
+        for (int reel = 0; reel < kReelCount; ++reel)
+            back[std::size_t(reel)] = WrapStop(stops[std::size_t(reel)] - kSymbolsToAnimate[std::size_t(reel)]);
+        return back;
+    }();
     ReelRig rig;
-    rig.StandAt({ 3, 3, 3, 3, 3 }, 1); // stop 1 (the wild) on the middle row of every reel
-    rig.spin->ReadStoppedWindow();
-    const SpinScore expected = ScoreWindow(WindowFromStops({ 3, 3, 3, 3, 3 }, 1));
-    for (int line = 1; line <= kLineCount; ++line)
-        EXPECT_EQ(rig.spin->GetScoring().LineWins(line), expected.lineWins[std::size_t(line - 1)]) << line;
-    EXPECT_EQ(rig.spin->GetScoring().LineWins(1) * 20, 101'000);
-}
+    rig.Spin(starts, 2);
+    ASSERT_GE(ScoreStops(CurrentSymbols(rig), 2).scatterCount, 3);
+    rig.ClearTarget();
+    rig.spin->Repaint();
+    EXPECT_FALSE(rig.spin->GetWinLines().ScattersFramed());
+    EXPECT_EQ(std::count(rig.target.Canvas().Pixels().begin(), rig.target.Canvas().Pixels().end(), Rgb(255, 0, 0)), 0);
 
-TEST(SpinLoop, ARowOrderTheGameNeverSetsEndsTheProgram)
-{
-    ReelRig rig;
-    rig.StandAt({ 3, 3, 3, 3, 3 }, 0);
-    rig.host.ScriptAnswer(MessageBoxResult::Ok);
-    EXPECT_THROW(rig.spin->ReadStoppedWindow(), ProgramEnd);
+    rig.spin->GetWinLines().ShowWins(ScoreStops(CurrentSymbols(rig), 2), 9);
+    rig.ClearTarget();
+    rig.spin->Repaint();
+    EXPECT_TRUE(rig.spin->GetWinLines().ScattersFramed());
+    EXPECT_GT(std::count(rig.target.Canvas().Pixels().begin(), rig.target.Canvas().Pixels().end(), Rgb(255, 0, 0)), 0);
 }
 
 TEST(SpinLoop, NoSpinWhileTheWindowIsNotRunning)

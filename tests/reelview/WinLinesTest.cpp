@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -124,6 +125,19 @@ TEST(WinLines, EraseAndClearPaintExactlyTheShownLinesInTheBackColour)
 // Top-left corner of the red frame of a cell.
 std::pair<int, int> FrameCorner(int reel, int row) { return { 150 * (reel - 1) + 10, 128 * (row - 1) + 10 }; }
 
+// Stops under `order` whose window shows `scatters` scatters and pays no line of its own, so
+// that its win display is the scatter frames alone.
+std::array<int, kReelCount> ScattersOnly(int order, int scatters)
+{
+    return FindStops(order, [=](const WindowCells&, const SpinScore& s) {
+        return s.scatterCount == scatters
+            && std::all_of(s.lineWins.begin(), s.lineWins.end(), [&](int win) { return win == s.scatterPay; });
+    });
+}
+
+// No line played: of a score's wins only the scatter frames show.
+void FrameScattersOf(WinLines& lines, const SpinScore& score) { lines.ShowWins(score, 0); }
+
 bool FramedInRed(const Surface& canvas, int reel, int row)
 {
     const auto [x, y] = FrameCorner(reel, row);
@@ -131,20 +145,26 @@ bool FramedInRed(const Surface& canvas, int reel, int row)
         && canvas.At(x + 54, y + 107) == kRed && canvas.At(x + 54, y + 54) != kRed;
 }
 
+int FramesOn(const Surface& canvas)
+{
+    int framed = 0;
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int row = 1; row <= 3; ++row)
+            framed += FramedInRed(canvas, reel, row) ? 1 : 0;
+    return framed;
+}
+
 TEST(WinLines, ScattersAreFramedInRedOnlyWhenThreeOrMoreShow)
 {
     for (int wanted : { 2, 3, 4 }) {
         SCOPED_TRACE(wanted);
         const int order = wanted + 1;
-        const auto stops
-            = FindStops(order, [&](const WindowCells&, const SpinScore& s) { return s.scatterCount == wanted; });
+        const auto stops = ScattersOnly(order, wanted);
         ASSERT_NE(stops[0], 0);
         ReelRig rig;
         rig.StandAt(stops, order);
-        for (int reel = 1; reel <= 5; ++reel)
-            rig.Reel(reel).Repaint(); // no spin: the window shows the stops before the first game
         rig.target.Canvas().Fill(kPaper);
-        rig.spin->GetWinLines().MarkScatters();
+        rig.spin->GetWinLines().ShowWins(ScoreStops(stops, order), 9);
         const Surface& canvas = rig.target.Canvas();
         const WindowCells cells = WindowFromStops(stops, order);
         int framed = 0;
@@ -163,14 +183,44 @@ TEST(WinLines, ScattersAreFramedInRedOnlyWhenThreeOrMoreShow)
     }
 }
 
+TEST(WinLines, TheFramesAreThoseOfTheScoreHandedOverNotOfTheReels)
+{
+    // The reels stand on a window without scatters; the score shown is another window's.
+    const auto plain = FindStops(3, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 0; });
+    const auto scored = ScattersOnly(3, 3);
+    ASSERT_NE(plain[0], 0);
+    ASSERT_NE(scored[0], 0);
+    ReelRig rig;
+    rig.StandAt(plain, 3);
+    WinLines& lines = rig.spin->GetWinLines();
+    lines.ShowWins(ScoreStops(scored, 3), 9);
+    rig.ClearTarget();
+    rig.spin->Repaint();
+    const WindowCells cells = WindowFromStops(scored, 3);
+    for (int reel = 1; reel <= 5; ++reel)
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_EQ(FramedInRed(rig.target.Canvas(), reel, row),
+                IsScatterSymbol(cells[std::size_t(reel - 1)][std::size_t(row - 1)]))
+                << reel << "," << row;
+    EXPECT_TRUE(lines.ScattersFramed());
+
+    // The next game clears them: the reels showing scatters of their own bring no frame back.
+    rig.StandAt(scored, 3);
+    lines.ClearWinLines();
+    EXPECT_FALSE(lines.ScattersFramed());
+    rig.ClearTarget();
+    rig.spin->Repaint();
+    EXPECT_EQ(FramesOn(rig.target.Canvas()), 0);
+}
+
 TEST(WinLines, ScatterFramesAreRedSquaresOf108WithAPenOfTen)
 {
-    const auto stops = FindStops(2, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 4; });
+    const auto stops = ScattersOnly(2, 4);
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 2);
     rig.target.Canvas().Fill(kPaper);
-    rig.spin->GetWinLines().MarkScatters();
+    rig.spin->GetWinLines().ShowWins(ScoreStops(stops, 2), 9);
     const Surface& canvas = rig.target.Canvas();
 
     // What is on the box: exactly the four frames, nothing else.
@@ -214,7 +264,7 @@ TEST(WinLines, ARepaintDrawsTheShownLinesInOrderAndTheFramesAfterThem)
     ReelRig rig;
     rig.StandAt(stops, 1);
     WinLines& lines = rig.spin->GetWinLines();
-    lines.MarkScatters();
+    FrameScattersOf(lines, ScoreStops(stops, 1));
     lines.DrawWinLine(1);
     lines.DrawWinLine(4);
 
@@ -240,27 +290,22 @@ TEST(WinLines, ARepaintDrawsTheShownLinesInOrderAndTheFramesAfterThem)
 
 TEST(WinLines, ARepaintDuringASpinFramesNoScatters)
 {
-    // The reels stand on three scatters when the next spin starts; a paint arrives before its
-    // first tick. The repainted window is the last spin's, so no frame may be drawn on it.
+    // The reels stand on three scatters, framed, when a spin starts; a paint arrives before its
+    // first tick. The frames would land on moving reels, so none may be drawn.
     const auto stops = FindStops(1, [](const WindowCells&, const SpinScore& s) { return s.scatterCount == 3; });
     ASSERT_NE(stops[0], 0);
     ReelRig rig;
     rig.StandAt(stops, 1);
+    FrameScattersOf(rig.spin->GetWinLines(), ScoreStops(stops, 1));
     rig.spin->SetUpSpin(stops, kSymbolsToAnimate);
     rig.spin->Timer().SetEnabled(true);
     rig.ClearTarget();
     rig.spin->Repaint();
-    for (int reel = 1; reel <= 5; ++reel)
-        for (int row = 1; row <= 3; ++row)
-            EXPECT_FALSE(FramedInRed(rig.target.Canvas(), reel, row)) << reel << "," << row;
+    EXPECT_EQ(FramesOn(rig.target.Canvas()), 0);
 
     rig.spin->Timer().SetEnabled(false);
     rig.spin->Repaint();
-    int framed = 0;
-    for (int reel = 1; reel <= 5; ++reel)
-        for (int row = 1; row <= 3; ++row)
-            framed += FramedInRed(rig.target.Canvas(), reel, row) ? 1 : 0;
-    EXPECT_EQ(framed, 3);
+    EXPECT_EQ(FramesOn(rig.target.Canvas()), 3);
 }
 
 } // namespace

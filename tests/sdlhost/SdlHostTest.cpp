@@ -122,7 +122,7 @@ void UseBareXServer(Environment& env, const VirtualDisplay& display)
 Result<std::unique_ptr<SdlHost>> CreateHost(
     WindowMode mode = WindowMode::FullScreen, std::optional<WindowSize> windowSize = std::nullopt)
 {
-    return SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png", mode, windowSize);
+    return SdlHost::Create("Velmora", Assets() / "sounds", {}, Assets() / "icon.png", mode, windowSize);
 }
 
 bool Mapped(const std::string& library)
@@ -142,7 +142,7 @@ TEST(SdlHost, WithoutADisplayCreateFailsWithOneClearLine)
     env.Set("DISPLAY", nullptr);
     env.Set("WAYLAND_DISPLAY", nullptr);
     env.Set("SDL_VIDEODRIVER", nullptr);
-    auto host = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+    auto host = SdlHost::Create("Velmora", Assets() / "sounds", {}, Assets() / "icon.png");
     ASSERT_FALSE(host);
     EXPECT_EQ(host.ErrorMessage().rfind("no display available: ", 0), 0u) << host.ErrorMessage();
     EXPECT_EQ(host.ErrorMessage().find('\n'), std::string::npos);
@@ -154,7 +154,7 @@ TEST(SdlHost, AnUnreachableDisplayIsNamed)
     env.Set("DISPLAY", ":987");
     env.Set("WAYLAND_DISPLAY", nullptr);
     env.Set("SDL_VIDEODRIVER", nullptr);
-    auto host = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+    auto host = SdlHost::Create("Velmora", Assets() / "sounds", {}, Assets() / "icon.png");
     ASSERT_FALSE(host);
     EXPECT_EQ(host.ErrorMessage().rfind("no display available: ", 0), 0u) << host.ErrorMessage();
     EXPECT_NE(host.ErrorMessage().find(":987"), std::string::npos) << host.ErrorMessage();
@@ -168,7 +168,7 @@ TEST(SdlHost, OnABareXServerFramesGoToTheWindowsMemoryWithoutOpenGL)
     Environment env;
     UseBareXServer(env, display);
     {
-        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", {}, Assets() / "icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
         SdlHost& host = **created;
         host.Present(Surface(800, 600, Rgb(10, 20, 30)));
@@ -224,7 +224,7 @@ TEST(SdlHost, OnAnXServerTheShownPictureIsTheFrameScaled)
             GTEST_SKIP() << "Xvfb is not available";
         Environment env;
         UseBareXServer(env, display);
-        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "icon.png");
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", {}, Assets() / "icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
         SdlHost& host = **created;
         ASSERT_EQ(host.PresentPath(),
@@ -355,7 +355,7 @@ protected:
         // would fail the sanitizer build.
         m_environment.Set("SDL_RENDER_DRIVER", "software");
         m_environment.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
-        auto created = SdlHost::Create("Velmora", Assets() / "sounds", Assets() / "no-icon.png");
+        auto created = SdlHost::Create("Velmora", Assets() / "sounds", {}, Assets() / "no-icon.png");
         ASSERT_TRUE(created) << created.ErrorMessage();
         m_host = std::move(*created);
     }
@@ -569,6 +569,21 @@ TEST_F(SdlSoundOnDummyDevice, OneSoundAtATimeAndTheDefaultForAFileThatCannotBePl
     }
 }
 
+TEST_F(SdlSoundOnDummyDevice, TheSoundsTheCallerNamesAreReadWhenTheSoundOpens)
+{
+    WriteSound("named.wav");
+    WriteSound("unnamed.wav");
+    SdlSound sound(Dir(), { "named.wav" });
+    ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
+    // Both files go before either is played: only the one read at the opening still plays.
+    fs::remove(Dir() / "named.wav");
+    fs::remove(Dir() / "unnamed.wav");
+    sound.Play("named.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "named.wav");
+    sound.Play("unnamed.wav", MissingSound::Silent);
+    EXPECT_EQ(sound.Playing(), "");
+}
+
 TEST_F(SdlSoundOnDummyDevice, AFileThatFailedIsLookedForAgainAtItsNextPlay)
 {
     WriteDamaged("repaired.wav");
@@ -616,7 +631,7 @@ TEST_F(SdlSoundOnDummyDevice, ASoundEndsOnItsOwnAndTheDeviceClosesWhileSilent)
     WriteSound("short.wav", 0.1);
     WriteSound("long.wav");
     constexpr auto kKeepOpen = std::chrono::milliseconds(300);
-    SdlSound sound(Dir(), kKeepOpen);
+    SdlSound sound(Dir(), {}, kKeepOpen);
     ASSERT_TRUE(sound.HasDevice()) << "the dummy audio driver did not open";
 
     // Nothing played since the start: the device closes after the silence, and stays usable.

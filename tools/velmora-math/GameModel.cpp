@@ -27,6 +27,7 @@ GameModel GameModel::Velmora()
     model.wild = kWild;
     model.isScatter = IsScatterSymbol;
     model.scatterPay = ScatterPay;
+    model.triggerScatters = kScattersThatWin;
     model.windowFromStops = WindowFromStops;
     model.scoreWindow = ScoreWindow;
     return model;

@@ -19,10 +19,10 @@
 // Games: VELMORA_ORACLE_GAMES when set; else 1,000,000 (about two seconds on four threads), or
 // 200,000 in the sanitizer build, where every step costs about ten times more.
 
-#include "AccountedMachine.h"
 #include "ExactAnalysis.h"
 #include "GameModel.h"
 #include "MathSummary.h"
+#include "game/AccountedMachine.h"
 #include "game/GameRecord.h"
 #include "game/PersistentSettings.h"
 #include "platform/FileSettingsStore.h"
