@@ -408,13 +408,16 @@ ReturnMeters Machine::ReturnTotals() const
     return totals;
 }
 
-void Machine::AddCredits(std::int64_t amount)
+bool Machine::AddCredits(std::int64_t amount)
 {
-    if (m_saveFailed)
-        return;
-    m_state.credits = SaturatingAdd(m_state.credits, amount);
+    std::int64_t onTheMachine = 0;
+    if (m_saveFailed || amount < 0 || __builtin_add_overflow(m_state.credits, m_state.pendingWin, &onTheMachine)
+        || __builtin_add_overflow(onTheMachine, amount, &onTheMachine))
+        return false;
+    m_state.credits += amount;
     Save(MeterStep(amount, 0, 0, 0));
     m_view.FiguresChanged();
+    return true;
 }
 
 std::int64_t Machine::PayOut()

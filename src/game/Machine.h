@@ -104,8 +104,10 @@ public:
     // no win is in the double-up.
     bool CreditsSettled() const { return m_state.GameIdle() && !WinBeingGambled(); }
     bool WinBeingGambled() const { return m_state.phase == GamePhase::Gambling; }
-    // Adds credits and records them in the meters.
-    void AddCredits(std::int64_t amount);
+    // Adds credits and records them in the meters. Refused (false, nothing changed) when the
+    // credits with the pending win could not hold them all: a sum held at the 64-bit limit would
+    // meter credits that are not on the machine.
+    bool AddCredits(std::int64_t amount);
     // Pays out the credits and the pending win (refused during a gamble); returns what was paid.
     std::int64_t PayOut();
     // Switches the game type, after settling or ending what belongs to the type it leaves: a

@@ -176,7 +176,8 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     SeededRandom random(seed);
     RecordingView view;
     FixedWallClock clock;
-    std::int64_t leftOnTheMachine = 0;
+    Wide leftOnTheMachine = 0;
+    bool nearTheLimit = false;
     {
         Machine machine(store, random, clock, view);
         machine.Resume();
@@ -193,8 +194,14 @@ void RunOne(const std::uint8_t* data, std::size_t size)
         // start took back, plus what was put on and won, less the stakes.
         Wide account = Wide(s.credits) + s.pendingWin;
         constexpr std::int64_t kPutOn = 500;
-        machine.AddCredits(kPutOn);
-        account += kPutOn;
+        // Credits are put on whole, or refused whole where the machine could not hold them.
+        if (machine.AddCredits(kPutOn))
+            account += kPutOn;
+        else
+            Expect(account + kPutOn > std::numeric_limits<std::int64_t>::max(),
+                "credits the machine could hold were refused");
+        Expect(Wide(machine.State().credits) + machine.State().pendingWin == account,
+            "the money after credits were put on is not the account's");
         for (int game = 0; game < 3 && !machine.SaveFailed(); ++game) {
             const int lines = kLineChoices[random.Choose(int(std::size(kLineChoices))) - 1];
             const int bet = kBetsPerLine[random.Choose(int(std::size(kBetsPerLine))) - 1];
@@ -226,10 +233,17 @@ void RunOne(const std::uint8_t* data, std::size_t size)
                 account += AfterCards(cards) - win;
             }
         }
-        Expect(Wide(machine.State().credits) + machine.State().pendingWin == account,
-            "the money after play is not the account's");
+        // Within reach of the 64-bit limit a win is held at it (a game with its gamble wins at most
+        // 163,061,760 credits, far below 2^40): there the machine may hold less, never more. Only
+        // a hand-made file can put that much on the machine.
+        const Wide money = Wide(machine.State().credits) + machine.State().pendingWin;
+        nearTheLimit = Wide(std::numeric_limits<std::int64_t>::max()) - account < (Wide(1) << 40);
+        if (nearTheLimit)
+            Expect(money <= account, "more money after play than the account's");
+        else
+            Expect(money == account, "the money after play is not the account's");
         ExpectBalanced(store, machine, "after play");
-        leftOnTheMachine = machine.State().credits + machine.State().pendingWin;
+        leftOnTheMachine = Wide(machine.State().credits) + machine.State().pendingWin;
     }
     // The next start finds what was left, and has nothing to say.
     Machine next(store, random, clock, view);
@@ -237,7 +251,7 @@ void RunOne(const std::uint8_t* data, std::size_t size)
     Expect(!next.SaveFailed(), "the next start could not write");
     // Where a figure is held at a 64-bit limit the file no longer accounts for every credit: the
     // next start may then take back less, never more.
-    const bool atALimit = AnyFigureAtALimit(store);
+    const bool atALimit = AnyFigureAtALimit(store) || nearTheLimit;
     const Wide found = Wide(next.State().credits) + next.State().pendingWin;
     Expect(
         atALimit ? found <= leftOnTheMachine : found == leftOnTheMachine, "the next start did not find what was left");

@@ -6,6 +6,7 @@
 // the game wrote it justified (its credits and the win the journal's newest game shows).
 
 #include "support/MachineRig.h"
+#include "support/StoredMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,33 @@ TEST(AStartWithAGameInProgress, CompletesItOnceOnlyWhenTheRestOfTheFileAgrees)
             EXPECT_EQ(next.machine.StartLeftMoneyAside(), !c.completed && start == 1);
         }
     }
+}
+
+TEST(CreditsNearTheLimit, AreTakenBackAndAnAddTheyCannotHoldIsRefusedWhole)
+{
+    // A balanced file 807 credits below the 64-bit limit: everything comes back; an add of 808 or
+    // more would be held at the limit and meter credits that are not on the machine.
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
+    MachineRig rig(1);
+    std::filesystem::create_directories(rig.store.Folder());
+    const std::string held = std::to_string(kLimit - 807);
+    WriteText(rig.store.FileFor(kMeterApplication),
+        "[meters]\nCredIn=" + held + "\nCredOut=0\nCredPlayed=0\nCredWon=0\n[machine]\nCredits=" + held
+            + "\nPendingWin=0\nGambled=0\nGamesPlayed=0\n");
+    NextRun next(rig);
+    ASSERT_EQ(next.machine.State().credits, kLimit - 807) << Joined(next.machine.StartNotices());
+    const std::string before = ReadText(rig.store.FileFor(kMeterApplication));
+    for (const std::int64_t tooMany : { std::int64_t(808), std::int64_t(1000), kLimit }) {
+        EXPECT_FALSE(next.machine.AddCredits(tooMany)) << tooMany;
+        EXPECT_EQ(next.machine.State().credits, kLimit - 807);
+    }
+    EXPECT_EQ(ReadText(rig.store.FileFor(kMeterApplication)), before) << "a refused add writes nothing";
+    EXPECT_TRUE(next.machine.AddCredits(807));
+    EXPECT_EQ(ReadMeter(rig.store, CreditMeters::kCredIn), kLimit);
+
+    NextRun again(rig);
+    EXPECT_EQ(again.machine.State().credits, kLimit);
+    EXPECT_TRUE(again.machine.StartNotices().empty()) << Joined(again.machine.StartNotices());
 }
 
 TEST(TheGamesCounter, MovesWithTheStakeAndItsOwnFileFollows)
