@@ -134,15 +134,6 @@ std::string DamagedNumberReason(const std::string& key, const std::string& text,
         + std::to_string(read.value);
 }
 
-bool CountGamePlayed(SettingsStore& store)
-{
-    return store.Update(kGamesApplication, kGamesSection, kGamesKey, "0", [](const std::string& text) {
-        const StoredNumber count = ReadCountText(text);
-        return SettingsChange { FormatCount(SaturatingAdd(count.value, 1)),
-            count.damaged ? DamagedNumberReason(kGamesKey, text, count) : std::string() };
-    });
-}
-
 std::int64_t ReadGamesPlayed(const SettingsStore& store)
 {
     return ReadCountText(store.Read(kGamesApplication, kGamesSection, kGamesKey, "0")).value;

@@ -44,10 +44,7 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
 // (SettingsChange::keepAsideBecause).
 std::string DamagedNumberReason(const std::string& key, const std::string& text, const StoredNumber& read);
 
-// Adds one to the games counter, stored as a blank followed by the count (" 42"), in one step under
-// the store's lock.
-// Returns false when nothing was written.
-[[nodiscard]] bool CountGamePlayed(SettingsStore& store);
+// The games counter as its own file holds it.
 std::int64_t ReadGamesPlayed(const SettingsStore& store);
 
 } // namespace velmora

@@ -175,8 +175,8 @@ OperatorMenu::OperatorMenu(ConstructKey, EventLoop& loop, Machine& machine, cons
     c.addCreditsButton.onClick = [this] { AddCredits(); };
     c.takeOutButton.onClick = [this] { TakeOutCredits(); };
     c.exitButton.onClick = [this] { Hide(); };
-    c.soundOnOption.onClick = [this] { SelectSound(true); };
-    c.soundOffOption.onClick = [this] { SelectSound(false); };
+    c.soundOnOption.onClick = [this] { SelectSound(SoundChoice::On); };
+    c.soundOffOption.onClick = [this] { SelectSound(SoundChoice::Off); };
     c.soundFrame.SetEnabled(m_sound != nullptr);
     ShowSound();
     onKey = [this](Key key) { return OnKeyPressed(key); };
@@ -250,10 +250,10 @@ void OperatorMenu::ShowSound()
     (on ? SoundOnOption() : SoundOffOption()).SetValue(true);
 }
 
-void OperatorMenu::SelectSound(bool on)
+void OperatorMenu::SelectSound(SoundChoice choice)
 {
     if (m_sound && m_controls->soundFrame.EnabledOnScreen())
-        m_sound->Set(on);
+        m_sound->Set(choice == SoundChoice::On);
     // A greyed choice changes nothing, its selection mark included.
     ShowSound();
 }

@@ -110,7 +110,8 @@ private:
     void TakeOutCredits();
     // Asks whether to take out the credits and the pending win, naming their total; true on Yes.
     bool ConfirmPayOut();
-    void SelectSound(bool on);
+    enum class SoundChoice { On, Off };
+    void SelectSound(SoundChoice choice);
     void UpdateShortfall(MenuReason reason);
     bool OnKeyPressed(Key key);
     void OpenLastGames();

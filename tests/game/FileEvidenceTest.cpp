@@ -5,6 +5,7 @@
 // aside, and from then on the file balances again. Every case is checked against what the file as
 // the game wrote it justified (its credits and the win the journal's newest game shows).
 
+#include "game/StoreFiles.h"
 #include "support/MachineRig.h"
 #include "support/StoredMeters.h"
 
@@ -319,6 +320,58 @@ TEST(TheGamesCounter, MovesWithTheStakeAndItsOwnFileFollows)
     ASSERT_TRUE(next.machine.LastGames().size() == 2u && next.machine.LastGames()[0].recovered)
         << Joined(next.machine.StartNotices());
     EXPECT_EQ(rig.GamesPlayed(), kMax);
+}
+
+TEST(TheGamesCounter, ReadsItsOwnFileAsACountAndKeepsWhatIsNotANumberAside)
+{
+    struct Case {
+        const char* stored;
+        const char* written;   // after one game
+        const char* keptAside; // nullptr: nothing is copied aside
+    };
+    const Case cases[] = {
+        { " 41.5", " 43", nullptr },
+        { " 42.5", " 43", nullptr },
+        { " 2147483647", " 2147483648", nullptr },
+        { "lots of games", " 1", "lots of games" },
+        { " 7 (reset by hand)", " 8", "(reset by hand)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+        MachineRig rig;
+        rig.AddCredits(10);
+        ASSERT_TRUE(rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, c.stored));
+        ASSERT_TRUE(rig.PlayWholeGame(1));
+        EXPECT_EQ(rig.store.Read(kGamesApplication, kGamesSection, kGamesKey, "?"), c.written);
+        const auto copies = DamagedCopies(rig.store, kGamesApplication);
+        if (!c.keptAside) {
+            EXPECT_TRUE(copies.empty());
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(ReadText(copies[0]).find(c.keptAside), std::string::npos);
+        // The counter is clean again: the next game needs no further copy.
+        ASSERT_TRUE(rig.PlayWholeGame(1));
+        EXPECT_EQ(DamagedCopies(rig.store, kGamesApplication).size(), 1u);
+    }
+
+    // Each damage is kept in its own copy; a later one never replaces an earlier one.
+    MachineRig rig;
+    rig.AddCredits(10);
+    const char* damaged[] = { "first damage", "second damage", "third damage" };
+    for (const char* text : damaged) {
+        ASSERT_TRUE(rig.store.Write(kGamesApplication, kGamesSection, kGamesKey, text));
+        ASSERT_TRUE(rig.PlayWholeGame(1));
+    }
+    EXPECT_EQ(rig.GamesPlayed(), 3) << "the machine's record goes on counting";
+    const auto copies = DamagedCopies(rig.store, kGamesApplication);
+    ASSERT_EQ(copies.size(), 3u);
+    for (const char* text : damaged) {
+        int holding = 0;
+        for (const auto& copy : copies)
+            holding += ReadText(copy).find(text) != std::string::npos;
+        EXPECT_EQ(holding, 1) << text;
+    }
 }
 
 TEST(ARunningMachine, StopsWhenItsFileOrFolderIsTakenAwayAndRecreatesNothing)

@@ -1,21 +1,13 @@
 #include "game/PersistentSettings.h"
 
-#include "game/StoreFiles.h"
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 
 namespace velmora {
 namespace {
-
-using test::DamagedCopies;
-using test::FileText;
-using test::TempFolder;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -103,105 +95,6 @@ TEST(StoredNumberText, SumsHoldAtTheLimits)
     EXPECT_EQ(SaturatingAdd(kMin, -1), kMin);
     EXPECT_EQ(SaturatingAdd(2147483647, 1), 2147483648);
     EXPECT_EQ(SaturatingAdd(kMax, kMin), -1);
-}
-
-class GamesCounterTest : public ::testing::Test {
-protected:
-    std::string Counter() const { return m_store.Read(kGamesApplication, kGamesSection, kGamesKey, test::kMissing); }
-
-    TempFolder m_folder;
-    FileSettingsStore m_store { m_folder.Path() };
-};
-
-TEST_F(GamesCounterTest, AddsOneAndWritesABlankBeforeTheDigits)
-{
-    struct Case {
-        std::optional<std::string> stored;
-        const char* written;
-    };
-    const Case cases[] = {
-        { std::nullopt, " 1" },
-        { " 41", " 42" },
-        { "41", " 42" },
-        { "0", " 1" },
-        { " 41.5", " 43" },
-        { " 42.5", " 43" },
-        { " 2147483647", " 2147483648" },
-        { " 9223372036854775807", " 9223372036854775807" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("stored \"" + c.stored.value_or("(missing)") + "\"");
-        TempFolder folder;
-        FileSettingsStore store(folder.Path());
-        if (c.stored) {
-            ASSERT_TRUE(store.Write(kGamesApplication, kGamesSection, kGamesKey, *c.stored));
-        }
-        ASSERT_TRUE(CountGamePlayed(store));
-        EXPECT_EQ(store.Read(kGamesApplication, kGamesSection, kGamesKey, test::kMissing), c.written);
-        EXPECT_TRUE(DamagedCopies(store, kGamesApplication).empty());
-    }
-}
-
-TEST_F(GamesCounterTest, CountsEveryGameOfARun)
-{
-    for (int game = 0; game < 12; ++game)
-        ASSERT_TRUE(CountGamePlayed(m_store));
-    EXPECT_EQ(Counter(), " 12");
-    EXPECT_EQ(ReadGamesPlayed(m_store), 12);
-}
-
-TEST_F(GamesCounterTest, CopiesCountingAtOnceLoseNoGame)
-{
-    const bool finished = test::RunInProcessesAtOnce(3, [this] {
-        FileSettingsStore store(m_folder.Path());
-        for (int game = 0; game < 400; ++game)
-            ASSERT_TRUE(CountGamePlayed(store));
-    });
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(Counter(), " 1200");
-}
-
-TEST_F(GamesCounterTest, ACounterThatIsNotANumberStartsAgainAndItsTextIsKeptAside)
-{
-    ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, "lots of games"));
-    ASSERT_TRUE(CountGamePlayed(m_store));
-    EXPECT_EQ(Counter(), " 1");
-
-    auto copies = DamagedCopies(m_store, kGamesApplication);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(FileText(copies[0]).find("lots of games"), std::string::npos);
-
-    // A clean counter needs no further copy.
-    ASSERT_TRUE(CountGamePlayed(m_store));
-    EXPECT_EQ(Counter(), " 2");
-    EXPECT_EQ(DamagedCopies(m_store, kGamesApplication).size(), 1u);
-}
-
-TEST_F(GamesCounterTest, TextAfterTheNumberIsKeptAsideAndTheNumberCounts)
-{
-    ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, " 7 (reset by hand)"));
-    ASSERT_TRUE(CountGamePlayed(m_store));
-    EXPECT_EQ(Counter(), " 8");
-    auto copies = DamagedCopies(m_store, kGamesApplication);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(FileText(copies[0]).find("(reset by hand)"), std::string::npos);
-}
-
-TEST_F(GamesCounterTest, CopiesAsideNeverReplaceAnEarlierCopy)
-{
-    const char* damaged[] = { "first damage", "second damage", "third damage" };
-    for (const char* text : damaged) {
-        ASSERT_TRUE(m_store.Write(kGamesApplication, kGamesSection, kGamesKey, text));
-        ASSERT_TRUE(CountGamePlayed(m_store));
-    }
-    auto copies = DamagedCopies(m_store, kGamesApplication);
-    ASSERT_EQ(copies.size(), 3u);
-    for (const char* text : damaged) {
-        int holding = 0;
-        for (const auto& copy : copies)
-            holding += FileText(copy).find(text) != std::string::npos;
-        EXPECT_EQ(holding, 1) << text;
-    }
 }
 
 } // namespace
