@@ -10,7 +10,7 @@ namespace velmora {
 
 class PictureBox : public Control {
 public:
-    explicit PictureBox(Control* parent, Pixel backColor = Rgb(64, 64, 64));
+    explicit PictureBox(Control* parent, Pixel backColor = Rgb(0, 0, 0));
 
     void SetSize(int width, int height) override; // clears the surface to the back colour
     Pixel BackColor() const { return m_backColor; }

@@ -48,7 +48,7 @@ protected:
     Surface m_lastFrame;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
-    Pixel m_border = Rgb(64, 64, 64);
+    Pixel m_border = Rgb(0, 0, 0); // until the game names its own
 };
 
 // Frames through an SDL renderer: `flags` are SDL_RendererFlags. With `onlyOnACard` a renderer
