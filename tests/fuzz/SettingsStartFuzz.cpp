@@ -109,8 +109,9 @@ Justified WhatTheFileJustifies(const SettingsStore& store)
     return justified;
 }
 
-// Whether a meter or Unreconciled is held at a 64-bit limit, where it no longer accounts for
-// every credit (the game says so when it is held there).
+// Whether a meter or Unreconciled is held at a 64-bit limit, or is so close to it that a game's win
+// (at most 163,061,760 credits with its gamble, far below 2^40) takes it there: held, it no longer
+// accounts for every credit (the game says so when it is held there).
 bool AnyFigureAtALimit(const SettingsStore& store)
 {
     for (const auto& [section, key] :
@@ -118,9 +119,10 @@ bool AnyFigureAtALimit(const SettingsStore& store)
             std::pair { kMeterSection, CreditMeters::kCredOut }, std::pair { kMeterSection, CreditMeters::kCredPlayed },
             std::pair { kMachineSection, kUnreconciledKey } }) {
         const auto value = Clean(store, section, key);
+        constexpr Wide kReach = Wide(1) << 40;
         if (value
-            && (*value == std::numeric_limits<std::int64_t>::max()
-                || *value == std::numeric_limits<std::int64_t>::min()))
+            && (Wide(std::numeric_limits<std::int64_t>::max()) - *value < kReach
+                || *value - Wide(std::numeric_limits<std::int64_t>::min()) < kReach))
             return true;
     }
     return false;

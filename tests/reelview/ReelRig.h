@@ -13,6 +13,7 @@
 #include "platform/SeededRandom.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "reelview/ReelBox.h"
 #include "reelview/SpinLoop.h"
 
 #include <array>
@@ -60,7 +61,7 @@ struct ReelRig {
     explicit ReelRig(std::uint64_t seed = 7)
         : loop(host, std::filesystem::path(VELMORA_SOURCE_DIR) / "assets" / "fonts")
         , window(loop, "Velmora")
-        , target(&window)
+        , target(&window, kReelBoxBackColour)
         , random(seed)
         , counter(host)
     {
