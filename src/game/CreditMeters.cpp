@@ -2,16 +2,32 @@
 
 #include "game/PersistentSettings.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
 namespace {
 
+// Whether `text` is a number as the meters write it: digits, a "-" before them when below 0, no
+// leading zero, nothing else.
+bool AsWritten(std::string_view text)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    return !digits.empty() && (digits[0] != '0' || (digits.size() == 1 && digits.size() == text.size()))
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Adds `amount` to the meter `key` of the edit, by the meters' reading rules.
 void AddToMeter(SettingsEdit& edit, const char* key, std::int64_t amount)
 {
-    const std::string text = edit.Get(kMeterSection, key, "0");
+    // A meter that does not move and reads as it would be written stays as it is; a missing one
+    // reads as an empty one (0), and is written.
+    const std::string* held = edit.Value(kMeterSection, key);
+    if (amount == 0 && held != nullptr && AsWritten(*held) && !ReadMeterText(*held).damaged)
+        return;
+    const std::string text = held != nullptr ? *held : std::string();
     const StoredNumber stored = ReadMeterText(text);
     const std::int64_t sum = SaturatingAdd(stored.value, amount);
     if (stored.damaged)

@@ -56,13 +56,40 @@ std::optional<std::vector<std::int64_t>> Numbers(std::string_view text, std::siz
     return values;
 }
 
-template<typename Container> std::string Joined(const Container& values)
-{
-    std::string text;
-    for (const auto value : values)
-        text += (text.empty() ? "" : ",") + std::to_string(value);
-    return text;
-}
+// A record's text, written into one string as it grows.
+class RecordText {
+public:
+    RecordText() { m_text.reserve(192); }
+    RecordText& operator<<(std::string_view words)
+    {
+        m_text += words;
+        return *this;
+    }
+    RecordText& operator<<(std::int64_t number)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        m_text.append(digits, end);
+        return *this;
+    }
+    RecordText& operator<<(int number) { return *this << std::int64_t(number); }
+    // Figures with commas between them.
+    template<typename Container> RecordText& Joined(const Container& values)
+    {
+        bool first = true;
+        for (const auto value : values) {
+            if (!first)
+                m_text += ',';
+            *this << value;
+            first = false;
+        }
+        return *this;
+    }
+    std::string Take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
 
 bool Contains(const auto& choices, int value)
 {
@@ -121,17 +148,18 @@ bool ReadPlayed(const Map& words, const char* stopsKey, GamePlayed& game, std::a
 
 // The fields every record shares as the text begins: the wager, then the reels' positions under
 // `stopsKey` and the row order.
-std::string PlayedText(const GamePlayed& game, const char* stopsKey, const std::array<int, kReelCount>& stops)
+void WritePlayed(
+    RecordText& text, const GamePlayed& game, const char* stopsKey, const std::array<int, kReelCount>& stops)
 {
-    return "time=" + std::to_string(game.time) + " type=" + (game.gameType == GameType::Percent ? "percent" : "credits")
-        + " free=" + (game.freeGame ? "1" : "0") + " lines=" + std::to_string(game.linesPlayed)
-        + " bet=" + std::to_string(game.betPerLine) + " stake=" + std::to_string(game.stake) + " " + stopsKey + "="
-        + Joined(stops) + " order=" + std::to_string(game.rowOrder);
+    text << "time=" << game.time << " type=" << (game.gameType == GameType::Percent ? "percent" : "credits")
+         << " free=" << (game.freeGame ? "1" : "0") << " lines=" << game.linesPlayed << " bet=" << game.betPerLine
+         << " stake=" << game.stake << " " << stopsKey << "=";
+    text.Joined(stops) << " order=" << game.rowOrder;
 }
 
-std::string CardText(const GambleCard& card)
+void WriteCard(RecordText& text, const GambleCard& card)
 {
-    return std::string(card.onSuit ? "S" : "C") + std::to_string(card.choice) + ":" + std::to_string(card.suit);
+    text << (card.onSuit ? "S" : "C") << card.choice << ":" << card.suit;
 }
 
 std::optional<GambleCard> ParseCard(std::string_view text)
@@ -161,7 +189,10 @@ std::array<int, kReelCount> GameInProgress::StopStops() const
 
 std::string FormatGameInProgress(const GameInProgress& game)
 {
-    return PlayedText(game, "starts", game.startStops) + " counted=" + std::to_string(game.gamesCountAfter);
+    RecordText text;
+    WritePlayed(text, game, "starts", game.startStops);
+    text << " counted=" << game.gamesCountAfter;
+    return text.Take();
 }
 
 std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
@@ -182,11 +213,15 @@ std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
 
 RecalledGame RecallOf(const GameInProgress& game, GameEnding ending)
 {
+    return RecallOf(game, ending, ScoreStops(game.StopStops(), game.rowOrder));
+}
+
+RecalledGame RecallOf(const GameInProgress& game, GameEnding ending, const SpinScore& score)
+{
     const GamePlayed& played = game;
     RecalledGame recalled;
     static_cast<GamePlayed&>(recalled) = played;
     recalled.stopStops = game.StopStops();
-    const SpinScore score = ScoreStops(recalled.stopStops, recalled.rowOrder);
     for (int line = 1; line <= game.linesPlayed && line <= kLineCount; ++line)
         recalled.lineWins[std::size_t(line - 1)] = score.lineWins[std::size_t(line - 1)];
     recalled.scatterPay = score.scatterPay;
@@ -197,14 +232,25 @@ RecalledGame RecallOf(const GameInProgress& game, GameEnding ending)
 
 std::string FormatRecalledGame(const RecalledGame& game)
 {
-    std::string cards;
-    for (const GambleCard& card : game.cards)
-        cards += (cards.empty() ? "" : ",") + CardText(card);
+    RecordText text;
+    WritePlayed(text, game, "stops", game.stopStops);
     const auto playedLines = std::span(game.lineWins).first(std::size_t(std::clamp(game.linesPlayed, 1, kLineCount)));
-    return PlayedText(game, "stops", game.stopStops) + " linewins=" + Joined(playedLines)
-        + " scatter=" + std::to_string(game.scatterPay) + " win=" + std::to_string(game.win) + " cards="
-        + (cards.empty() ? "-" : cards) + " result=" + (game.gambleResult ? std::to_string(*game.gambleResult) : "-")
-        + " recovered=" + (game.recovered ? "1" : "0");
+    text << " linewins=";
+    text.Joined(playedLines) << " scatter=" << game.scatterPay << " win=" << game.win << " cards=";
+    if (game.cards.empty())
+        text << "-";
+    for (std::size_t i = 0; i < game.cards.size(); ++i) {
+        if (i > 0)
+            text << ",";
+        WriteCard(text, game.cards[i]);
+    }
+    text << " result=";
+    if (game.gambleResult)
+        text << *game.gambleResult;
+    else
+        text << "-";
+    text << " recovered=" << (game.recovered ? "1" : "0");
+    return text.Take();
 }
 
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text)

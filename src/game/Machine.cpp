@@ -250,7 +250,7 @@ void Machine::EndOfGame()
         m_view.ShowWinFigure(true);
     }
     // The win is pending from here on, recorded with the game's end and its place in the journal.
-    m_newestGame = RecallOf(m_gameInProgress, GameEnding::Played);
+    m_newestGame = RecallOf(m_gameInProgress, GameEnding::Played, m_score);
     MoneyStep end;
     end.gameEnded = true;
     end.gamePlayed = m_newestGame;

@@ -22,16 +22,22 @@ void SetMoney(SettingsEdit& edit, const SavedMoney& money)
     edit.Set(kMachineSection, kGambledKey, std::to_string(money.gambled));
 }
 
+// The journal's keys, newest first.
+const std::vector<std::string>& JournalKeys()
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (int n = 1; n <= kGamesRecalled; ++n)
+            all.push_back(LastGameKey(n));
+        return all;
+    }();
+    return keys;
+}
+
+// The game becomes the journal's newest; every older one moves down by one, the oldest drops out.
 void PushGame(SettingsEdit& edit, const RecalledGame& game)
 {
-    for (int n = kGamesRecalled; n > 1; --n) {
-        const std::string older = edit.Get(kLastGamesSection, LastGameKey(n - 1), "");
-        if (older.empty())
-            edit.Remove(kLastGamesSection, LastGameKey(n));
-        else
-            edit.Set(kLastGamesSection, LastGameKey(n), older);
-    }
-    edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(game));
+    edit.ShiftDown(kLastGamesSection, JournalKeys(), FormatRecalledGame(game));
 }
 
 // Everything a start reads of the money, before it decides what it takes back.

@@ -63,7 +63,7 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
     m_undo.Clear();
     SettingsEdit::File file { std::move(settings.ini), {}, false, {}, &m_undo };
     const auto undo = [&] {
-        m_undo.UndoAll(file.ini.lines);
+        m_undo.UndoAll(file.ini);
         settings.ini = std::move(file.ini);
     };
     SettingsEdit editor(file);
@@ -83,7 +83,7 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
             m_copiesSetAside.push_back(*settings.bytesOfOtherWriter);
         } else {
             IniFile edited = file.ini;
-            m_undo.UndoAll(file.ini.lines);
+            m_undo.UndoAll(file.ini);
             m_copiesSetAside.push_back(SettingsText(file.ini));
             file.ini = std::move(edited);
         }

@@ -60,14 +60,79 @@ std::string_view TrimBlanks(std::string_view text)
 
 // Section and key names match without the blanks around them and without regard to (ASCII) case.
 // The locale plays no part: only A-Z fold, whatever the program's locale would make of a byte.
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// Eight bytes of a name with their letters folded: a byte from A to Z gets 0x20 added, all eight
+// at once.
+std::uint64_t FoldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+    const std::uint64_t low7 = word & (0x7F * kOnes);
+    // With 0x80 - 'A' added, a byte's high bit says it is 'A' or above; with 0x80 - '[', above 'Z'.
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;
+    const std::uint64_t aboveZ = low7 + (0x80 - '[') * kOnes;
+    const std::uint64_t capitals = fromA & ~aboveZ & ~word & kHighBits;
+    return word | (capitals >> 2);
+}
+
+std::uint64_t Load8(const char* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+std::uint64_t Load4(const char* bytes)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// A name shorter than eight bytes in one word: four bytes from each end, or for fewer than four
+// the first, middle and last.
+std::uint64_t ShortWord(std::string_view text)
+{
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    if (size >= 4)
+        return Load4(bytes) | (Load4(bytes + size - 4) << 32);
+    if (size == 0)
+        return 0;
+    const auto byte = [&](std::size_t at) { return std::uint64_t(static_cast<unsigned char>(bytes[at])); };
+    return byte(0) | (byte(size / 2) << 8) | (byte(size - 1) << 16);
+}
+
+// Hands `use` the bytes of `text` in words that together hold every byte: eight at a time, the
+// last word overlapping the one before it, a name shorter than eight in one word (ShortWord); each
+// with where it starts. The same bytes always make the same words, so two names of one length are
+// equal when their words are. Stops at the first word `use` returns false for.
+template<class Use> bool EveryWord(std::string_view text, Use use)
+{
+    const std::size_t size = text.size();
+    if (size < 8)
+        return use(std::size_t(0), ShortWord(text));
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (!use(at, Load8(text.data() + at)))
+            return false;
+    }
+    return use(size - 8, Load8(text.data() + size - 8));
+}
+
+// The word EveryWord hands out at `at` for a text of this length.
+std::uint64_t WordAt(std::string_view text, std::size_t at)
+{
+    return text.size() < 8 ? ShortWord(text) : Load8(text.data() + at);
+}
 
 // `name` is a line's name, kept without the blanks around it; `wanted` is trimmed by the caller,
 // once for the whole search.
 bool SameName(std::string_view name, std::string_view wanted)
 {
-    return name.size() == wanted.size() && std::equal(name.begin(), name.end(), wanted.begin(), [](char x, char y) {
-        return AsciiLower(x) == AsciiLower(y);
+    if (name.size() != wanted.size())
+        return false;
+    return EveryWord(name, [&](std::size_t at, std::uint64_t word) {
+        const std::uint64_t other = WordAt(wanted, at);
+        return word == other || FoldedWord(word) == FoldedWord(other);
     });
 }
 
@@ -113,12 +178,13 @@ IniLine ParseLine(std::string_view content)
 
 std::uint64_t NameFingerprint(std::string_view trimmedName)
 {
-    // FNV-1a over the folded bytes.
-    std::uint64_t fingerprint = 0xCBF29CE484222325ull;
-    for (const char c : trimmedName) {
-        fingerprint ^= static_cast<unsigned char>(AsciiLower(c));
-        fingerprint *= 0x100000001B3ull;
-    }
+    // The folded bytes eight at a time, each word multiplied in, and the length.
+    std::uint64_t fingerprint = 0xCBF29CE484222325ull ^ trimmedName.size();
+    EveryWord(trimmedName, [&](std::size_t, std::uint64_t word) {
+        fingerprint = (fingerprint ^ FoldedWord(word)) * 0x100000001B3ull;
+        fingerprint ^= fingerprint >> 29;
+        return true;
+    });
     return fingerprint;
 }
 
@@ -202,60 +268,246 @@ class Wanted {
 public:
     explicit Wanted(std::string_view name) : m_name(TrimBlanks(name)), m_fingerprint(NameFingerprint(m_name)) { }
     bool Is(const IniLine& line) const { return line.nameFingerprint == m_fingerprint && SameName(line.name, m_name); }
+    std::string_view Name() const { return m_name; }
+    std::uint64_t Fingerprint() const { return m_fingerprint; }
 
 private:
     std::string_view m_name;
     std::uint64_t m_fingerprint;
 };
 
-// Where a key is read from: the first key of that name in a section of that name. `section` is
-// the first section of that name (lines.end() when there is none).
-template<class Iterator> struct Place {
-    Iterator section;
-    Iterator key;
-};
-
-template<class Lines> auto Find(Lines& lines, std::string_view section, std::string_view key)
+// The search the index stands in for: every line read, in order.
+IniPlace FindByReading(const std::vector<IniLine>& lines, std::string_view section, std::uint64_t sectionFingerprint,
+    std::string_view key, std::uint64_t keyFingerprint)
 {
-    Place<decltype(lines.begin())> place { lines.end(), lines.end() };
-    const Wanted wantedSection(section);
-    const Wanted wantedKey(key);
+    IniPlace place { lines.size(), lines.size() };
+    const auto is = [](const IniLine& line, std::string_view name, std::uint64_t fingerprint) {
+        return line.nameFingerprint == fingerprint && SameName(line.name, name);
+    };
     bool inSection = false;
-    for (auto it = lines.begin(); it != lines.end(); ++it) {
-        if (it->kind == LineKind::Section) {
-            inSection = wantedSection.Is(*it);
-            if (inSection && place.section == lines.end())
-                place.section = it;
-        } else if (it->kind == LineKind::Key && inSection && wantedKey.Is(*it)) {
-            place.key = it;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const IniLine& line = lines[i];
+        if (line.kind == LineKind::Section) {
+            inSection = is(line, section, sectionFingerprint);
+            if (inSection && place.section == lines.size())
+                place.section = i;
+        } else if (line.kind == LineKind::Key && inSection && is(line, key, keyFingerprint)) {
+            place.key = i;
             break;
         }
     }
     return place;
 }
 
-// Which lines are the key, in every section of that name: one flag for each line.
-std::vector<bool> KeyLines(const std::vector<IniLine>& lines, std::string_view section, std::string_view key)
+IniPlace Find(const IniFile& file, std::string_view section, std::string_view key)
 {
-    std::vector<bool> isKey(lines.size(), false);
+    const Wanted wantedSection(section);
+    const Wanted wantedKey(key);
+    return file.index.Find(
+        file.lines, wantedSection.Name(), wantedSection.Fingerprint(), wantedKey.Name(), wantedKey.Fingerprint());
+}
+
+// Where the key stands, in every section of that name, in increasing order.
+std::vector<std::size_t> KeyLines(const std::vector<IniLine>& lines, std::string_view section, std::string_view key)
+{
+    std::vector<std::size_t> at;
     const Wanted wantedSection(section);
     const Wanted wantedKey(key);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind == LineKind::Section)
             inSection = wantedSection.Is(lines[i]);
-        else
-            isKey[i] = lines[i].kind == LineKind::Key && inSection && wantedKey.Is(lines[i]);
+        else if (lines[i].kind == LineKind::Key && inSection && wantedKey.Is(lines[i]))
+            at.push_back(i);
     }
-    return isKey;
+    return at;
 }
+
+// A key's fingerprint within its section's: the index keeps both names of a key in one figure.
+std::uint64_t KeyInSection(std::uint64_t sectionFingerprint, std::uint64_t keyFingerprint)
+{
+    return (sectionFingerprint * 0x9E3779B97F4A7C15ull) ^ (keyFingerprint + 0x632BE59BD9B4E019ull);
+}
+
+// The slot a fingerprint's probe starts at: its bits mixed, so that names alike in their last
+// bytes spread over the table.
+std::size_t Home(std::uint64_t fingerprint, std::size_t mask)
+{
+    return std::size_t((fingerprint ^ (fingerprint >> 31)) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+
+} // namespace
+
+const IniIndex::Slot* IniIndex::Lookup(bool isSection, std::uint64_t fingerprint) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Home(fingerprint, mask);; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (!slot.used)
+            return nullptr;
+        if (slot.fingerprint == fingerprint && slot.isSection == isSection)
+            return &slot;
+    }
+}
+
+void IniIndex::Add(const std::vector<IniLine>& lines, bool isSection, std::uint64_t fingerprint, std::size_t line,
+    std::size_t sectionLine) const
+{
+    if (m_state == State::Off)
+        return;
+    if (const Slot* held = Lookup(isSection, fingerprint)) {
+        // The same name again (a later line of it) is left out; another name with the same
+        // fingerprint cannot be told apart from it.
+        const bool sameName = SameName(lines[held->line].name, lines[line].name)
+            && (isSection || SameName(lines[held->sectionLine].name, lines[sectionLine].name));
+        if (!sameName) {
+            m_state = State::Off;
+            m_slots.clear();
+            m_used = 0;
+        }
+        return;
+    }
+    if (2 * (m_used + 1) > m_slots.size())
+        Grow();
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = Home(fingerprint, mask);
+    while (m_slots[i].used)
+        i = (i + 1) & mask;
+    m_slots[i] = Slot { fingerprint, std::uint32_t(line), std::uint32_t(sectionLine), true, isSection };
+    ++m_used;
+}
+
+void IniIndex::Grow() const
+{
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, 2 * m_slots.size())));
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.used)
+            continue;
+        std::size_t i = Home(slot.fingerprint, mask);
+        while (m_slots[i].used)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+void IniIndex::Erase(std::size_t at) const
+{
+    // Linear probing: the slots after the one emptied move back where their probe lets them.
+    const std::size_t mask = m_slots.size() - 1;
+    m_slots[at].used = false;
+    --m_used;
+    for (std::size_t i = (at + 1) & mask; m_slots[i].used; i = (i + 1) & mask) {
+        const std::size_t home = Home(m_slots[i].fingerprint, mask);
+        // The slot may move to `at` when `at` lies on its probe from `home` to `i`.
+        if (((i - home) & mask) >= ((i - at) & mask)) {
+            m_slots[at] = m_slots[i];
+            m_slots[i].used = false;
+            at = i;
+        }
+    }
+}
+
+void IniIndex::Build(const std::vector<IniLine>& lines) const
+{
+    m_state = State::Built;
+    m_used = 0;
+    std::size_t size = 64;
+    while (size < 4 * lines.size())
+        size *= 2;
+    m_slots.assign(size, Slot {});
+    AddFrom(lines, 0, lines.size());
+}
+
+void IniIndex::AddFrom(const std::vector<IniLine>& lines, std::size_t from, std::size_t section) const
+{
+    for (std::size_t i = from; i < lines.size() && m_state == State::Built; ++i) {
+        const IniLine& line = lines[i];
+        if (line.kind == LineKind::Section) {
+            section = i;
+            Add(lines, true, line.nameFingerprint, i, i);
+        } else if (line.kind == LineKind::Key && section != lines.size()) {
+            Add(lines, false, KeyInSection(lines[section].nameFingerprint, line.nameFingerprint), i, section);
+        }
+    }
+}
+
+IniPlace IniIndex::Find(const std::vector<IniLine>& lines, std::string_view section, std::uint64_t sectionFingerprint,
+    std::string_view key, std::uint64_t keyFingerprint) const
+{
+    if (m_state == State::NotBuilt)
+        Build(lines);
+    if (m_state == State::Off)
+        return FindByReading(lines, section, sectionFingerprint, key, keyFingerprint);
+    const IniPlace none { lines.size(), lines.size() };
+    const Slot* sectionSlot = Lookup(true, sectionFingerprint);
+    if (sectionSlot == nullptr)
+        return none;
+    if (!SameName(lines[sectionSlot->line].name, section))
+        return none; // another name with the same fingerprint: the one wanted is not there
+    IniPlace place { sectionSlot->line, lines.size() };
+    const Slot* keySlot = Lookup(false, KeyInSection(sectionFingerprint, keyFingerprint));
+    if (keySlot != nullptr && SameName(lines[keySlot->line].name, key)
+        && SameName(lines[keySlot->sectionLine].name, section))
+        place.key = keySlot->line;
+    return place;
+}
+
+void IniIndex::Inserted(const std::vector<IniLine>& lines, std::size_t at, std::size_t sectionLine)
+{
+    if (m_state != State::Built)
+        return;
+    for (Slot& slot : m_slots) {
+        if (!slot.used)
+            continue;
+        slot.line += slot.line >= at ? 1 : 0;
+        slot.sectionLine += slot.sectionLine >= at ? 1 : 0;
+    }
+    Add(lines, false, KeyInSection(lines[sectionLine].nameFingerprint, lines[at].nameFingerprint), at, sectionLine);
+}
+
+void IniIndex::Appended(const std::vector<IniLine>& lines, std::size_t oldCount)
+{
+    if (m_state != State::Built)
+        return;
+    // The section the first new lines belong to, until a new header comes.
+    std::size_t section = oldCount;
+    while (section > 0 && lines[section - 1].kind != LineKind::Section)
+        --section;
+    AddFrom(lines, oldCount, section > 0 ? section - 1 : lines.size());
+}
+
+void IniIndex::Removing(const std::vector<IniLine>&, const std::vector<std::size_t>& at)
+{
+    if (m_state != State::Built || at.empty())
+        return;
+    // The key's place (its first line) goes; every place after a removed line moves up by the
+    // lines removed before it.
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].used && !m_slots[i].isSection && m_slots[i].line == at.front()) {
+            Erase(i);
+            break;
+        }
+    }
+    const auto removedBefore = [&](std::uint32_t line) {
+        return std::uint32_t(std::lower_bound(at.begin(), at.end(), std::size_t(line)) - at.begin());
+    };
+    for (Slot& slot : m_slots) {
+        if (!slot.used)
+            continue;
+        slot.line -= removedBefore(slot.line);
+        slot.sectionLine -= removedBefore(slot.sectionLine);
+    }
+}
+
+namespace {
 
 // What is written must read back as it was: the reader calls a line with a control character
 // damaged, and takes a carriage return at the end of a line for the end of a CR LF line.
-bool ValidSection(const std::string& section) { return !Unreadable(section); }
+bool ValidSection(std::string_view section) { return !Unreadable(section); }
 
 // A key that would read back as something else (a comment, a section, another key) is refused.
-bool ValidKey(const std::string& key)
+bool ValidKey(std::string_view key)
 {
     if (Unreadable(key) || key.find('=') != std::string::npos)
         return false;
@@ -292,10 +544,10 @@ std::string WhatTheEditLoses(const SettingsEdit::File& file, bool existed)
 }
 
 std::string ReadSetting(
-    const IniFile& file, const std::string& section, const std::string& key, const std::string& defaultValue)
+    const IniFile& file, std::string_view section, std::string_view key, const std::string& defaultValue)
 {
-    const Place place = Find(file.lines, section, key);
-    return place.key != file.lines.end() ? place.key->value : defaultValue;
+    const IniPlace place = Find(file, section, key);
+    return place.key != file.lines.size() ? file.lines[place.key].value : defaultValue;
 }
 
 std::string Excerpt(std::string_view text, std::size_t max)
@@ -349,76 +601,130 @@ bool SettingsStore::Write(
     return Update(application, section, key, {}, [&value](const std::string&) { return SettingsChange { value, {} }; });
 }
 
-std::string SettingsEdit::Get(const std::string& section, const std::string& key, const std::string& defaultValue) const
+std::string SettingsEdit::Get(std::string_view section, std::string_view key, const std::string& defaultValue) const
 {
-    const Place place = Find(m_file.ini.lines, section, key);
-    return place.key != m_file.ini.lines.end() ? place.key->value : defaultValue;
+    return ReadSetting(m_file.ini, section, key, defaultValue);
 }
 
-int SettingsEdit::Count(const std::string& section, const std::string& key) const
+const std::string* SettingsEdit::Value(std::string_view section, std::string_view key) const
 {
-    const std::vector<bool> isKey = KeyLines(m_file.ini.lines, section, key);
-    return int(std::count(isKey.begin(), isKey.end(), true));
+    const IniPlace place = Find(m_file.ini, section, key);
+    return place.key != m_file.ini.lines.size() ? &m_file.ini.lines[place.key].value : nullptr;
 }
 
-void SettingsEdit::Set(const std::string& section, const std::string& key, const std::string& value)
+int SettingsEdit::Count(std::string_view section, std::string_view key) const
+{
+    return int(KeyLines(m_file.ini.lines, section, key).size());
+}
+
+namespace {
+
+// Marks the edit refused: it then fails whole, naming the first key refused.
+void Refuse(SettingsEdit::File& file, std::string_view key)
+{
+    if (!file.refused)
+        file.refusedKey = key;
+    file.refused = true;
+}
+
+} // namespace
+
+void SettingsEdit::Set(std::string_view section, std::string_view key, const std::string& value)
 {
     if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
-        if (!m_file.refused)
-            m_file.refusedKey = key;
-        m_file.refused = true;
+        Refuse(m_file, key);
         return;
     }
-    auto& lines = m_file.ini.lines;
-    const Place place = Find(lines, section, key);
+    IniFile& ini = m_file.ini;
+    auto& lines = ini.lines;
+    const IniPlace place = Find(ini, section, key);
     // The value is written where it is read from; a missing key goes after the last key of the
     // first section of that name, a missing section at the end.
-    if (place.key != lines.end()) {
+    if (place.key != lines.size()) {
         if (m_file.undo)
-            m_file.undo->ValueChanging(std::size_t(place.key - lines.begin()), place.key->value);
-        place.key->value = value;
-    } else if (place.section == lines.end()) {
+            m_file.undo->ValueChanging(place.key, lines[place.key].value);
+        lines[place.key].value = value;
+    } else if (place.section == lines.size()) {
         const bool needsGap = std::any_of(lines.begin(), lines.end(), [](const IniLine& l) {
             return l.kind != LineKind::Damaged;
         }) && lines.back().kind != LineKind::Blank;
+        const std::size_t oldCount = lines.size();
         if (m_file.undo)
-            m_file.undo->Appending(lines.size());
+            m_file.undo->Appending(oldCount);
         if (needsGap)
             lines.push_back({ LineKind::Blank, {}, {}, {}, 0 });
-        lines.push_back(NamedLine(LineKind::Section, '[' + section + ']', section, {}));
-        lines.push_back(NamedLine(LineKind::Key, key, key, value));
+        lines.push_back(NamedLine(LineKind::Section, '[' + std::string(section) + ']', section, {}));
+        lines.push_back(NamedLine(LineKind::Key, std::string(key), key, value));
+        ini.index.Appended(lines, oldCount);
     } else {
-        auto insertAt = place.section + 1;
-        for (auto it = place.section + 1; it != lines.end() && it->kind != LineKind::Section; ++it) {
+        std::size_t insertAt = place.section + 1;
+        for (std::size_t i = place.section + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
             // After the section's last key: blank lines and notes before the next section stay there.
-            if (it->kind == LineKind::Key)
-                insertAt = it + 1;
+            if (lines[i].kind == LineKind::Key)
+                insertAt = i + 1;
         }
-        const auto inserted = lines.insert(insertAt, NamedLine(LineKind::Key, key, key, value));
+        lines.insert(lines.begin() + std::ptrdiff_t(insertAt), NamedLine(LineKind::Key, std::string(key), key, value));
         if (m_file.undo)
-            m_file.undo->Inserted(std::size_t(inserted - lines.begin()));
+            m_file.undo->Inserted(insertAt);
+        ini.index.Inserted(lines, insertAt, place.section);
     }
 }
 
-void SettingsEdit::Remove(const std::string& section, const std::string& key)
+void SettingsEdit::Remove(std::string_view section, std::string_view key)
 {
-    auto& lines = m_file.ini.lines;
-    const std::vector<bool> isKey = KeyLines(lines, section, key);
-    if (std::none_of(isKey.begin(), isKey.end(), [](bool is) { return is; }))
+    IniFile& ini = m_file.ini;
+    if (Find(ini, section, key).key == ini.lines.size())
         return;
-    if (m_file.undo) {
-        for (std::size_t i = lines.size(); i-- > 0;) {
-            if (isKey[i])
-                m_file.undo->Removing(i, lines[i]);
+    const std::vector<std::size_t> at = KeyLines(ini.lines, section, key);
+    ini.index.Removing(ini.lines, at);
+    // From the last, so that each place still stands where it was found.
+    for (auto it = at.rbegin(); it != at.rend(); ++it) {
+        if (m_file.undo)
+            m_file.undo->Removing(*it, ini.lines[*it]);
+        ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(*it));
+    }
+}
+
+void SettingsEdit::ShiftDown(
+    std::string_view section, const std::vector<std::string>& keys, const std::string& newFirst)
+{
+    if (keys.empty())
+        return;
+    // Where every key stands with a value that can move as it is: then the values trade places,
+    // the last one's coming round to the first key, which takes `newFirst` over it. A key line's
+    // value was read as text or refused at Set, so only a carriage return at its end (which a CR
+    // LF line end leaves there) could not be written back as it is.
+    std::vector<std::size_t> at;
+    at.reserve(keys.size());
+    bool movable = ValidSection(section) && ValidValue(newFirst);
+    for (std::size_t n = 0; movable && n < keys.size(); ++n) {
+        const std::size_t found = Find(m_file.ini, section, keys[n]).key;
+        movable = found != m_file.ini.lines.size() && ValidKey(keys[n])
+            && (n + 1 == keys.size()
+                || (!m_file.ini.lines[found].value.empty() && !m_file.ini.lines[found].value.ends_with('\r')))
+            && std::find(at.begin(), at.end(), found) == at.end();
+        at.push_back(found);
+    }
+    if (!movable) {
+        for (std::size_t n = keys.size(); n-- > 1;) {
+            const std::string older = Get(section, keys[n - 1], "");
+            if (older.empty())
+                Remove(section, keys[n]);
+            else
+                Set(section, keys[n], older);
         }
+        Set(section, keys.front(), newFirst);
+        return;
     }
-    std::vector<IniLine> kept;
-    kept.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!isKey[i])
-            kept.push_back(std::move(lines[i]));
+    auto& lines = m_file.ini.lines;
+    for (std::size_t n = keys.size(); n-- > 1;) {
+        if (m_file.undo)
+            m_file.undo->Swapping(at[n], at[n - 1]);
+        std::swap(lines[at[n]].value, lines[at[n - 1]].value);
     }
-    lines = std::move(kept);
+    if (m_file.undo)
+        m_file.undo->ValueChanging(at.front(), lines[at.front()].value);
+    lines[at.front()].value = newFirst;
 }
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
@@ -444,14 +750,20 @@ void IniUndoLog::Appending(std::size_t oldCount) { Next(Change::Appended, oldCou
 
 void IniUndoLog::Removing(std::size_t at, const IniLine& line) { Next(Change::Removed, at).line = line; }
 
-void IniUndoLog::UndoAll(std::vector<IniLine>& lines)
+void IniUndoLog::Swapping(std::size_t at, std::size_t other) { Next(Change::Swapped, at).other = other; }
+
+void IniUndoLog::UndoAll(IniFile& file)
 {
+    std::vector<IniLine>& lines = file.lines;
     // Newest first: each change is undone on the lines as it left them.
     while (m_used > 0) {
         Entry& entry = m_entries[--m_used];
         switch (entry.change) {
         case Change::Value:
             std::swap(lines[entry.at].value, entry.value);
+            break;
+        case Change::Swapped:
+            std::swap(lines[entry.at].value, lines[entry.other].value);
             break;
         case Change::Inserted:
             lines.erase(lines.begin() + std::ptrdiff_t(entry.at));
@@ -464,6 +776,7 @@ void IniUndoLog::UndoAll(std::vector<IniLine>& lines)
             break;
         }
     }
+    file.index.Drop();
 }
 
 bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,

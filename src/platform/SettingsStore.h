@@ -41,14 +41,23 @@ public:
     struct File;
     explicit SettingsEdit(File& file) : m_file(file) { }
 
-    std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    std::string Get(std::string_view section, std::string_view key, const std::string& defaultValue) const;
+    // The value Get reads, where the edit holds it (nothing when the key is missing): good until
+    // the edit next changes.
+    const std::string* Value(std::string_view section, std::string_view key) const;
     // A name or value the reader could not read back makes the whole transaction fail.
-    void Set(const std::string& section, const std::string& key, const std::string& value);
+    void Set(std::string_view section, std::string_view key, const std::string& value);
     // How many times the key stands in the sections of that name, all of them counted as one
     // (two [machine] sections each with Credits= count 2). Get and Set use the first.
-    int Count(const std::string& section, const std::string& key) const;
+    int Count(std::string_view section, std::string_view key) const;
     // Removes every line of the key in every section of that name.
-    void Remove(const std::string& section, const std::string& key);
+    void Remove(std::string_view section, std::string_view key);
+    // Moves the values of `keys` down by one: the first key takes `newFirst`, each other key the
+    // value the key before it had (removed where that had none, or an empty one), and the last
+    // key's value is dropped; the same as setting them one by one from the last, with Get, Set and
+    // Remove. The values move instead of being copied, so a record of long values shifts at the
+    // cost of setting one.
+    void ShiftDown(std::string_view section, const std::vector<std::string>& keys, const std::string& newFirst);
     // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
     void KeepAside(std::string because);
 

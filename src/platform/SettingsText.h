@@ -31,11 +31,68 @@ std::uint64_t NameFingerprint(std::string_view trimmedName);
 
 enum class LineEnd { Lf, CrLf, Cr };
 
+// Where a key is read from, as positions in a file's lines (the number of lines where there is
+// none): the first section of that name, and the first key of that name in a section of that name.
+struct IniPlace {
+    std::size_t section = 0;
+    std::size_t key = 0;
+};
+
+// Where each section name and each key name of a section name first stands in a file's lines, so
+// that a search looks at one or two lines instead of all of them: a table by the names'
+// fingerprints, built from the lines when a search first needs it. The edits that insert or remove
+// lines keep it up to date (Inserted, Appended, Removed); anything else that changes the lines'
+// order drops it (Drop), and the next search builds it again. Two different names with the same
+// fingerprint (which only a file made for it would hold) turn it off for those lines: searches then
+// read every line, as they would without it. A search always checks the names of the lines it is
+// pointed to, so a fingerprint alone never decides what is found.
+class IniIndex {
+public:
+    IniPlace Find(const std::vector<IniLine>& lines, std::string_view section, std::uint64_t sectionFingerprint,
+        std::string_view key, std::uint64_t keyFingerprint) const;
+    // A key line was inserted at `at`, in the section whose header is at `sectionLine`; no key of
+    // its name stood in a section of that name before.
+    void Inserted(const std::vector<IniLine>& lines, std::size_t at, std::size_t sectionLine);
+    // Lines were added after the first `oldCount`.
+    void Appended(const std::vector<IniLine>& lines, std::size_t oldCount);
+    // Every key line of one name in the sections of one name is about to be removed, at `at`
+    // (in increasing order).
+    void Removing(const std::vector<IniLine>& lines, const std::vector<std::size_t>& at);
+    void Drop() { m_state = State::NotBuilt; }
+
+private:
+    enum class State { NotBuilt, Built, Off };
+    struct Slot {
+        std::uint64_t fingerprint = 0;
+        std::uint32_t line = 0;
+        std::uint32_t sectionLine = 0; // for a key, the header of its section
+        bool used = false;
+        bool isSection = false;
+    };
+
+    void Build(const std::vector<IniLine>& lines) const;
+    // Adds the names of the lines from `from` on, the first of them in the section whose header
+    // is at `section` (lines.size() for none).
+    void AddFrom(const std::vector<IniLine>& lines, std::size_t from, std::size_t section) const;
+    // Adds the first place of a name; a later line of a name already held is left out. Turns the
+    // index off when another name has the same fingerprint.
+    void Add(const std::vector<IniLine>& lines, bool isSection, std::uint64_t fingerprint, std::size_t line,
+        std::size_t sectionLine) const;
+    const Slot* Lookup(bool isSection, std::uint64_t fingerprint) const;
+    void Grow() const;
+    void Erase(std::size_t slot) const;
+
+    mutable State m_state = State::NotBuilt;
+    mutable std::vector<Slot> m_slots;
+    mutable std::size_t m_used = 0;
+};
+
 struct IniFile {
     std::vector<IniLine> lines;
     bool damaged = false;
     bool byteOrderMark = false;    // the file started with one; it is written back
     LineEnd lineEnd = LineEnd::Lf; // how the file's lines end; rewrites keep that
+    IniIndex index;                // where the names stand in `lines`
 };
 
 IniFile ParseSettingsText(std::string_view bytes);
@@ -43,7 +100,7 @@ IniFile ParseSettingsText(std::string_view bytes);
 std::string SettingsText(const IniFile& file);
 // The value the key has in `file` (the first of its name in the first section of its name).
 std::string ReadSetting(
-    const IniFile& file, const std::string& section, const std::string& key, const std::string& defaultValue);
+    const IniFile& file, std::string_view section, std::string_view key, const std::string& defaultValue);
 
 // What an edit changed in the lines of a file, so that a transaction that fails can be undone
 // where it ran: the in-memory store edits its settings in place rather than a copy of them. Its
@@ -59,14 +116,17 @@ public:
     void Appending(std::size_t oldCount);
     // Before the line at `at` is removed; lines removed together are given from the last one.
     void Removing(std::size_t at, const IniLine& line);
+    // Before the values of lines `at` and `other` trade places.
+    void Swapping(std::size_t at, std::size_t other);
     // Puts the lines back as they were before the first change recorded since Clear.
-    void UndoAll(std::vector<IniLine>& lines);
+    void UndoAll(IniFile& file);
 
 private:
-    enum class Change { Value, Inserted, Appended, Removed };
+    enum class Change { Value, Inserted, Appended, Removed, Swapped };
     struct Entry {
         Change change = Change::Value;
         std::size_t at = 0;
+        std::size_t other = 0;
         std::string value;
         IniLine line;
     };

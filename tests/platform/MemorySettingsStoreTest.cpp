@@ -6,6 +6,7 @@
 #include "platform/MemorySettingsStore.h"
 
 #include "platform/FileSettingsStore.h"
+#include "platform/SeededRandom.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,120 @@ TEST(MemorySettingsStore, RunsTheSameTransactionsAsTheFileStore)
             }
         }
         EXPECT_EQ(memory.CopiesSetAside(), fileCopies);
+    }
+}
+
+// Edits at random on settings with names in several spellings, sections that stand twice and keys
+// outside any section: the in-memory store, which keeps its settings (and where their names stand)
+// from one edit to the next and undoes what fails, must end each edit where the file store, which
+// reads its file afresh each time, ends; what an edit reads after its changes must be what a fresh
+// read of the text it leaves finds; and moving a journal of values down by one must do what
+// setting them one by one does.
+TEST(MemorySettingsStore, RandomEditsAgreeWithTheFileStoreAndAFreshRead)
+{
+    const std::vector<std::string> sections = { "a", " A ", "b", "last games", "LAST GAMES", "c" };
+    const std::vector<std::string> keys = { "k", "K ", "j", "Game1", "game2", "Game3", "Game4", "x" };
+    const std::vector<std::string> journal = { "Game1", "Game2", "Game3", "Game4" };
+    const std::string start = "k=outside any section\n[a]\nk=1\nj=2\n\n; a note\n[b]\nx=3\n[A]\nk=4\nz=5\n"
+                              "[last games]\nGame1=g1\nGame2=g2\n";
+    SeededRandom random(20270102);
+    const auto pick
+        = [&](const std::vector<std::string>& from) { return from[std::size_t(random.Choose(int(from.size())) - 1)]; };
+    // What an edit reads of every name, after its changes.
+    const auto readAll = [&](const SettingsEdit& e) {
+        std::vector<std::string> read;
+        for (const std::string& section : sections) {
+            for (const std::string& key : keys) {
+                const std::string* value = e.Value(section, key);
+                read.push_back(e.Get(section, key, "<none>") + "|" + (value ? *value : "<none>") + "|"
+                    + std::to_string(e.Count(section, key)));
+            }
+        }
+        return read;
+    };
+
+    const test::TempFolder folder;
+    FileSettingsStore files(folder.Path() / "config");
+    fs::create_directories(files.Folder());
+    std::ofstream(files.FileFor("Velmora"), std::ios::binary) << start;
+    MemorySettingsStore memory;
+    MemorySettingsStore byHand; // the journal moved down one value at a time
+    memory.Replace("Velmora", start);
+    byHand.Replace("Velmora", start);
+
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("edit " + std::to_string(round + 1));
+        struct Change {
+            int kind = 0;
+            std::string section, key, value;
+        };
+        std::vector<Change> changes(std::size_t(random.Choose(4)));
+        for (Change& change : changes) {
+            change.kind = random.Choose(6);
+            change.section = pick(sections);
+            change.key = pick(keys);
+            const int valueKind = random.Choose(8);
+            change.value = valueKind == 1 ? "" : valueKind == 2 ? "bad\x01value" : "v" + std::to_string(round);
+        }
+        const bool throws = random.Choose(20) == 1;
+        const auto edit = [&](SettingsEdit& e, bool shiftByHand) {
+            for (const Change& change : changes) {
+                switch (change.kind) {
+                case 1:
+                case 2:
+                    e.Set(change.section, change.key, change.value);
+                    break;
+                case 3:
+                    e.Remove(change.section, change.key);
+                    break;
+                default:
+                    if (!shiftByHand) {
+                        e.ShiftDown(change.section, journal, change.value);
+                        break;
+                    }
+                    for (std::size_t n = journal.size(); n-- > 1;) {
+                        const std::string older = e.Get(change.section, journal[n - 1], "");
+                        if (older.empty())
+                            e.Remove(change.section, journal[n]);
+                        else
+                            e.Set(change.section, journal[n], older);
+                    }
+                    e.Set(change.section, journal.front(), change.value);
+                    break;
+                }
+            }
+            if (throws)
+                throw std::runtime_error("the edit gave up");
+        };
+        std::vector<std::string> readInMemory, readOnFile;
+        const auto run = [&](SettingsStore& store, bool shiftByHand, std::vector<std::string>* read) {
+            try {
+                return store.Transact("Velmora", [&](SettingsEdit& e) {
+                    edit(e, shiftByHand);
+                    if (read)
+                        *read = readAll(e);
+                });
+            } catch (const std::runtime_error&) {
+                return false;
+            }
+        };
+        const bool writtenOnFile = run(files, false, &readOnFile);
+        const bool writtenInMemory = run(memory, false, &readInMemory);
+        EXPECT_EQ(run(byHand, true, nullptr), writtenInMemory);
+        ASSERT_EQ(writtenInMemory, writtenOnFile);
+        EXPECT_EQ(readInMemory, readOnFile);
+        const std::string text = *memory.Text("Velmora");
+        ASSERT_EQ(text, FileBytes(files.FileFor("Velmora")));
+        ASSERT_EQ(text, *byHand.Text("Velmora"));
+        if (writtenInMemory) {
+            MemorySettingsStore fresh;
+            fresh.Replace("Velmora", text);
+            std::vector<std::string> readAfresh;
+            (void)fresh.Inspect("Velmora", [&](const SettingsEdit& e) { readAfresh = readAll(e); });
+            EXPECT_EQ(readInMemory, readAfresh);
+        }
+        // And between edits, the store's own read.
+        EXPECT_EQ(memory.Read("Velmora", "a", "k", "<none>"), files.Read("Velmora", "a", "k", "<none>"));
     }
 }
 
