@@ -19,17 +19,36 @@ bool AsWritten(std::string_view text)
         && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Adds `amount` to the meter `key` of the edit, by the meters' reading rules.
-void AddToMeter(SettingsEdit& edit, const char* key, std::int64_t amount)
+// The meters' names, made once (each is looked up at every step).
+struct MeterNames {
+    SettingsName section { kMeterSection };
+    SettingsName in { CreditMeters::kCredIn };
+    SettingsName out { CreditMeters::kCredOut };
+    SettingsName played { CreditMeters::kCredPlayed };
+    SettingsName won { CreditMeters::kCredWon };
+    SettingsName gambled { CreditMeters::kCredGambled };
+    SettingsName gambleReturned { CreditMeters::kCredGambleReturned };
+};
+
+const MeterNames& Names()
+{
+    static const MeterNames names;
+    return names;
+}
+
+// Adds `amount` to the meter `name` of the edit, by the meters' reading rules.
+void AddToMeter(SettingsEdit& edit, const SettingsName& name, std::int64_t amount)
 {
     // A meter that does not move and reads as it would be written stays as it is; a missing one
     // reads as an empty one (0), and is written.
-    const std::string* held = edit.Value(kMeterSection, key);
-    if (amount == 0 && held != nullptr && AsWritten(*held) && !ReadMeterText(*held).damaged)
+    const std::string* held = edit.Value(Names().section, name);
+    // (Eighteen digits or fewer are always within range.)
+    if (amount == 0 && held != nullptr && AsWritten(*held) && (held->size() <= 18 || !ReadMeterText(*held).damaged))
         return;
     const std::string text = held != nullptr ? *held : std::string();
     const StoredNumber stored = ReadMeterText(text);
     const std::int64_t sum = SaturatingAdd(stored.value, amount);
+    const std::string key(name.AsGiven());
     if (stored.damaged)
         edit.KeepAside(DamagedNumberReason(key, text, stored));
     // A sum held at the limit no longer accounts for every credit: said, and the file with the
@@ -38,19 +57,20 @@ void AddToMeter(SettingsEdit& edit, const char* key, std::int64_t amount)
         edit.KeepAside(std::string("the meter ") + key + " reached the 64-bit limit: " + std::to_string(stored.value)
             + " + " + std::to_string(amount) + " is held at " + std::to_string(sum));
     }
-    edit.Set(kMeterSection, key, std::to_string(sum));
+    edit.Set(Names().section, name, std::to_string(sum));
 }
 
 } // namespace
 
 void CreditMeters::AddInEdit(SettingsEdit& edit, const MeterChanges& changes)
 {
-    AddToMeter(edit, kCredIn, changes.in);
-    AddToMeter(edit, kCredOut, changes.out);
-    AddToMeter(edit, kCredPlayed, changes.played);
-    AddToMeter(edit, kCredWon, changes.won);
-    AddToMeter(edit, kCredGambled, changes.gambled);
-    AddToMeter(edit, kCredGambleReturned, changes.gambleReturned);
+    const MeterNames& names = Names();
+    AddToMeter(edit, names.in, changes.in);
+    AddToMeter(edit, names.out, changes.out);
+    AddToMeter(edit, names.played, changes.played);
+    AddToMeter(edit, names.won, changes.won);
+    AddToMeter(edit, names.gambled, changes.gambled);
+    AddToMeter(edit, names.gambleReturned, changes.gambleReturned);
 }
 
 std::int64_t CreditMeters::ReadInEdit(const SettingsEdit& edit, const char* key)

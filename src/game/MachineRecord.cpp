@@ -15,29 +15,43 @@ __extension__ using Wide = __int128;
 
 constexpr std::int64_t kMaxCredits = std::numeric_limits<std::int64_t>::max();
 
-void SetMoney(SettingsEdit& edit, const SavedMoney& money)
+// The names the record writes at every game, made once.
+struct RecordNames {
+    RecordNames()
+    {
+        for (int n = 1; n <= kGamesRecalled; ++n)
+            journalKeys.push_back(LastGameKey(n));
+        journal.assign(journalKeys.begin(), journalKeys.end());
+    }
+    SettingsName machine { kMachineSection };
+    SettingsName credits { kCreditsKey };
+    SettingsName pendingWin { kPendingWinKey };
+    SettingsName gambled { kGambledKey };
+    SettingsName gamesCounted { kGamesCountedKey };
+    SettingsName gameInProgress { kGameInProgressKey };
+    SettingsName lastGames { kLastGamesSection };
+    std::vector<std::string> journalKeys; // what `journal` refers to
+    std::vector<SettingsName> journal;    // the journal's keys, newest first
+};
+
+const RecordNames& Names()
 {
-    edit.Set(kMachineSection, kCreditsKey, std::to_string(money.credits));
-    edit.Set(kMachineSection, kPendingWinKey, std::to_string(money.pendingWin));
-    edit.Set(kMachineSection, kGambledKey, std::to_string(money.gambled));
+    static const RecordNames names;
+    return names;
 }
 
-// The journal's keys, newest first.
-const std::vector<std::string>& JournalKeys()
+void SetMoney(SettingsEdit& edit, const SavedMoney& money)
 {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> all;
-        for (int n = 1; n <= kGamesRecalled; ++n)
-            all.push_back(LastGameKey(n));
-        return all;
-    }();
-    return keys;
+    const RecordNames& names = Names();
+    edit.Set(names.machine, names.credits, std::to_string(money.credits));
+    edit.Set(names.machine, names.pendingWin, std::to_string(money.pendingWin));
+    edit.Set(names.machine, names.gambled, std::to_string(money.gambled));
 }
 
 // The game becomes the journal's newest; every older one moves down by one, the oldest drops out.
 void PushGame(SettingsEdit& edit, const RecalledGame& game)
 {
-    edit.ShiftDown(kLastGamesSection, JournalKeys(), FormatRecalledGame(game));
+    edit.ShiftDown(Names().lastGames, Names().journal, FormatRecalledGame(game));
 }
 
 // Everything a start reads of the money, before it decides what it takes back.
@@ -169,7 +183,8 @@ std::string WhyNotEvidence(const char* key, const StoredFigure& figure, int coun
 
 std::int64_t ReadRecordedGamesCount(const SettingsEdit& edit)
 {
-    return std::max<std::int64_t>(ReadCountText(edit.Get(kMachineSection, kGamesCountedKey, "")).value, 0);
+    const std::string* counted = edit.Value(Names().machine, Names().gamesCounted);
+    return counted ? std::max<std::int64_t>(ReadCountText(*counted).value, 0) : 0;
 }
 
 bool MachineRecord::Write(const MoneyStep& step)
@@ -178,6 +193,7 @@ bool MachineRecord::Write(const MoneyStep& step)
     // a start sets right when the program ended in between.
     const std::int64_t countedOutside = step.gameStarted ? std::max<std::int64_t>(ReadGamesPlayed(m_store), 0) : 0;
     std::int64_t counted = m_gamesCounted;
+    const RecordNames& names = Names();
     const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
         CreditMeters::AddInEdit(edit, step.meters);
         SetMoney(edit, step.money);
@@ -185,15 +201,15 @@ bool MachineRecord::Write(const MoneyStep& step)
             counted = SaturatingAdd(std::max(ReadRecordedGamesCount(edit), countedOutside), 1);
             GameInProgress game = *step.gameStarted;
             game.gamesCountAfter = counted;
-            edit.Set(kMachineSection, kGamesCountedKey, std::to_string(counted));
-            edit.Set(kMachineSection, kGameInProgressKey, FormatGameInProgress(game));
+            edit.Set(names.machine, names.gamesCounted, std::to_string(counted));
+            edit.Set(names.machine, names.gameInProgress, FormatGameInProgress(game));
         }
         if (step.gameEnded)
-            edit.Remove(kMachineSection, kGameInProgressKey);
+            edit.Remove(names.machine, names.gameInProgress);
         if (step.gamePlayed)
             PushGame(edit, *step.gamePlayed);
         if (step.newestUpdated)
-            edit.Set(kLastGamesSection, LastGameKey(1), FormatRecalledGame(*step.newestUpdated));
+            edit.Set(names.lastGames, names.journal.front(), FormatRecalledGame(*step.newestUpdated));
     });
     if (!written)
         return false;

@@ -130,6 +130,17 @@ bool SameName(std::string_view name, std::string_view wanted)
 {
     if (name.size() != wanted.size())
         return false;
+    // Names are short and mostly written alike: up to sixteen bytes compare as one or two words.
+    if (name.size() < 8) {
+        const std::uint64_t a = ShortWord(name);
+        const std::uint64_t b = ShortWord(wanted);
+        return a == b || FoldedWord(a) == FoldedWord(b);
+    }
+    if (name.size() <= 16) {
+        const std::uint64_t a1 = Load8(name.data()), b1 = Load8(wanted.data());
+        const std::uint64_t a2 = Load8(name.data() + name.size() - 8), b2 = Load8(wanted.data() + wanted.size() - 8);
+        return (a1 == b1 && a2 == b2) || (FoldedWord(a1) == FoldedWord(b1) && FoldedWord(a2) == FoldedWord(b2));
+    }
     return EveryWord(name, [&](std::size_t at, std::uint64_t word) {
         const std::uint64_t other = WordAt(wanted, at);
         return word == other || FoldedWord(word) == FoldedWord(other);
@@ -263,19 +274,6 @@ std::string SettingsText(const IniFile& file)
 
 namespace {
 
-// A section or key name searched for: trimmed and fingerprinted once for the whole search.
-class Wanted {
-public:
-    explicit Wanted(std::string_view name) : m_name(TrimBlanks(name)), m_fingerprint(NameFingerprint(m_name)) { }
-    bool Is(const IniLine& line) const { return line.nameFingerprint == m_fingerprint && SameName(line.name, m_name); }
-    std::string_view Name() const { return m_name; }
-    std::uint64_t Fingerprint() const { return m_fingerprint; }
-
-private:
-    std::string_view m_name;
-    std::uint64_t m_fingerprint;
-};
-
 // The search the index stands in for: every line read, in order.
 IniPlace FindByReading(const std::vector<IniLine>& lines, std::string_view section, std::uint64_t sectionFingerprint,
     std::string_view key, std::uint64_t keyFingerprint)
@@ -292,32 +290,33 @@ IniPlace FindByReading(const std::vector<IniLine>& lines, std::string_view secti
             if (inSection && place.section == lines.size())
                 place.section = i;
         } else if (line.kind == LineKind::Key && inSection && is(line, key, keyFingerprint)) {
-            place.key = i;
-            break;
+            place.key = std::min(place.key, i);
+            ++place.keyLines;
         }
     }
     return place;
 }
 
-IniPlace Find(const IniFile& file, std::string_view section, std::string_view key)
+IniPlace Find(const IniFile& file, const SettingsName& section, const SettingsName& key)
 {
-    const Wanted wantedSection(section);
-    const Wanted wantedKey(key);
-    return file.index.Find(
-        file.lines, wantedSection.Name(), wantedSection.Fingerprint(), wantedKey.Name(), wantedKey.Fingerprint());
+    return file.index.Find(file.lines, section.Matched(), section.Fingerprint(), key.Matched(), key.Fingerprint());
+}
+
+bool Is(const IniLine& line, const SettingsName& name)
+{
+    return line.nameFingerprint == name.Fingerprint() && SameName(line.name, name.Matched());
 }
 
 // Where the key stands, in every section of that name, in increasing order.
-std::vector<std::size_t> KeyLines(const std::vector<IniLine>& lines, std::string_view section, std::string_view key)
+std::vector<std::size_t> KeyLines(
+    const std::vector<IniLine>& lines, const SettingsName& section, const SettingsName& key)
 {
     std::vector<std::size_t> at;
-    const Wanted wantedSection(section);
-    const Wanted wantedKey(key);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind == LineKind::Section)
-            inSection = wantedSection.Is(lines[i]);
-        else if (lines[i].kind == LineKind::Key && inSection && wantedKey.Is(lines[i]))
+            inSection = Is(lines[i], section);
+        else if (lines[i].kind == LineKind::Key && inSection && Is(lines[i], key))
             at.push_back(i);
     }
     return at;
@@ -338,11 +337,11 @@ std::size_t Home(std::uint64_t fingerprint, std::size_t mask)
 
 } // namespace
 
-const IniIndex::Slot* IniIndex::Lookup(bool isSection, std::uint64_t fingerprint) const
+IniIndex::Slot* IniIndex::Lookup(bool isSection, std::uint64_t fingerprint) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = Home(fingerprint, mask);; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
+        Slot& slot = m_slots[i];
         if (!slot.used)
             return nullptr;
         if (slot.fingerprint == fingerprint && slot.isSection == isSection)
@@ -355,11 +354,12 @@ void IniIndex::Add(const std::vector<IniLine>& lines, bool isSection, std::uint6
 {
     if (m_state == State::Off)
         return;
-    if (const Slot* held = Lookup(isSection, fingerprint)) {
-        // The same name again (a later line of it) is left out; another name with the same
+    if (Slot* held = Lookup(isSection, fingerprint)) {
+        // The same name again (a later line of it) is counted; another name with the same
         // fingerprint cannot be told apart from it.
         const bool sameName = SameName(lines[held->line].name, lines[line].name)
             && (isSection || SameName(lines[held->sectionLine].name, lines[sectionLine].name));
+        held->lineCount += 1;
         if (!sameName) {
             m_state = State::Off;
             m_slots.clear();
@@ -373,13 +373,13 @@ void IniIndex::Add(const std::vector<IniLine>& lines, bool isSection, std::uint6
     std::size_t i = Home(fingerprint, mask);
     while (m_slots[i].used)
         i = (i + 1) & mask;
-    m_slots[i] = Slot { fingerprint, std::uint32_t(line), std::uint32_t(sectionLine), true, isSection };
+    m_slots[i] = Slot { fingerprint, std::uint32_t(line), std::uint32_t(sectionLine), 1, true, isSection };
     ++m_used;
 }
 
 void IniIndex::Grow() const
 {
-    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, 2 * m_slots.size())));
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(32, 2 * m_slots.size())));
     const std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (!slot.used)
@@ -412,8 +412,8 @@ void IniIndex::Build(const std::vector<IniLine>& lines) const
 {
     m_state = State::Built;
     m_used = 0;
-    std::size_t size = 64;
-    while (size < 4 * lines.size())
+    std::size_t size = 32;
+    while (size < 2 * lines.size() + 8)
         size *= 2;
     m_slots.assign(size, Slot {});
     AddFrom(lines, 0, lines.size());
@@ -446,10 +446,14 @@ IniPlace IniIndex::Find(const std::vector<IniLine>& lines, std::string_view sect
     if (!SameName(lines[sectionSlot->line].name, section))
         return none; // another name with the same fingerprint: the one wanted is not there
     IniPlace place { sectionSlot->line, lines.size() };
+    // A key's section is the one wanted when its fingerprint is: no two names the index holds
+    // share one, and the first section of that fingerprint was just seen to be the one wanted.
     const Slot* keySlot = Lookup(false, KeyInSection(sectionFingerprint, keyFingerprint));
-    if (keySlot != nullptr && SameName(lines[keySlot->line].name, key)
-        && SameName(lines[keySlot->sectionLine].name, section))
+    if (keySlot != nullptr && lines[keySlot->sectionLine].nameFingerprint == sectionFingerprint
+        && SameName(lines[keySlot->line].name, key)) {
         place.key = keySlot->line;
+        place.keyLines = keySlot->lineCount;
+    }
     return place;
 }
 
@@ -519,6 +523,15 @@ bool ValidValue(const std::string& value) { return !Unreadable(value) && !value.
 
 } // namespace
 
+SettingsName::SettingsName(std::string_view name)
+    : m_given(name)
+    , m_matched(TrimBlanks(name))
+    , m_fingerprint(NameFingerprint(m_matched))
+    , m_storableAsSection(ValidSection(name))
+    , m_storableAsKey(ValidKey(name))
+{
+}
+
 bool ValidApplication(const std::string& application)
 {
     return !application.empty() && application.find('/') == std::string::npos && !Unreadable(application);
@@ -544,7 +557,7 @@ std::string WhatTheEditLoses(const SettingsEdit::File& file, bool existed)
 }
 
 std::string ReadSetting(
-    const IniFile& file, std::string_view section, std::string_view key, const std::string& defaultValue)
+    const IniFile& file, const SettingsName& section, const SettingsName& key, const std::string& defaultValue)
 {
     const IniPlace place = Find(file, section, key);
     return place.key != file.lines.size() ? file.lines[place.key].value : defaultValue;
@@ -601,43 +614,52 @@ bool SettingsStore::Write(
     return Update(application, section, key, {}, [&value](const std::string&) { return SettingsChange { value, {} }; });
 }
 
-std::string SettingsEdit::Get(std::string_view section, std::string_view key, const std::string& defaultValue) const
+std::string SettingsEdit::Get(
+    const SettingsName& section, const SettingsName& key, const std::string& defaultValue) const
 {
     return ReadSetting(m_file.ini, section, key, defaultValue);
 }
 
-const std::string* SettingsEdit::Value(std::string_view section, std::string_view key) const
+const std::string* SettingsEdit::Value(const SettingsName& section, const SettingsName& key) const
 {
     const IniPlace place = Find(m_file.ini, section, key);
     return place.key != m_file.ini.lines.size() ? &m_file.ini.lines[place.key].value : nullptr;
 }
 
-int SettingsEdit::Count(std::string_view section, std::string_view key) const
+int SettingsEdit::Count(const SettingsName& section, const SettingsName& key) const
 {
-    return int(KeyLines(m_file.ini.lines, section, key).size());
+    return int(Find(m_file.ini, section, key).keyLines);
 }
 
 namespace {
 
 // Marks the edit refused: it then fails whole, naming the first key refused.
-void Refuse(SettingsEdit::File& file, std::string_view key)
+void Refuse(SettingsEdit::File& file, const SettingsName& key)
 {
     if (!file.refused)
-        file.refusedKey = key;
+        file.refusedKey = key.AsGiven();
     file.refused = true;
 }
 
 } // namespace
 
-void SettingsEdit::Set(std::string_view section, std::string_view key, const std::string& value)
+void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, const std::string& value)
 {
-    if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
+    if (!section.StorableAsSection() || !key.StorableAsKey()) {
         Refuse(m_file, key);
         return;
     }
     IniFile& ini = m_file.ini;
     auto& lines = ini.lines;
     const IniPlace place = Find(ini, section, key);
+    // A value the key already holds is left as it is: a key line's value holds no control byte
+    // (it was read as text, or refused here), so only one ending in a carriage return is refused.
+    if (place.key != lines.size() && lines[place.key].value == value && !value.ends_with('\r'))
+        return;
+    if (!ValidValue(value)) {
+        Refuse(m_file, key);
+        return;
+    }
     // The value is written where it is read from; a missing key goes after the last key of the
     // first section of that name, a missing section at the end.
     if (place.key != lines.size()) {
@@ -653,8 +675,9 @@ void SettingsEdit::Set(std::string_view section, std::string_view key, const std
             m_file.undo->Appending(oldCount);
         if (needsGap)
             lines.push_back({ LineKind::Blank, {}, {}, {}, 0 });
-        lines.push_back(NamedLine(LineKind::Section, '[' + std::string(section) + ']', section, {}));
-        lines.push_back(NamedLine(LineKind::Key, std::string(key), key, value));
+        lines.push_back(
+            NamedLine(LineKind::Section, '[' + std::string(section.AsGiven()) + ']', section.AsGiven(), {}));
+        lines.push_back(NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), value));
         ini.index.Appended(lines, oldCount);
     } else {
         std::size_t insertAt = place.section + 1;
@@ -663,19 +686,22 @@ void SettingsEdit::Set(std::string_view section, std::string_view key, const std
             if (lines[i].kind == LineKind::Key)
                 insertAt = i + 1;
         }
-        lines.insert(lines.begin() + std::ptrdiff_t(insertAt), NamedLine(LineKind::Key, std::string(key), key, value));
+        lines.insert(lines.begin() + std::ptrdiff_t(insertAt),
+            NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), value));
         if (m_file.undo)
             m_file.undo->Inserted(insertAt);
         ini.index.Inserted(lines, insertAt, place.section);
     }
 }
 
-void SettingsEdit::Remove(std::string_view section, std::string_view key)
+void SettingsEdit::Remove(const SettingsName& section, const SettingsName& key)
 {
     IniFile& ini = m_file.ini;
-    if (Find(ini, section, key).key == ini.lines.size())
+    const IniPlace place = Find(ini, section, key);
+    if (place.keyLines == 0)
         return;
-    const std::vector<std::size_t> at = KeyLines(ini.lines, section, key);
+    const std::vector<std::size_t> at
+        = place.keyLines == 1 ? std::vector<std::size_t> { place.key } : KeyLines(ini.lines, section, key);
     ini.index.Removing(ini.lines, at);
     // From the last, so that each place still stands where it was found.
     for (auto it = at.rbegin(); it != at.rend(); ++it) {
@@ -686,7 +712,7 @@ void SettingsEdit::Remove(std::string_view section, std::string_view key)
 }
 
 void SettingsEdit::ShiftDown(
-    std::string_view section, const std::vector<std::string>& keys, const std::string& newFirst)
+    const SettingsName& section, const std::vector<SettingsName>& keys, const std::string& newFirst)
 {
     if (keys.empty())
         return;
@@ -696,10 +722,10 @@ void SettingsEdit::ShiftDown(
     // LF line end leaves there) could not be written back as it is.
     std::vector<std::size_t> at;
     at.reserve(keys.size());
-    bool movable = ValidSection(section) && ValidValue(newFirst);
+    bool movable = section.StorableAsSection() && ValidValue(newFirst);
     for (std::size_t n = 0; movable && n < keys.size(); ++n) {
         const std::size_t found = Find(m_file.ini, section, keys[n]).key;
-        movable = found != m_file.ini.lines.size() && ValidKey(keys[n])
+        movable = found != m_file.ini.lines.size() && keys[n].StorableAsKey()
             && (n + 1 == keys.size()
                 || (!m_file.ini.lines[found].value.empty() && !m_file.ini.lines[found].value.ends_with('\r')))
             && std::find(at.begin(), at.end(), found) == at.end();

@@ -13,6 +13,7 @@
 // and their readable keys are kept.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,32 @@ struct SettingsChange {
     std::string keepAsideBecause;
 };
 
+// A section or key name as an edit looks it up: the name as given (what a line made for it
+// holds), the name without the blanks around it (what names are matched by), its fingerprint and
+// whether it can be stored, all worked out once, where it is made. Any text serves where an edit
+// asks for a name (a name is made for the call); a name looked up at every game is better made
+// once and kept. It refers to the text it was made from, which must outlive it.
+class SettingsName {
+public:
+    SettingsName(std::string_view name);
+    SettingsName(const char* name) : SettingsName(std::string_view(name)) { }
+    SettingsName(const std::string& name) : SettingsName(std::string_view(name)) { }
+
+    std::string_view AsGiven() const { return m_given; }
+    std::string_view Matched() const { return m_matched; }
+    std::uint64_t Fingerprint() const { return m_fingerprint; }
+    // Whether a section header or a key line of this name would read back as written.
+    bool StorableAsSection() const { return m_storableAsSection; }
+    bool StorableAsKey() const { return m_storableAsKey; }
+
+private:
+    std::string_view m_given;
+    std::string_view m_matched;
+    std::uint64_t m_fingerprint = 0;
+    bool m_storableAsSection = false;
+    bool m_storableAsKey = false;
+};
+
 // An edit of one application's settings in memory, handed out by SettingsStore::Transact: what is
 // set or removed here is written in one atomic step with the rest, or not at all.
 class SettingsEdit {
@@ -41,23 +68,23 @@ public:
     struct File;
     explicit SettingsEdit(File& file) : m_file(file) { }
 
-    std::string Get(std::string_view section, std::string_view key, const std::string& defaultValue) const;
+    std::string Get(const SettingsName& section, const SettingsName& key, const std::string& defaultValue) const;
     // The value Get reads, where the edit holds it (nothing when the key is missing): good until
     // the edit next changes.
-    const std::string* Value(std::string_view section, std::string_view key) const;
+    const std::string* Value(const SettingsName& section, const SettingsName& key) const;
     // A name or value the reader could not read back makes the whole transaction fail.
-    void Set(std::string_view section, std::string_view key, const std::string& value);
+    void Set(const SettingsName& section, const SettingsName& key, const std::string& value);
     // How many times the key stands in the sections of that name, all of them counted as one
     // (two [machine] sections each with Credits= count 2). Get and Set use the first.
-    int Count(std::string_view section, std::string_view key) const;
+    int Count(const SettingsName& section, const SettingsName& key) const;
     // Removes every line of the key in every section of that name.
-    void Remove(std::string_view section, std::string_view key);
+    void Remove(const SettingsName& section, const SettingsName& key);
     // Moves the values of `keys` down by one: the first key takes `newFirst`, each other key the
     // value the key before it had (removed where that had none, or an empty one), and the last
     // key's value is dropped; the same as setting them one by one from the last, with Get, Set and
     // Remove. The values move instead of being copied, so a record of long values shifts at the
     // cost of setting one.
-    void ShiftDown(std::string_view section, const std::vector<std::string>& keys, const std::string& newFirst);
+    void ShiftDown(const SettingsName& section, const std::vector<SettingsName>& keys, const std::string& newFirst);
     // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
     void KeepAside(std::string because);
 

@@ -36,6 +36,7 @@ enum class LineEnd { Lf, CrLf, Cr };
 struct IniPlace {
     std::size_t section = 0;
     std::size_t key = 0;
+    std::size_t keyLines = 0; // how many lines the key stands on, in every section of that name
 };
 
 // Where each section name and each key name of a section name first stands in a file's lines, so
@@ -66,6 +67,7 @@ private:
         std::uint64_t fingerprint = 0;
         std::uint32_t line = 0;
         std::uint32_t sectionLine = 0; // for a key, the header of its section
+        std::uint32_t lineCount = 0;   // for a key, how many lines it stands on
         bool used = false;
         bool isSection = false;
     };
@@ -78,7 +80,7 @@ private:
     // index off when another name has the same fingerprint.
     void Add(const std::vector<IniLine>& lines, bool isSection, std::uint64_t fingerprint, std::size_t line,
         std::size_t sectionLine) const;
-    const Slot* Lookup(bool isSection, std::uint64_t fingerprint) const;
+    Slot* Lookup(bool isSection, std::uint64_t fingerprint) const;
     void Grow() const;
     void Erase(std::size_t slot) const;
 
@@ -100,7 +102,7 @@ IniFile ParseSettingsText(std::string_view bytes);
 std::string SettingsText(const IniFile& file);
 // The value the key has in `file` (the first of its name in the first section of its name).
 std::string ReadSetting(
-    const IniFile& file, std::string_view section, std::string_view key, const std::string& defaultValue);
+    const IniFile& file, const SettingsName& section, const SettingsName& key, const std::string& defaultValue);
 
 // What an edit changed in the lines of a file, so that a transaction that fails can be undone
 // where it ran: the in-memory store edits its settings in place rather than a copy of them. Its

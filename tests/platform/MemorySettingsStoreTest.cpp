@@ -185,7 +185,8 @@ TEST(MemorySettingsStore, RandomEditsAgreeWithTheFileStoreAndAFreshRead)
 {
     const std::vector<std::string> sections = { "a", " A ", "b", "last games", "LAST GAMES", "c" };
     const std::vector<std::string> keys = { "k", "K ", "j", "Game1", "game2", "Game3", "Game4", "x" };
-    const std::vector<std::string> journal = { "Game1", "Game2", "Game3", "Game4" };
+    const std::vector<std::string> journalKeys = { "Game1", "Game2", "Game3", "Game4" };
+    const std::vector<SettingsName> journal(journalKeys.begin(), journalKeys.end());
     const std::string start = "k=outside any section\n[a]\nk=1\nj=2\n\n; a note\n[b]\nx=3\n[A]\nk=4\nz=5\n"
                               "[last games]\nGame1=g1\nGame2=g2\n";
     SeededRandom random(20270102);
