@@ -42,11 +42,11 @@ struct IniPlace {
 // Where each section name and each key name of a section name first stands in a file's lines, so
 // that a search looks at one or two lines instead of all of them: a table by the names'
 // fingerprints, built from the lines when a search first needs it. The edits that insert or remove
-// lines keep it up to date (Inserted, Appended, Removed); anything else that changes the lines'
+// lines keep it up to date (Inserted, Appended, Removing); anything else that changes the lines'
 // order drops it (Drop), and the next search builds it again. Two different names with the same
 // fingerprint (which only a file made for it would hold) turn it off for those lines: searches then
-// read every line, as they would without it. A search always checks the names of the lines it is
-// pointed to, so a fingerprint alone never decides what is found.
+// read every line, as they would without it. A search checks the name of the line it is pointed to
+// against the name wanted, so a fingerprint alone never decides what is found.
 class IniIndex {
 public:
     IniPlace Find(const std::vector<IniLine>& lines, std::string_view section, std::uint64_t sectionFingerprint,
@@ -76,8 +76,8 @@ private:
     // Adds the names of the lines from `from` on, the first of them in the section whose header
     // is at `section` (lines.size() for none).
     void AddFrom(const std::vector<IniLine>& lines, std::size_t from, std::size_t section) const;
-    // Adds the first place of a name; a later line of a name already held is left out. Turns the
-    // index off when another name has the same fingerprint.
+    // Adds the first place of a name; a later line of a name already held is only counted. Turns
+    // the index off when another name has the same fingerprint.
     void Add(const std::vector<IniLine>& lines, bool isSection, std::uint64_t fingerprint, std::size_t line,
         std::size_t sectionLine) const;
     Slot* Lookup(bool isSection, std::uint64_t fingerprint) const;
