@@ -32,8 +32,8 @@ struct MeterNames {
 
 const MeterNames& Names()
 {
-    static const MeterNames names;
-    return names;
+    static const MeterNames kNames;
+    return kNames;
 }
 
 // Adds `amount` to the meter `name` of the edit, by the meters' reading rules.

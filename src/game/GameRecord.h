@@ -83,9 +83,9 @@ enum class GameEnding { Played, CompletedAtStart };
 
 // The journal entry of a stopped game, scored from its record.
 RecalledGame RecallOf(const GameInProgress& game, GameEnding ending);
-// The same with the score the machine paid it by (the score of its stop positions and row order):
+// The same with `score`, the one the machine paid it by (its stop positions' and row order's):
 // the journal records what was paid, and a reader who scores the record again can tell.
-RecalledGame RecallOf(const GameInProgress& game, GameEnding ending, const SpinScore& paid);
+RecalledGame RecallOf(const GameInProgress& game, GameEnding ending, const SpinScore& score);
 std::string FormatRecalledGame(const RecalledGame& game);
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text);
 

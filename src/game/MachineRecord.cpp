@@ -36,8 +36,8 @@ struct RecordNames {
 
 const RecordNames& Names()
 {
-    static const RecordNames names;
-    return names;
+    static const RecordNames kNames;
+    return kNames;
 }
 
 void SetMoney(SettingsEdit& edit, const SavedMoney& money)

@@ -82,7 +82,7 @@ private:
         std::size_t sectionLine) const;
     Slot* Lookup(bool isSection, std::uint64_t fingerprint) const;
     void Grow() const;
-    void Erase(std::size_t slot) const;
+    void Erase(std::size_t at) const;
 
     mutable State m_state = State::NotBuilt;
     mutable std::vector<Slot> m_slots;
