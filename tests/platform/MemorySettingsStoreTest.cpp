@@ -7,6 +7,7 @@
 
 #include "platform/FileSettingsStore.h"
 #include "platform/SeededRandom.h"
+#include "platform/SettingsText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,47 @@ TEST(MemorySettingsStore, RandomEditsAgreeWithTheFileStoreAndAFreshRead)
         }
         // And between edits, the store's own read.
         EXPECT_EQ(memory.Read("Velmora", "a", "k", "<none>"), files.Read("Velmora", "a", "k", "<none>"));
+    }
+}
+
+// "aaaa" and "`aaaa" have the same fingerprint (the store finds names by fingerprint first): in a
+// file that holds one of them, or both, as keys or as sections, each is still its own name, read,
+// written, counted and removed apart from the other.
+TEST(MemorySettingsStore, NamesThatShareAFingerprintAreStillTwoNames)
+{
+    ASSERT_EQ(NameFingerprint("aaaa"), NameFingerprint("`aaaa")) << "the names below no longer share one";
+    const auto read = [](const MemorySettingsStore& store, const char* section, const char* key) {
+        std::string seen;
+        (void)store.Inspect("Velmora", [&](const SettingsEdit& e) {
+            seen = e.Get(section, key, "<none>") + " x" + std::to_string(e.Count(section, key));
+        });
+        return seen;
+    };
+    {
+        SCOPED_TRACE("keys");
+        MemorySettingsStore store;
+        store.Replace("Velmora", "[s]\naaaa=1\n");
+        EXPECT_EQ(read(store, "s", "`aaaa"), "<none> x0") << "one name in the file, the other looked for";
+        ASSERT_TRUE(store.Write("Velmora", "s", "`aaaa", "2"));
+        EXPECT_EQ(read(store, "s", "aaaa"), "1 x1");
+        EXPECT_EQ(read(store, "s", "`aaaa"), "2 x1");
+        ASSERT_TRUE(store.Transact("Velmora", [](SettingsEdit& e) {
+            e.Set("s", "AAAA", "3");
+            e.Remove("s", "`aaaa");
+            e.Set("s", "`AAAA", "4");
+        }));
+        EXPECT_EQ(store.Text("Velmora"), "[s]\naaaa=3\n`AAAA=4\n");
+        EXPECT_EQ(read(store, "s", "`aaaa"), "4 x1");
+    }
+    {
+        SCOPED_TRACE("sections");
+        MemorySettingsStore store;
+        store.Replace("Velmora", "[aaaa]\nk=1\n[`aaaa]\nk=2\n");
+        EXPECT_EQ(read(store, "aaaa", "k"), "1 x1");
+        EXPECT_EQ(read(store, "`aaaa", "k"), "2 x1");
+        ASSERT_TRUE(store.Write("Velmora", "`aaaa", "j", "3"));
+        EXPECT_EQ(store.Text("Velmora"), "[aaaa]\nk=1\n[`aaaa]\nk=2\nj=3\n");
+        EXPECT_EQ(read(store, "aaaa", "j"), "<none> x0");
     }
 }
 
