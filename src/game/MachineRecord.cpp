@@ -23,6 +23,9 @@ struct RecordNames {
             journalKeys.push_back(LastGameKey(n));
         journal.assign(journalKeys.begin(), journalKeys.end());
     }
+    // The journal's names refer to this object's own keys.
+    RecordNames(const RecordNames&) = delete;
+    RecordNames& operator=(const RecordNames&) = delete;
     SettingsName machine { kMachineSection };
     SettingsName credits { kCreditsKey };
     SettingsName pendingWin { kPendingWinKey };
