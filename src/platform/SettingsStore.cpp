@@ -481,7 +481,7 @@ void IniIndex::Appended(const std::vector<IniLine>& lines, std::size_t oldCount)
     AddFrom(lines, oldCount, section > 0 ? section - 1 : lines.size());
 }
 
-void IniIndex::Removing(const std::vector<IniLine>&, const std::vector<std::size_t>& at)
+void IniIndex::Removing(const std::vector<std::size_t>& at)
 {
     if (m_state != State::Built || at.empty())
         return;
@@ -702,7 +702,7 @@ void SettingsEdit::Remove(const SettingsName& section, const SettingsName& key)
         return;
     const std::vector<std::size_t> at
         = place.keyLines == 1 ? std::vector<std::size_t> { place.key } : KeyLines(ini.lines, section, key);
-    ini.index.Removing(ini.lines, at);
+    ini.index.Removing(at);
     // From the last, so that each place still stands where it was found.
     for (auto it = at.rbegin(); it != at.rend(); ++it) {
         if (m_file.undo)

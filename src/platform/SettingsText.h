@@ -58,7 +58,7 @@ public:
     void Appended(const std::vector<IniLine>& lines, std::size_t oldCount);
     // Every key line of one name in the sections of one name is about to be removed, at `at`
     // (in increasing order).
-    void Removing(const std::vector<IniLine>& lines, const std::vector<std::size_t>& at);
+    void Removing(const std::vector<std::size_t>& at);
     void Drop() { m_state = State::NotBuilt; }
 
 private:
