@@ -62,15 +62,19 @@ void AddToMeter(SettingsEdit& edit, const SettingsName& name, std::int64_t amoun
 
 } // namespace
 
-void CreditMeters::AddInEdit(SettingsEdit& edit, const MeterChanges& changes)
+void CreditMeters::AddInEdit(SettingsEdit& edit, const MeterChanges& changes, Unmoved unmoved)
 {
     const MeterNames& names = Names();
-    AddToMeter(edit, names.in, changes.in);
-    AddToMeter(edit, names.out, changes.out);
-    AddToMeter(edit, names.played, changes.played);
-    AddToMeter(edit, names.won, changes.won);
-    AddToMeter(edit, names.gambled, changes.gambled);
-    AddToMeter(edit, names.gambleReturned, changes.gambleReturned);
+    const auto add = [&](const SettingsName& name, std::int64_t amount) {
+        if (amount != 0 || unmoved == Unmoved::Unknown)
+            AddToMeter(edit, name, amount);
+    };
+    add(names.in, changes.in);
+    add(names.out, changes.out);
+    add(names.played, changes.played);
+    add(names.won, changes.won);
+    add(names.gambled, changes.gambled);
+    add(names.gambleReturned, changes.gambleReturned);
 }
 
 std::int64_t CreditMeters::ReadInEdit(const SettingsEdit& edit, const char* key)

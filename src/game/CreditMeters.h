@@ -40,9 +40,14 @@ public:
     static constexpr const char* kCredGambled = "CredGambled";
     static constexpr const char* kCredGambleReturned = "CredGambleReturned";
 
+    // Whether the meters that do not move need looking at: `Unknown` unless the edit holds what
+    // the caller's own last AddInEdit left (every meter standing as it is written), when only the
+    // moving ones are read and written.
+    enum class Unmoved { Unknown, AsLastWritten };
     // Adds `changes` to the six meters inside a transaction of the meters' file, so that they are
-    // written in one step with whatever else the transaction sets (every meter key is created).
-    static void AddInEdit(SettingsEdit& edit, const MeterChanges& changes);
+    // written in one step with whatever else the transaction sets (every meter key is created, and
+    // a meter that does not read as it is written is written so).
+    static void AddInEdit(SettingsEdit& edit, const MeterChanges& changes, Unmoved unmoved = Unmoved::Unknown);
     // A meter's value as a transaction reads it (0 when missing or damaged).
     static std::int64_t ReadInEdit(const SettingsEdit& edit, const char* key);
 };

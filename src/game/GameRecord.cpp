@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <span>
 
@@ -56,20 +57,43 @@ std::optional<std::vector<std::int64_t>> Numbers(std::string_view text, std::siz
     return values;
 }
 
-// A record's text, written into one string as it grows.
+// A record's text, written into one string as it grows: the string is sized ahead and written
+// through a pointer, so a word or a figure costs a copy of its bytes and no more.
 class RecordText {
 public:
-    RecordText() { m_text.reserve(192); }
+    RecordText() { Grow(0); }
     RecordText& operator<<(std::string_view words)
     {
-        m_text += words;
+        Room(words.size());
+        std::memcpy(m_at, words.data(), words.size());
+        m_at += words.size();
+        return *this;
+    }
+    RecordText& operator<<(char letter)
+    {
+        Room(1);
+        *m_at++ = letter;
+        return *this;
+    }
+    // A word written in the code: its length is known where it is written.
+    template<std::size_t N> RecordText& operator<<(const char (&words)[N])
+    {
+        Room(N - 1);
+        std::memcpy(m_at, words, N - 1);
+        m_at += N - 1;
         return *this;
     }
     RecordText& operator<<(std::int64_t number)
     {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        m_text.append(digits, end);
+        Room(kMostDigits);
+        // Most figures of a record (stops, lines, bets, the row order) have one or two digits.
+        if (number >= 0 && number < 100) {
+            if (number >= 10)
+                *m_at++ = char('0' + number / 10);
+            *m_at++ = char('0' + number % 10);
+            return *this;
+        }
+        m_at = std::to_chars(m_at, m_at + kMostDigits, number).ptr;
         return *this;
     }
     RecordText& operator<<(int number) { return *this << std::int64_t(number); }
@@ -79,16 +103,37 @@ public:
         bool first = true;
         for (const auto value : values) {
             if (!first)
-                m_text += ',';
+                *this << ',';
             *this << value;
             first = false;
         }
         return *this;
     }
-    std::string Take() { return std::move(m_text); }
+    std::string Take()
+    {
+        m_text.resize(std::size_t(m_at - m_text.data()));
+        return std::move(m_text);
+    }
 
 private:
+    static constexpr std::size_t kMostDigits = 20; // "-9223372036854775808"
+
+    void Room(std::size_t bytes)
+    {
+        if (std::size_t(m_end - m_at) < bytes)
+            Grow(bytes);
+    }
+    void Grow(std::size_t bytes)
+    {
+        const std::size_t used = m_text.empty() ? 0 : std::size_t(m_at - m_text.data());
+        m_text.resize(std::max<std::size_t>(192, 2 * (used + bytes)));
+        m_at = m_text.data() + used;
+        m_end = m_text.data() + m_text.size();
+    }
+
     std::string m_text;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
 };
 
 bool Contains(const auto& choices, int value)

@@ -197,8 +197,12 @@ bool MachineRecord::Write(const MoneyStep& step)
     const std::int64_t countedOutside = step.gameStarted ? std::max<std::int64_t>(ReadGamesPlayed(m_store), 0) : 0;
     std::int64_t counted = m_gamesCounted;
     const RecordNames& names = Names();
+    std::uint64_t version = 0;
     const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
-        CreditMeters::AddInEdit(edit, step.meters);
+        const bool ownVersion = m_versionWritten != 0 && edit.VersionRead() == m_versionWritten;
+        CreditMeters::AddInEdit(
+            edit, step.meters, ownVersion ? CreditMeters::Unmoved::AsLastWritten : CreditMeters::Unmoved::Unknown);
+        version = edit.VersionWritten();
         SetMoney(edit, step.money);
         if (step.gameStarted) {
             counted = SaturatingAdd(std::max(ReadRecordedGamesCount(edit), countedOutside), 1);
@@ -216,6 +220,7 @@ bool MachineRecord::Write(const MoneyStep& step)
     });
     if (!written)
         return false;
+    m_versionWritten = version;
     if (step.gameStarted) {
         m_gamesCounted = counted;
         return WriteGamesCount(counted);
@@ -225,7 +230,7 @@ bool MachineRecord::Write(const MoneyStep& step)
 
 bool MachineRecord::WriteGamesCount(std::int64_t counted)
 {
-    return m_store.Update(kGamesApplication, kGamesSection, kGamesKey, "0", [&](const std::string& text) {
+    return m_store.Update(kGamesApplication, GamesSectionName(), GamesKeyName(), "0", [&](const std::string& text) {
         const StoredNumber stored = ReadCountText(text);
         return SettingsChange { FormatCount(counted),
             stored.damaged ? DamagedNumberReason(kGamesKey, text, stored) : std::string() };
@@ -237,8 +242,10 @@ Recovery MachineRecord::Recover()
     Recovery recovery;
     const std::int64_t countedOutside = std::max<std::int64_t>(ReadGamesPlayed(m_store), 0);
     std::int64_t counted = 0;
+    std::uint64_t version = 0;
     const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
         recovery = Recovery {};
+        version = edit.VersionWritten();
         const Evidence e = Gather(edit);
         std::vector<std::string> notTaken; // said on screen, and the file is kept aside
 
@@ -394,6 +401,7 @@ Recovery MachineRecord::Recover()
     });
     recovery.written = written;
     if (written) {
+        m_versionWritten = version;
         m_gamesCounted = counted;
         // The counter's own file follows the record (a run that ended between the two left it short).
         if (ReadGamesPlayed(m_store) != counted && !WriteGamesCount(counted))

@@ -86,6 +86,9 @@ private:
 
     SettingsStore& m_store;
     std::int64_t m_gamesCounted = 0;
+    // The version of the settings this record's last transaction made (0: none, or the store
+    // cannot tell): while the settings are still that version, every meter stands as written.
+    std::uint64_t m_versionWritten = 0;
 };
 
 // One figure of the money as the file holds it, and whether it can be taken as evidence: it stands

@@ -134,9 +134,21 @@ std::string DamagedNumberReason(const std::string& key, const std::string& text,
         + std::to_string(read.value);
 }
 
+const SettingsName& GamesSectionName()
+{
+    static const SettingsName kName { kGamesSection };
+    return kName;
+}
+
+const SettingsName& GamesKeyName()
+{
+    static const SettingsName kName { kGamesKey };
+    return kName;
+}
+
 std::int64_t ReadGamesPlayed(const SettingsStore& store)
 {
-    return ReadCountText(store.Read(kGamesApplication, kGamesSection, kGamesKey, "0")).value;
+    return ReadCountText(store.Read(kGamesApplication, GamesSectionName(), GamesKeyName(), "0")).value;
 }
 
 } // namespace velmora

@@ -46,5 +46,8 @@ std::string DamagedNumberReason(const std::string& key, const std::string& text,
 
 // The games counter as its own file holds it.
 std::int64_t ReadGamesPlayed(const SettingsStore& store);
+// The counter's section and key, made once (the counter is written at every game).
+const SettingsName& GamesSectionName();
+const SettingsName& GamesKeyName();
 
 } // namespace velmora

@@ -355,8 +355,8 @@ std::filesystem::path FileSettingsStore::FileFor(const std::string& application)
     return m_folder / (application + ".ini");
 }
 
-std::string FileSettingsStore::Read(const std::string& application, const std::string& section, const std::string& key,
-    const std::string& defaultValue) const
+std::string FileSettingsStore::Read(const std::string& application, const SettingsName& section,
+    const SettingsName& key, const std::string& defaultValue) const
 {
     const StoredFile stored = OpenStored(AT_FDCWD, FileFor(application).c_str());
     if (!stored.exists || stored.tooLarge || !stored.problem.empty())

@@ -38,7 +38,7 @@ public:
     // $XDG_CONFIG_HOME/velmora, else $HOME/.config/velmora.
     static std::filesystem::path DefaultFolder();
 
-    std::string Read(const std::string& application, const std::string& section, const std::string& key,
+    std::string Read(const std::string& application, const SettingsName& section, const SettingsName& key,
         const std::string& defaultValue) const override;
 
     // Reads the application's file, hands it to `edit` and writes the result, in one step under the

@@ -9,8 +9,8 @@ std::string MemorySettingsStore::Where(const std::string& application)
     return "settings of " + application + " (in memory)";
 }
 
-std::string MemorySettingsStore::Read(const std::string& application, const std::string& section,
-    const std::string& key, const std::string& defaultValue) const
+std::string MemorySettingsStore::Read(const std::string& application, const SettingsName& section,
+    const SettingsName& key, const std::string& defaultValue) const
 {
     const auto found = m_settings.find(application);
     if (found == m_settings.end() || !found->second.exists)
@@ -35,6 +35,7 @@ SettingsInspection MemorySettingsStore::Inspect(
     inspection.exists = true;
     // A copy: the edit `look` is handed cannot change what the store holds.
     SettingsEdit::File file { found->second.ini, {}, false, {}, nullptr };
+    file.versionRead = found->second.version;
     for (const IniLine& line : file.ini.lines) {
         if (line.kind == IniLineKind::Damaged)
             inspection.unreadableLines.push_back(line.text);
@@ -62,6 +63,8 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
     // fails is undone, one that lands needed no copy.
     m_undo.Clear();
     SettingsEdit::File file { std::move(settings.ini), {}, false, {}, &m_undo };
+    file.versionRead = settings.exists ? settings.version : 0;
+    file.versionWritten = ++m_versions;
     const auto undo = [&] {
         m_undo.UndoAll(file.ini);
         settings.ini = std::move(file.ini);
@@ -98,6 +101,7 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
     else
         settings.ini = std::move(file.ini);
     settings.exists = true;
+    settings.version = file.versionWritten;
     settings.bytesOfOtherWriter.reset();
     if (known != m_known.end())
         known->second = Known { known->second.guarded, true, settings.generation };
@@ -119,6 +123,7 @@ void MemorySettingsStore::Replace(const std::string& application, const std::str
     settings.exists = true;
     settings.bytesOfOtherWriter = text;
     settings.generation = ++m_generations;
+    settings.version = ++m_versions;
 }
 
 void MemorySettingsStore::Remove(const std::string& application)
@@ -128,6 +133,7 @@ void MemorySettingsStore::Remove(const std::string& application)
     settings.exists = false;
     settings.bytesOfOtherWriter.reset();
     settings.generation = ++m_generations;
+    settings.version = ++m_versions;
 }
 
 } // namespace velmora

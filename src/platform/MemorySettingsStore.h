@@ -19,7 +19,7 @@ namespace velmora {
 
 class MemorySettingsStore : public SettingsStore {
 public:
-    std::string Read(const std::string& application, const std::string& section, const std::string& key,
+    std::string Read(const std::string& application, const SettingsName& section, const SettingsName& key,
         const std::string& defaultValue) const override;
     [[nodiscard]] bool Transact(
         const std::string& application, const std::function<void(SettingsEdit&)>& edit) override;
@@ -54,6 +54,9 @@ private:
         std::optional<std::string> bytesOfOtherWriter;
         // Changes whenever another writer replaces or removes the settings.
         std::uint64_t generation = 0;
+        // Changes with every transaction that lands as well (SettingsEdit::VersionRead); 0 before
+        // there were any settings.
+        std::uint64_t version = 0;
     };
     struct Known {
         bool guarded = false;
@@ -68,6 +71,7 @@ private:
     std::vector<std::string> m_copiesSetAside;
     std::optional<std::string> m_writeFailure;
     std::uint64_t m_generations = 0;
+    std::uint64_t m_versions = 0; // the last version number given out
     // What the transaction under way changed; kept from one to the next to reuse its memory.
     IniUndoLog m_undo;
 };

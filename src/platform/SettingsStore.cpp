@@ -62,7 +62,7 @@ std::string_view TrimBlanks(std::string_view text)
 // The locale plays no part: only A-Z fold, whatever the program's locale would make of a byte.
 // Eight bytes of a name with their letters folded: a byte from A to Z gets 0x20 added, all eight
 // at once.
-std::uint64_t FoldedWord(std::uint64_t word)
+[[gnu::always_inline]] inline std::uint64_t FoldedWord(std::uint64_t word)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighBits = 0x80 * kOnes;
@@ -74,14 +74,14 @@ std::uint64_t FoldedWord(std::uint64_t word)
     return word | (capitals >> 2);
 }
 
-std::uint64_t Load8(const char* bytes)
+[[gnu::always_inline]] inline std::uint64_t Load8(const char* bytes)
 {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, 8);
     return word;
 }
 
-std::uint64_t Load4(const char* bytes)
+[[gnu::always_inline]] inline std::uint64_t Load4(const char* bytes)
 {
     std::uint32_t word = 0;
     std::memcpy(&word, bytes, 4);
@@ -90,7 +90,7 @@ std::uint64_t Load4(const char* bytes)
 
 // A name shorter than eight bytes in one word: four bytes from each end, or for fewer than four
 // the first, middle and last.
-std::uint64_t ShortWord(std::string_view text)
+[[gnu::always_inline]] inline std::uint64_t ShortWord(std::string_view text)
 {
     const char* bytes = text.data();
     const std::size_t size = text.size();
@@ -119,14 +119,14 @@ template<class Use> bool EveryWord(std::string_view text, Use use)
 }
 
 // The word EveryWord hands out at `at` for a text of this length.
-std::uint64_t WordAt(std::string_view text, std::size_t at)
+[[gnu::always_inline]] inline std::uint64_t WordAt(std::string_view text, std::size_t at)
 {
     return text.size() < 8 ? ShortWord(text) : Load8(text.data() + at);
 }
 
 // `name` is a line's name, kept without the blanks around it; `wanted` is trimmed by the caller,
 // once for the whole search.
-bool SameName(std::string_view name, std::string_view wanted)
+[[gnu::always_inline]] inline bool SameName(std::string_view name, std::string_view wanted)
 {
     if (name.size() != wanted.size())
         return false;
@@ -439,22 +439,21 @@ IniPlace IniIndex::Find(const std::vector<IniLine>& lines, std::string_view sect
         Build(lines);
     if (m_state == State::Off)
         return FindByReading(lines, section, sectionFingerprint, key, keyFingerprint);
+    // The key first: where it stands, its section is a section of the name wanted when that
+    // section's name is (no two names the index holds share a fingerprint), and the first section
+    // of the name is then not needed.
+    if (const Slot* keySlot = Lookup(false, KeyInSection(sectionFingerprint, keyFingerprint))) {
+        const IniLine& keyLine = lines[keySlot->line];
+        const IniLine& sectionLine = lines[keySlot->sectionLine];
+        if (keyLine.nameFingerprint == keyFingerprint && sectionLine.nameFingerprint == sectionFingerprint
+            && SameName(keyLine.name, key) && SameName(sectionLine.name, section))
+            return IniPlace { lines.size(), keySlot->line, keySlot->lineCount };
+    }
     const IniPlace none { lines.size(), lines.size() };
     const Slot* sectionSlot = Lookup(true, sectionFingerprint);
-    if (sectionSlot == nullptr)
-        return none;
-    if (!SameName(lines[sectionSlot->line].name, section))
-        return none; // another name with the same fingerprint: the one wanted is not there
-    IniPlace place { sectionSlot->line, lines.size() };
-    // A key's section is the one wanted when its fingerprint is: no two names the index holds
-    // share one, and the first section of that fingerprint was just seen to be the one wanted.
-    const Slot* keySlot = Lookup(false, KeyInSection(sectionFingerprint, keyFingerprint));
-    if (keySlot != nullptr && lines[keySlot->sectionLine].nameFingerprint == sectionFingerprint
-        && SameName(lines[keySlot->line].name, key)) {
-        place.key = keySlot->line;
-        place.keyLines = keySlot->lineCount;
-    }
-    return place;
+    if (sectionSlot == nullptr || !SameName(lines[sectionSlot->line].name, section))
+        return none; // not there, or another name with the same fingerprint
+    return IniPlace { sectionSlot->line, lines.size() };
 }
 
 void IniIndex::Inserted(const std::vector<IniLine>& lines, std::size_t at, std::size_t sectionLine)
@@ -481,27 +480,27 @@ void IniIndex::Appended(const std::vector<IniLine>& lines, std::size_t oldCount)
     AddFrom(lines, oldCount, section > 0 ? section - 1 : lines.size());
 }
 
-void IniIndex::Removing(const std::vector<std::size_t>& at)
+void IniIndex::Removing(std::span<const std::size_t> at)
 {
     if (m_state != State::Built || at.empty())
         return;
     // The key's place (its first line) goes; every place after a removed line moves up by the
     // lines removed before it.
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].used && !m_slots[i].isSection && m_slots[i].line == at.front()) {
-            Erase(i);
-            break;
-        }
-    }
     const auto removedBefore = [&](std::uint32_t line) {
         return std::uint32_t(std::lower_bound(at.begin(), at.end(), std::size_t(line)) - at.begin());
     };
-    for (Slot& slot : m_slots) {
+    std::size_t removedPlace = m_slots.size();
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        Slot& slot = m_slots[i];
         if (!slot.used)
             continue;
+        if (!slot.isSection && slot.line == at.front())
+            removedPlace = i;
         slot.line -= removedBefore(slot.line);
         slot.sectionLine -= removedBefore(slot.sectionLine);
     }
+    if (removedPlace != m_slots.size())
+        Erase(removedPlace);
 }
 
 namespace {
@@ -609,7 +608,7 @@ void SettingsStore::NoteSetAside(const std::string& where, const std::string& wh
 }
 
 bool SettingsStore::Write(
-    const std::string& application, const std::string& section, const std::string& key, const std::string& value)
+    const std::string& application, const SettingsName& section, const SettingsName& key, const std::string& value)
 {
     return Update(application, section, key, {}, [&value](const std::string&) { return SettingsChange { value, {} }; });
 }
@@ -700,13 +699,15 @@ void SettingsEdit::Remove(const SettingsName& section, const SettingsName& key)
     const IniPlace place = Find(ini, section, key);
     if (place.keyLines == 0)
         return;
-    const std::vector<std::size_t> at
-        = place.keyLines == 1 ? std::vector<std::size_t> { place.key } : KeyLines(ini.lines, section, key);
+    const std::size_t first = place.key;
+    const std::vector<std::size_t> several
+        = place.keyLines == 1 ? std::vector<std::size_t>() : KeyLines(ini.lines, section, key);
+    const std::span<const std::size_t> at = place.keyLines == 1 ? std::span(&first, 1) : std::span(several);
     ini.index.Removing(at);
     // From the last, so that each place still stands where it was found.
     for (auto it = at.rbegin(); it != at.rend(); ++it) {
         if (m_file.undo)
-            m_file.undo->Removing(*it, ini.lines[*it]);
+            m_file.undo->Removing(*it, std::move(ini.lines[*it]));
         ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(*it));
     }
 }
@@ -755,6 +756,10 @@ void SettingsEdit::ShiftDown(
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
 
+std::uint64_t SettingsEdit::VersionRead() const { return m_file.versionRead; }
+
+std::uint64_t SettingsEdit::VersionWritten() const { return m_file.versionWritten; }
+
 IniUndoLog::Entry& IniUndoLog::Next(Change change, std::size_t at)
 {
     if (m_used == m_entries.size())
@@ -765,16 +770,13 @@ IniUndoLog::Entry& IniUndoLog::Next(Change change, std::size_t at)
     return entry;
 }
 
-void IniUndoLog::ValueChanging(std::size_t at, const std::string& oldValue)
-{
-    Next(Change::Value, at).value = oldValue;
-}
+void IniUndoLog::ValueChanging(std::size_t at, std::string& value) { std::swap(Next(Change::Value, at).value, value); }
 
 void IniUndoLog::Inserted(std::size_t at) { Next(Change::Inserted, at); }
 
 void IniUndoLog::Appending(std::size_t oldCount) { Next(Change::Appended, oldCount); }
 
-void IniUndoLog::Removing(std::size_t at, const IniLine& line) { Next(Change::Removed, at).line = line; }
+void IniUndoLog::Removing(std::size_t at, IniLine&& line) { Next(Change::Removed, at).line = std::move(line); }
 
 void IniUndoLog::Swapping(std::size_t at, std::size_t other) { Next(Change::Swapped, at).other = other; }
 
@@ -805,7 +807,7 @@ void IniUndoLog::UndoAll(IniFile& file)
     file.index.Drop();
 }
 
-bool SettingsStore::Update(const std::string& application, const std::string& section, const std::string& key,
+bool SettingsStore::Update(const std::string& application, const SettingsName& section, const SettingsName& key,
     const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change)
 {
     return Transact(application, [&](SettingsEdit& edit) {

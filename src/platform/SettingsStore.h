@@ -88,6 +88,14 @@ public:
     // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
     void KeepAside(std::string because);
 
+    // Which version of the settings the edit began from, and which one it makes when it lands: a
+    // store that keeps settings in memory numbers their versions (every transaction that lands
+    // and every change by another writer makes a new one, never a number used before), so that a
+    // writer can tell that the settings are still what its own last transaction left. A store
+    // that cannot tell (the file store, which reads the file anew each time) says 0 for both.
+    std::uint64_t VersionRead() const;
+    std::uint64_t VersionWritten() const;
+
 private:
     File& m_file;
 };
@@ -110,17 +118,17 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
 
-    virtual std::string Read(const std::string& application, const std::string& section, const std::string& key,
+    virtual std::string Read(const std::string& application, const SettingsName& section, const SettingsName& key,
         const std::string& defaultValue) const = 0;
     // Returns false when nothing was written (the store keeps its old content; why is in
     // LastFailure).
     [[nodiscard]] bool Write(
-        const std::string& application, const std::string& section, const std::string& key, const std::string& value);
+        const std::string& application, const SettingsName& section, const SettingsName& key, const std::string& value);
     // Reads the value (`defaultValue` when it is missing), hands it to `change` and writes what
     // that returns, all in one step: no other writer comes in between, so concurrent
     // read-add-write updates are all kept. `change` must not use the store. Returns false when
     // nothing was written.
-    [[nodiscard]] bool Update(const std::string& application, const std::string& section, const std::string& key,
+    [[nodiscard]] bool Update(const std::string& application, const SettingsName& section, const SettingsName& key,
         const std::string& defaultValue, const std::function<SettingsChange(const std::string& current)>& change);
 
     // Reads the application's settings, hands them to `edit` and stores the result in one atomic

@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ std::uint64_t NameFingerprint(std::string_view trimmedName);
 enum class LineEnd { Lf, CrLf, Cr };
 
 // Where a key is read from, as positions in a file's lines (the number of lines where there is
-// none): the first section of that name, and the first key of that name in a section of that name.
+// none): the first key of that name in a section of that name, and, where the key is not there,
+// the first section of that name (where a key made for it goes).
 struct IniPlace {
     std::size_t section = 0;
     std::size_t key = 0;
@@ -58,7 +60,7 @@ public:
     void Appended(const std::vector<IniLine>& lines, std::size_t oldCount);
     // Every key line of one name in the sections of one name is about to be removed, at `at`
     // (in increasing order).
-    void Removing(const std::vector<std::size_t>& at);
+    void Removing(std::span<const std::size_t> at);
     void Drop() { m_state = State::NotBuilt; }
 
 private:
@@ -110,14 +112,16 @@ std::string ReadSetting(
 class IniUndoLog {
 public:
     void Clear() { m_used = 0; }
-    // Before line `at`'s value is overwritten.
-    void ValueChanging(std::size_t at, const std::string& oldValue);
+    // Line `at`'s value is about to be overwritten: the log takes it, and leaves in its place a
+    // string of its own (whatever it held) for the new value to be written over.
+    void ValueChanging(std::size_t at, std::string& value);
     // After a line was inserted at `at`.
     void Inserted(std::size_t at);
     // Before lines are added at the end of `oldCount` lines.
     void Appending(std::size_t oldCount);
-    // Before the line at `at` is removed; lines removed together are given from the last one.
-    void Removing(std::size_t at, const IniLine& line);
+    // The line at `at` is about to be removed: the log takes it. Lines removed together are
+    // given from the last one.
+    void Removing(std::size_t at, IniLine&& line);
     // Before the values of lines `at` and `other` trade places.
     void Swapping(std::size_t at, std::size_t other);
     // Puts the lines back as they were before the first change recorded since Clear.
@@ -145,6 +149,9 @@ struct SettingsEdit::File {
     bool refused = false;       // a name or value could not be stored
     std::string refusedKey;     // the first such key
     IniUndoLog* undo = nullptr; // where the changes are recorded, if anywhere
+    // The version the edit began from and the one it makes when it lands (0: the store cannot tell).
+    std::uint64_t versionRead = 0;
+    std::uint64_t versionWritten = 0;
 };
 
 // An application name a store can keep: a file name of its own, readable back.

@@ -6,6 +6,7 @@
 // the game wrote it justified (its credits and the win the journal's newest game shows).
 
 #include "game/StoreFiles.h"
+#include "platform/MemorySettingsStore.h"
 #include "support/MachineRig.h"
 #include "support/StoredMeters.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -284,6 +286,65 @@ TEST(CreditsNearTheLimit, AreTakenBackAndAnAddTheyCannotHoldIsRefusedWhole)
     NextRun again(rig);
     EXPECT_EQ(again.machine.State().credits, kLimit);
     EXPECT_TRUE(again.machine.StartNotices().empty()) << Joined(again.machine.StartNotices());
+}
+
+// The record does not look at the meters a step leaves alone while the settings are what its own
+// last step left; changed in between by anything else (another transaction of the same store, or
+// another writer), every meter is read again and stands as written after the next step, the same
+// on the in-memory store, which numbers its versions, as on the file store, which cannot.
+TEST(TheRecord, WritesEveryMeterAsWrittenWhateverChangedThemBetweenItsSteps)
+{
+    const std::string meters = std::string("[") + kMeterSection + "]";
+    struct Change {
+        const char* name;
+        std::function<void(SettingsStore&, const std::function<void(const std::string&)>& replace)> made;
+    };
+    const Change changes[] = {
+        { "nothing", [](SettingsStore&, const auto&) {} },
+        { "another transaction of the same store",
+            [](SettingsStore& store, const auto&) {
+                ASSERT_TRUE(store.Transact(kMeterApplication, [](SettingsEdit& edit) {
+                    edit.Remove(kMeterSection, CreditMeters::kCredOut);
+                    edit.Set(kMeterSection, CreditMeters::kCredWon, "07");
+                }));
+            } },
+        { "another writer",
+            [&](SettingsStore&, const auto& replace) {
+                replace(meters + "\nCredIn= 100\nCredOut=0\nCredPlayed=0\nCredWon=0\nCredGambleReturned=0\n\n"
+                    + "[machine]\nCredits=100\nPendingWin=0\nGambled=0\nGamesPlayed=0\n");
+            } },
+    };
+    const auto steps = [](SettingsStore& store, const Change& change, const auto& replace) {
+        MachineRecord record(store);
+        (void)record.Recover();
+        MoneyStep in;
+        in.meters.in = 100;
+        in.money.credits = 100;
+        ASSERT_TRUE(record.Write(in));
+        change.made(store, replace);
+        MoneyStep played;
+        played.meters.played = 10;
+        played.money.credits = 90;
+        ASSERT_TRUE(record.Write(played));
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        MemorySettingsStore memory;
+        steps(memory, change, [&](const std::string& text) { memory.Replace(kMeterApplication, text); });
+        TempFolder folder;
+        FileSettingsStore files(folder.Path());
+        steps(files, change, [&](const std::string& text) { WriteText(files.FileFor(kMeterApplication), text); });
+
+        const std::string text = memory.Text(kMeterApplication).value_or("");
+        EXPECT_EQ(text, ReadText(files.FileFor(kMeterApplication)));
+        const bool wonWas07 = std::string(change.name) == "another transaction of the same store";
+        const std::pair<const char*, const char*> expected[]
+            = { { CreditMeters::kCredIn, "100" }, { CreditMeters::kCredOut, "0" }, { CreditMeters::kCredPlayed, "10" },
+                  { CreditMeters::kCredWon, wonWas07 ? "7" : "0" }, { CreditMeters::kCredGambled, "0" },
+                  { CreditMeters::kCredGambleReturned, "0" } };
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(LineOf(text, key), std::string(key) + "=" + value) << text;
+    }
 }
 
 TEST(TheGamesCounter, MovesWithTheStakeAndItsOwnFileFollows)

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -379,6 +381,57 @@ TEST(MemorySettingsStore, AGuardHoldsAgainstOtherWritersOnly)
         // Another application is not guarded.
         EXPECT_TRUE(store.Write("Games", "Quorrel", "GamesPlayed", " 1"));
     }
+}
+
+// Every version of the settings has a number of its own: a transaction that lands makes one, and
+// so does another writer; one that fails leaves the version it found. The file store cannot tell.
+TEST(MemorySettingsStore, NumbersEveryVersionOfTheSettingsOnce)
+{
+    MemorySettingsStore store;
+    std::vector<std::uint64_t> seen; // every number given out, in order
+    const auto transact = [&](const std::function<void(SettingsEdit&)>& edit, std::uint64_t* read = nullptr) {
+        return store.Transact("Velmora", [&](SettingsEdit& e) {
+            if (read)
+                *read = e.VersionRead();
+            seen.push_back(e.VersionWritten());
+            edit(e);
+        });
+    };
+    std::uint64_t read = 1;
+    ASSERT_TRUE(transact([](SettingsEdit& e) { e.Set("s", "k", "1"); }, &read));
+    EXPECT_EQ(read, 0u) << "no settings yet";
+    const std::uint64_t first = seen.back();
+    ASSERT_TRUE(transact([](SettingsEdit&) {}, &read));
+    EXPECT_EQ(read, first);
+    const std::uint64_t second = seen.back();
+    EXPECT_FALSE(transact([](SettingsEdit& e) { e.Set("s", "k", "a\nb"); })) << "refused";
+    EXPECT_THROW((void)transact([](SettingsEdit&) { throw std::runtime_error("edit failed"); }), std::runtime_error);
+    store.FailWrites("the disk is full");
+    EXPECT_FALSE(store.Transact("Velmora", [](SettingsEdit&) {}));
+    store.WritesWork();
+    ASSERT_TRUE(transact([](SettingsEdit&) {}, &read));
+    EXPECT_EQ(read, second) << "what failed made no version";
+    ASSERT_TRUE(transact([](SettingsEdit&) {}, &read));
+    EXPECT_EQ(read, seen[seen.size() - 2]);
+
+    // Another writer, even with the same text, makes a version no transaction was given.
+    const std::uint64_t before = seen.back();
+    for (const auto& otherWriter : std::vector<std::function<void()>> {
+             [&] { store.Replace("Velmora", *store.Text("Velmora")); }, [&] { store.Remove("Velmora"); } }) {
+        otherWriter();
+        ASSERT_TRUE(transact([](SettingsEdit&) {}, &read));
+        EXPECT_NE(read, before);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), read), 0) << "a number given out before";
+    }
+    EXPECT_EQ(std::set<std::uint64_t>(seen.begin(), seen.end()).size(), seen.size());
+
+    test::TempFolder folder;
+    FileSettingsStore files(folder.Path());
+    ASSERT_TRUE(files.Transact("Velmora", [](SettingsEdit& e) { e.Set("s", "k", "1"); }));
+    ASSERT_TRUE(files.Transact("Velmora", [](SettingsEdit& e) {
+        EXPECT_EQ(e.VersionRead(), 0u);
+        EXPECT_EQ(e.VersionWritten(), 0u);
+    }));
 }
 
 TEST(MemorySettingsStore, AnEditThatThrowsLandsNothing)
