@@ -43,12 +43,17 @@ const RecordNames& Names()
     return kNames;
 }
 
-void SetMoney(SettingsEdit& edit, const SavedMoney& money)
+// Writes the money; `held` is what the settings are known to hold already, if anything.
+void SetMoney(SettingsEdit& edit, const SavedMoney& money, const SavedMoney* held = nullptr)
 {
     const RecordNames& names = Names();
-    edit.Set(names.machine, names.credits, std::to_string(money.credits));
-    edit.Set(names.machine, names.pendingWin, std::to_string(money.pendingWin));
-    edit.Set(names.machine, names.gambled, std::to_string(money.gambled));
+    const auto set = [&](const SettingsName& key, std::int64_t figure, std::int64_t heldFigure) {
+        if (held == nullptr || figure != heldFigure)
+            edit.Set(names.machine, key, std::to_string(figure));
+    };
+    set(names.credits, money.credits, held ? held->credits : 0);
+    set(names.pendingWin, money.pendingWin, held ? held->pendingWin : 0);
+    set(names.gambled, money.gambled, held ? held->gambled : 0);
 }
 
 // The game becomes the journal's newest; every older one moves down by one, the oldest drops out.
@@ -203,9 +208,10 @@ bool MachineRecord::Write(const MoneyStep& step)
         CreditMeters::AddInEdit(
             edit, step.meters, ownVersion ? CreditMeters::Unmoved::AsLastWritten : CreditMeters::Unmoved::Unknown);
         version = edit.VersionWritten();
-        SetMoney(edit, step.money);
+        SetMoney(edit, step.money, ownVersion ? &m_moneyWritten : nullptr);
         if (step.gameStarted) {
-            counted = SaturatingAdd(std::max(ReadRecordedGamesCount(edit), countedOutside), 1);
+            const std::int64_t recorded = ownVersion ? m_gamesCounted : ReadRecordedGamesCount(edit);
+            counted = SaturatingAdd(std::max(recorded, countedOutside), 1);
             GameInProgress game = *step.gameStarted;
             game.gamesCountAfter = counted;
             edit.Set(names.machine, names.gamesCounted, std::to_string(counted));
@@ -221,6 +227,7 @@ bool MachineRecord::Write(const MoneyStep& step)
     if (!written)
         return false;
     m_versionWritten = version;
+    m_moneyWritten = step.money;
     if (step.gameStarted) {
         m_gamesCounted = counted;
         return WriteGamesCount(counted);
@@ -230,10 +237,14 @@ bool MachineRecord::Write(const MoneyStep& step)
 
 bool MachineRecord::WriteGamesCount(std::int64_t counted)
 {
-    return m_store.Update(kGamesApplication, GamesSectionName(), GamesKeyName(), "0", [&](const std::string& text) {
-        const StoredNumber stored = ReadCountText(text);
-        return SettingsChange { FormatCount(counted),
-            stored.damaged ? DamagedNumberReason(kGamesKey, text, stored) : std::string() };
+    return m_store.Transact(kGamesApplication, [&](SettingsEdit& edit) {
+        const SettingsName& section = GamesSectionName();
+        const SettingsName& key = GamesKeyName();
+        if (const std::string* text = edit.Value(section, key)) {
+            if (const StoredNumber stored = ReadCountText(*text); stored.damaged)
+                edit.KeepAside(DamagedNumberReason(kGamesKey, *text, stored));
+        }
+        edit.Set(section, key, FormatCount(counted));
     });
 }
 
@@ -402,6 +413,7 @@ Recovery MachineRecord::Recover()
     recovery.written = written;
     if (written) {
         m_versionWritten = version;
+        m_moneyWritten = recovery.money;
         m_gamesCounted = counted;
         // The counter's own file follows the record (a run that ended between the two left it short).
         if (ReadGamesPlayed(m_store) != counted && !WriteGamesCount(counted))

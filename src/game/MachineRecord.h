@@ -87,8 +87,11 @@ private:
     SettingsStore& m_store;
     std::int64_t m_gamesCounted = 0;
     // The version of the settings this record's last transaction made (0: none, or the store
-    // cannot tell): while the settings are still that version, every meter stands as written.
+    // cannot tell), and the money it wrote: while the settings are still that version, every
+    // meter stands as written, the money figures are these and the games counter is
+    // m_gamesCounted, and only what a step changes needs reading or writing.
     std::uint64_t m_versionWritten = 0;
+    SavedMoney m_moneyWritten;
 };
 
 // One figure of the money as the file holds it, and whether it can be taken as evidence: it stands

@@ -412,8 +412,11 @@ void IniIndex::Build(const std::vector<IniLine>& lines) const
 {
     m_state = State::Built;
     m_used = 0;
+    // At most half the slots in use: every name once, with room for a few more.
+    const auto named = std::size_t(std::count_if(lines.begin(), lines.end(),
+        [](const IniLine& line) { return line.kind == LineKind::Section || line.kind == LineKind::Key; }));
     std::size_t size = 32;
-    while (size < 2 * lines.size() + 8)
+    while (size < 2 * named + 8)
         size *= 2;
     m_slots.assign(size, Slot {});
     AddFrom(lines, 0, lines.size());
@@ -460,11 +463,11 @@ void IniIndex::Inserted(const std::vector<IniLine>& lines, std::size_t at, std::
 {
     if (m_state != State::Built)
         return;
+    // Every slot, used or not (an unused slot's places are never read): one pass without branches.
+    const auto from = std::uint32_t(at);
     for (Slot& slot : m_slots) {
-        if (!slot.used)
-            continue;
-        slot.line += slot.line >= at ? 1 : 0;
-        slot.sectionLine += slot.sectionLine >= at ? 1 : 0;
+        slot.line += slot.line >= from ? 1 : 0;
+        slot.sectionLine += slot.sectionLine >= from ? 1 : 0;
     }
     Add(lines, false, KeyInSection(lines[sectionLine].nameFingerprint, lines[at].nameFingerprint), at, sectionLine);
 }
@@ -486,18 +489,31 @@ void IniIndex::Removing(std::span<const std::size_t> at)
         return;
     // The key's place (its first line) goes; every place after a removed line moves up by the
     // lines removed before it.
-    const auto removedBefore = [&](std::uint32_t line) {
-        return std::uint32_t(std::lower_bound(at.begin(), at.end(), std::size_t(line)) - at.begin());
-    };
     std::size_t removedPlace = m_slots.size();
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        Slot& slot = m_slots[i];
-        if (!slot.used)
-            continue;
-        if (!slot.isSection && slot.line == at.front())
+        if (m_slots[i].used && !m_slots[i].isSection && m_slots[i].line == at.front()) {
             removedPlace = i;
-        slot.line -= removedBefore(slot.line);
-        slot.sectionLine -= removedBefore(slot.sectionLine);
+            break;
+        }
+    }
+    if (at.size() == 1) {
+        // One line, the common case: every slot, used or not (an unused slot's places are never
+        // read), in one pass without branches.
+        const auto removed = std::uint32_t(at.front());
+        for (Slot& slot : m_slots) {
+            slot.line -= slot.line > removed ? 1 : 0;
+            slot.sectionLine -= slot.sectionLine > removed ? 1 : 0;
+        }
+    } else {
+        const auto removedBefore = [&](std::uint32_t line) {
+            return std::uint32_t(std::lower_bound(at.begin(), at.end(), std::size_t(line)) - at.begin());
+        };
+        for (Slot& slot : m_slots) {
+            if (!slot.used)
+                continue;
+            slot.line -= removedBefore(slot.line);
+            slot.sectionLine -= removedBefore(slot.sectionLine);
+        }
     }
     if (removedPlace != m_slots.size())
         Erase(removedPlace);
@@ -642,7 +658,7 @@ void Refuse(SettingsEdit::File& file, const SettingsName& key)
 
 } // namespace
 
-void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, const std::string& value)
+void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, std::string value)
 {
     if (!section.StorableAsSection() || !key.StorableAsKey()) {
         Refuse(m_file, key);
@@ -664,7 +680,7 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, con
     if (place.key != lines.size()) {
         if (m_file.undo)
             m_file.undo->ValueChanging(place.key, lines[place.key].value);
-        lines[place.key].value = value;
+        lines[place.key].value = std::move(value);
     } else if (place.section == lines.size()) {
         const bool needsGap = std::any_of(lines.begin(), lines.end(), [](const IniLine& l) {
             return l.kind != LineKind::Damaged;
@@ -676,7 +692,7 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, con
             lines.push_back({ LineKind::Blank, {}, {}, {}, 0 });
         lines.push_back(
             NamedLine(LineKind::Section, '[' + std::string(section.AsGiven()) + ']', section.AsGiven(), {}));
-        lines.push_back(NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), value));
+        lines.push_back(NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), std::move(value)));
         ini.index.Appended(lines, oldCount);
     } else {
         std::size_t insertAt = place.section + 1;
@@ -686,7 +702,7 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, con
                 insertAt = i + 1;
         }
         lines.insert(lines.begin() + std::ptrdiff_t(insertAt),
-            NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), value));
+            NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), std::move(value)));
         if (m_file.undo)
             m_file.undo->Inserted(insertAt);
         ini.index.Inserted(lines, insertAt, place.section);
@@ -712,8 +728,7 @@ void SettingsEdit::Remove(const SettingsName& section, const SettingsName& key)
     }
 }
 
-void SettingsEdit::ShiftDown(
-    const SettingsName& section, const std::vector<SettingsName>& keys, const std::string& newFirst)
+void SettingsEdit::ShiftDown(const SettingsName& section, const std::vector<SettingsName>& keys, std::string newFirst)
 {
     if (keys.empty())
         return;
@@ -740,7 +755,7 @@ void SettingsEdit::ShiftDown(
             else
                 Set(section, keys[n], older);
         }
-        Set(section, keys.front(), newFirst);
+        Set(section, keys.front(), std::move(newFirst));
         return;
     }
     auto& lines = m_file.ini.lines;
@@ -751,7 +766,7 @@ void SettingsEdit::ShiftDown(
     }
     if (m_file.undo)
         m_file.undo->ValueChanging(at.front(), lines[at.front()].value);
-    lines[at.front()].value = newFirst;
+    lines[at.front()].value = std::move(newFirst);
 }
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }

@@ -73,7 +73,7 @@ public:
     // the edit next changes.
     const std::string* Value(const SettingsName& section, const SettingsName& key) const;
     // A name or value the reader could not read back makes the whole transaction fail.
-    void Set(const SettingsName& section, const SettingsName& key, const std::string& value);
+    void Set(const SettingsName& section, const SettingsName& key, std::string value);
     // How many times the key stands in the sections of that name, all of them counted as one
     // (two [machine] sections each with Credits= count 2). Get and Set use the first.
     int Count(const SettingsName& section, const SettingsName& key) const;
@@ -84,7 +84,7 @@ public:
     // key's value is dropped; the same as setting them one by one from the last, with Get, Set and
     // Remove. The values move instead of being copied, so a record of long values shifts at the
     // cost of setting one.
-    void ShiftDown(const SettingsName& section, const std::vector<SettingsName>& keys, const std::string& newFirst);
+    void ShiftDown(const SettingsName& section, const std::vector<SettingsName>& keys, std::string newFirst);
     // An old value is about to be lost (it was damaged): the file as it was is copied aside first.
     void KeepAside(std::string because);
 

@@ -288,11 +288,13 @@ TEST(CreditsNearTheLimit, AreTakenBackAndAnAddTheyCannotHoldIsRefusedWhole)
     EXPECT_TRUE(again.machine.StartNotices().empty()) << Joined(again.machine.StartNotices());
 }
 
-// The record does not look at the meters a step leaves alone while the settings are what its own
-// last step left; changed in between by anything else (another transaction of the same store, or
-// another writer), every meter is read again and stands as written after the next step, the same
-// on the in-memory store, which numbers its versions, as on the file store, which cannot.
-TEST(TheRecord, WritesEveryMeterAsWrittenWhateverChangedThemBetweenItsSteps)
+// The record does not look at what a step leaves alone (meters that do not move, money figures that
+// stay, the games counter) while the settings are what its own last step left; changed in between
+// by anything else (another transaction of the same store, or another writer), everything is read
+// again: after the next step every meter stands as written, the money is the step's and the count
+// goes on from the file, the same on the in-memory store, which numbers its versions, as on the
+// file store, which cannot.
+TEST(TheRecord, ReadsAndWritesEverythingAgainOnceAnythingElseChangedItsSettings)
 {
     const std::string meters = std::string("[") + kMeterSection + "]";
     struct Change {
@@ -306,12 +308,14 @@ TEST(TheRecord, WritesEveryMeterAsWrittenWhateverChangedThemBetweenItsSteps)
                 ASSERT_TRUE(store.Transact(kMeterApplication, [](SettingsEdit& edit) {
                     edit.Remove(kMeterSection, CreditMeters::kCredOut);
                     edit.Set(kMeterSection, CreditMeters::kCredWon, "07");
+                    edit.Set(kMachineSection, kPendingWinKey, "7");
+                    edit.Set(kMachineSection, kGamesCountedKey, "50");
                 }));
             } },
         { "another writer",
             [&](SettingsStore&, const auto& replace) {
                 replace(meters + "\nCredIn= 100\nCredOut=0\nCredPlayed=0\nCredWon=0\nCredGambleReturned=0\n\n"
-                    + "[machine]\nCredits=100\nPendingWin=0\nGambled=0\nGamesPlayed=0\n");
+                    + "[machine]\nCredits=100\nPendingWin=0\nGambled=3\nGamesPlayed=20\n");
             } },
     };
     const auto steps = [](SettingsStore& store, const Change& change, const auto& replace) {
@@ -325,6 +329,7 @@ TEST(TheRecord, WritesEveryMeterAsWrittenWhateverChangedThemBetweenItsSteps)
         MoneyStep played;
         played.meters.played = 10;
         played.money.credits = 90;
+        played.gameStarted = GameInProgress { { 0, GameType::Credits, false, 1, 10, 10, 1 }, { 1, 1, 1, 1, 1 }, 0 };
         ASSERT_TRUE(record.Write(played));
     };
     for (const Change& change : changes) {
@@ -344,6 +349,10 @@ TEST(TheRecord, WritesEveryMeterAsWrittenWhateverChangedThemBetweenItsSteps)
                   { CreditMeters::kCredGambleReturned, "0" } };
         for (const auto& [key, value] : expected)
             EXPECT_EQ(LineOf(text, key), std::string(key) + "=" + value) << text;
+        const std::string counted = wonWas07 ? "51" : std::string(change.name) == "another writer" ? "21" : "1";
+        for (const std::string& line :
+            std::vector<std::string> { "Credits=90", "PendingWin=0", "Gambled=0", "GamesPlayed=" + counted })
+            EXPECT_EQ(LineOf(text, line.substr(0, line.find('='))), line) << text;
     }
 }
 
