@@ -45,18 +45,18 @@ void AddToMeter(SettingsEdit& edit, const SettingsName& name, std::int64_t amoun
     // (Eighteen digits or fewer are always within range.)
     if (amount == 0 && held != nullptr && AsWritten(*held) && (held->size() <= 18 || !ReadMeterText(*held).damaged))
         return;
-    const std::string text = held != nullptr ? *held : std::string();
+    const std::string_view text = held != nullptr ? std::string_view(*held) : std::string_view();
     const StoredNumber stored = ReadMeterText(text);
     const std::int64_t sum = SaturatingAdd(stored.value, amount);
-    const std::string key(name.AsGiven());
     if (stored.damaged)
-        edit.KeepAside(DamagedNumberReason(key, text, stored));
+        edit.KeepAside(DamagedNumberReason(std::string(name.AsGiven()), std::string(text), stored));
     // A sum held at the limit no longer accounts for every credit: said, and the file with the
     // meter as it was is kept aside like a damaged value.
     if (std::int64_t exact = 0; __builtin_add_overflow(stored.value, amount, &exact)) {
-        edit.KeepAside(std::string("the meter ") + key + " reached the 64-bit limit: " + std::to_string(stored.value)
-            + " + " + std::to_string(amount) + " is held at " + std::to_string(sum));
+        edit.KeepAside("the meter " + std::string(name.AsGiven()) + " reached the 64-bit limit: "
+            + std::to_string(stored.value) + " + " + std::to_string(amount) + " is held at " + std::to_string(sum));
     }
+    // (The text read is not used from here: the edit below may move it.)
     edit.Set(Names().section, name, std::to_string(sum));
 }
 

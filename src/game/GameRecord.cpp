@@ -58,7 +58,9 @@ std::optional<std::vector<std::int64_t>> Numbers(std::string_view text, std::siz
 }
 
 // A record's text, written into one string as it grows: the string is sized ahead and written
-// through a pointer, so a word or a figure costs a copy of its bytes and no more.
+// through a pointer, so a word or a figure costs a copy of its bytes and no more. (Each write
+// works on a copy of the pointer: bytes written through a char pointer could be the pointer's own,
+// as far as the compiler knows, and it would read it again after every byte.)
 class RecordText {
 public:
     RecordText() { Grow(0); }
@@ -86,14 +88,17 @@ public:
     RecordText& operator<<(std::int64_t number)
     {
         Room(kMostDigits);
+        char* at = m_at;
         // Most figures of a record (stops, lines, bets, the row order) have one or two digits.
         if (number >= 0 && number < 100) {
-            if (number >= 10)
-                *m_at++ = char('0' + number / 10);
-            *m_at++ = char('0' + number % 10);
-            return *this;
+            const auto digits = unsigned(number);
+            if (digits >= 10)
+                *at++ = char('0' + digits / 10);
+            *at++ = char('0' + digits % 10);
+        } else {
+            at = std::to_chars(at, at + kMostDigits, number).ptr;
         }
-        m_at = std::to_chars(m_at, m_at + kMostDigits, number).ptr;
+        m_at = at;
         return *this;
     }
     RecordText& operator<<(int number) { return *this << std::int64_t(number); }
@@ -118,15 +123,15 @@ public:
 private:
     static constexpr std::size_t kMostDigits = 20; // "-9223372036854775808"
 
-    void Room(std::size_t bytes)
+    [[gnu::always_inline]] void Room(std::size_t bytes)
     {
-        if (std::size_t(m_end - m_at) < bytes)
+        if (std::size_t(m_end - m_at) < bytes) [[unlikely]]
             Grow(bytes);
     }
-    void Grow(std::size_t bytes)
+    [[gnu::noinline]] void Grow(std::size_t bytes)
     {
         const std::size_t used = m_text.empty() ? 0 : std::size_t(m_at - m_text.data());
-        m_text.resize(std::max<std::size_t>(192, 2 * (used + bytes)));
+        m_text.resize(std::max<std::size_t>(256, 2 * (used + bytes)));
         m_at = m_text.data() + used;
         m_end = m_text.data() + m_text.size();
     }

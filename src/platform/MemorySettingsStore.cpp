@@ -20,9 +20,8 @@ std::string MemorySettingsStore::Read(const std::string& application, const Sett
 
 void MemorySettingsStore::Guard(const std::string& application)
 {
-    const auto found = m_settings.find(application);
-    const bool exists = found != m_settings.end() && found->second.exists;
-    m_known[application] = Known { true, exists, exists ? found->second.generation : 0 };
+    Settings& settings = m_settings[application];
+    settings.known = Known { true, settings.exists, settings.exists ? settings.generation : 0 };
 }
 
 SettingsInspection MemorySettingsStore::Inspect(
@@ -46,16 +45,20 @@ SettingsInspection MemorySettingsStore::Inspect(
 
 bool MemorySettingsStore::Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
 {
-    if (!ValidApplication(application))
+    auto found = m_settings.find(application);
+    if ((found == m_settings.end() || !found->second.nameChecked) && !ValidApplication(application))
         return Fail(Where(application), RefusedKey(application));
     if (m_writeFailure)
         return Fail(Where(application), *m_writeFailure);
-    Settings& settings = m_settings[application];
-    const auto known = m_known.find(application);
-    if (known != m_known.end() && known->second.guarded) {
-        if (known->second.existed && (!settings.exists || settings.generation != known->second.generation))
+    if (found == m_settings.end())
+        found = m_settings.emplace(application, Settings {}).first;
+    Settings& settings = found->second;
+    settings.nameChecked = true;
+    const Known& known = settings.known;
+    if (known.guarded) {
+        if (known.existed && (!settings.exists || settings.generation != known.generation))
             return Fail(Where(application), "they were removed or replaced while the game ran");
-        if (!known->second.existed && settings.exists)
+        if (!known.existed && settings.exists)
             return Fail(Where(application), "they were made by another writer while the game ran");
     }
 
@@ -103,8 +106,8 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
     settings.exists = true;
     settings.version = file.versionWritten;
     settings.bytesOfOtherWriter.reset();
-    if (known != m_known.end())
-        known->second = Known { known->second.guarded, true, settings.generation };
+    if (settings.known.guarded)
+        settings.known = Known { true, true, settings.generation };
     return true;
 }
 

@@ -46,6 +46,11 @@ public:
     void WritesWork() { m_writeFailure.reset(); }
 
 private:
+    struct Known {
+        bool guarded = false;
+        bool existed = false;
+        std::uint64_t generation = 0;
+    };
     struct Settings {
         IniFile ini;
         bool exists = false;
@@ -57,17 +62,14 @@ private:
         // Changes with every transaction that lands as well (SettingsEdit::VersionRead); 0 before
         // there were any settings.
         std::uint64_t version = 0;
-    };
-    struct Known {
-        bool guarded = false;
-        bool existed = false;
-        std::uint64_t generation = 0;
+        // What this store last read or wrote of them, once guarded (Guard).
+        Known known;
+        bool nameChecked = false; // a transaction found the application's name one it can keep
     };
 
     static std::string Where(const std::string& application);
 
     std::map<std::string, Settings, std::less<>> m_settings;
-    std::map<std::string, Known, std::less<>> m_known;
     std::vector<std::string> m_copiesSetAside;
     std::optional<std::string> m_writeFailure;
     std::uint64_t m_generations = 0;
