@@ -57,88 +57,76 @@ std::optional<std::vector<std::int64_t>> Numbers(std::string_view text, std::siz
     return values;
 }
 
-// A record's text, written into one string as it grows: the string is sized ahead and written
-// through a pointer, so a word or a figure costs a copy of its bytes and no more. (Each write
-// works on a copy of the pointer: bytes written through a char pointer could be the pointer's own,
-// as far as the compiler knows, and it would read it again after every byte.)
-class RecordText {
+// A record's text is written at a pointer that each write moves on and hands back: a local the
+// compiler keeps in a register (a pointer kept in an object would be stored and read again around
+// every byte written, as far as the compiler knows the bytes could be the pointer's own). The
+// room a record can need is worked out before it is written (RecordBuffer).
+template<std::size_t N> [[gnu::always_inline]] inline char* Put(char* at, const char (&words)[N])
+{
+    std::memcpy(at, words, N - 1);
+    return at + N - 1;
+}
+
+[[gnu::always_inline]] inline char* Put(char* at, std::string_view words)
+{
+    std::memcpy(at, words.data(), words.size());
+    return at + words.size();
+}
+
+[[gnu::always_inline]] inline char* Put(char* at, char letter)
+{
+    *at = letter;
+    return at + 1;
+}
+
+// The most bytes a figure takes ("-9223372036854775808").
+constexpr std::size_t kMostDigits = 20;
+
+[[gnu::always_inline]] inline char* Put(char* at, std::int64_t number)
+{
+    // Most figures of a record (stops, lines, bets, the row order) have one or two digits.
+    if (number >= 0 && number < 100) {
+        const auto digits = unsigned(number);
+        if (digits >= 10)
+            *at++ = char('0' + digits / 10);
+        *at++ = char('0' + digits % 10);
+        return at;
+    }
+    return std::to_chars(at, at + kMostDigits, number).ptr;
+}
+
+[[gnu::always_inline]] inline char* Put(char* at, int number) { return Put(at, std::int64_t(number)); }
+
+// Figures with commas between them.
+template<typename Container> [[gnu::always_inline]] inline char* PutJoined(char* at, const Container& values)
+{
+    bool first = true;
+    for (const auto value : values) {
+        if (!first)
+            at = Put(at, ',');
+        at = Put(at, value);
+        first = false;
+    }
+    return at;
+}
+
+// Where a record is written: on the stack when it fits (every record but one of a very long
+// gamble), in a string of its own otherwise; its text is then taken whole.
+class RecordBuffer {
 public:
-    RecordText() { Grow(0); }
-    RecordText& operator<<(std::string_view words)
+    explicit RecordBuffer(std::size_t most)
     {
-        Room(words.size());
-        std::memcpy(m_at, words.data(), words.size());
-        m_at += words.size();
-        return *this;
+        if (most > m_stack.size())
+            m_heap.resize(most);
     }
-    RecordText& operator<<(char letter)
-    {
-        Room(1);
-        *m_at++ = letter;
-        return *this;
-    }
-    // A word written in the code: its length is known where it is written.
-    template<std::size_t N> RecordText& operator<<(const char (&words)[N])
-    {
-        Room(N - 1);
-        std::memcpy(m_at, words, N - 1);
-        m_at += N - 1;
-        return *this;
-    }
-    RecordText& operator<<(std::int64_t number)
-    {
-        Room(kMostDigits);
-        char* at = m_at;
-        // Most figures of a record (stops, lines, bets, the row order) have one or two digits.
-        if (number >= 0 && number < 100) {
-            const auto digits = unsigned(number);
-            if (digits >= 10)
-                *at++ = char('0' + digits / 10);
-            *at++ = char('0' + digits % 10);
-        } else {
-            at = std::to_chars(at, at + kMostDigits, number).ptr;
-        }
-        m_at = at;
-        return *this;
-    }
-    RecordText& operator<<(int number) { return *this << std::int64_t(number); }
-    // Figures with commas between them.
-    template<typename Container> RecordText& Joined(const Container& values)
-    {
-        bool first = true;
-        for (const auto value : values) {
-            if (!first)
-                *this << ',';
-            *this << value;
-            first = false;
-        }
-        return *this;
-    }
-    std::string Take()
-    {
-        m_text.resize(std::size_t(m_at - m_text.data()));
-        return std::move(m_text);
-    }
+    RecordBuffer(const RecordBuffer&) = delete;
+    RecordBuffer& operator=(const RecordBuffer&) = delete;
+    char* Begin() { return m_heap.empty() ? m_stack.data() : m_heap.data(); }
+    std::string Text(const char* end) { return std::string(Begin(), std::size_t(end - Begin())); }
 
 private:
-    static constexpr std::size_t kMostDigits = 20; // "-9223372036854775808"
-
-    [[gnu::always_inline]] void Room(std::size_t bytes)
-    {
-        if (std::size_t(m_end - m_at) < bytes) [[unlikely]]
-            Grow(bytes);
-    }
-    [[gnu::noinline]] void Grow(std::size_t bytes)
-    {
-        const std::size_t used = m_text.empty() ? 0 : std::size_t(m_at - m_text.data());
-        m_text.resize(std::max<std::size_t>(256, 2 * (used + bytes)));
-        m_at = m_text.data() + used;
-        m_end = m_text.data() + m_text.size();
-    }
-
-    std::string m_text;
-    char* m_at = nullptr;
-    char* m_end = nullptr;
+    std::array<char, 1024> m_stack;
+    std::string m_heap;
 };
 
 bool Contains(const auto& choices, int value)
@@ -197,19 +185,36 @@ bool ReadPlayed(const Map& words, const char* stopsKey, GamePlayed& game, std::a
 }
 
 // The fields every record shares as the text begins: the wager, then the reels' positions under
-// `stopsKey` and the row order.
-void WritePlayed(
-    RecordText& text, const GamePlayed& game, const char* stopsKey, const std::array<int, kReelCount>& stops)
+// `stopsKey` and the row order. At most kMostPlayed bytes with a key of up to six letters.
+constexpr std::size_t kMostPlayed = 80 + 10 * kMostDigits;
+char* WritePlayed(char* at, const GamePlayed& game, std::string_view stopsKey, const std::array<int, kReelCount>& stops)
 {
-    text << "time=" << game.time << " type=" << (game.gameType == GameType::Percent ? "percent" : "credits")
-         << " free=" << (game.freeGame ? "1" : "0") << " lines=" << game.linesPlayed << " bet=" << game.betPerLine
-         << " stake=" << game.stake << " " << stopsKey << "=";
-    text.Joined(stops) << " order=" << game.rowOrder;
+    at = Put(at, "time=");
+    at = Put(at, game.time);
+    at = game.gameType == GameType::Percent ? Put(at, " type=percent") : Put(at, " type=credits");
+    at = game.freeGame ? Put(at, " free=1") : Put(at, " free=0");
+    at = Put(at, " lines=");
+    at = Put(at, game.linesPlayed);
+    at = Put(at, " bet=");
+    at = Put(at, game.betPerLine);
+    at = Put(at, " stake=");
+    at = Put(at, game.stake);
+    at = Put(at, ' ');
+    at = Put(at, stopsKey);
+    at = Put(at, '=');
+    at = PutJoined(at, stops);
+    at = Put(at, " order=");
+    return Put(at, game.rowOrder);
 }
 
-void WriteCard(RecordText& text, const GambleCard& card)
+// One card: at most kMostCard bytes.
+constexpr std::size_t kMostCard = 6;
+char* WriteCard(char* at, const GambleCard& card)
 {
-    text << (card.onSuit ? "S" : "C") << card.choice << ":" << card.suit;
+    at = Put(at, card.onSuit ? 'S' : 'C');
+    at = Put(at, card.choice);
+    at = Put(at, ':');
+    return Put(at, card.suit);
 }
 
 std::optional<GambleCard> ParseCard(std::string_view text)
@@ -239,10 +244,11 @@ std::array<int, kReelCount> GameInProgress::StopStops() const
 
 std::string FormatGameInProgress(const GameInProgress& game)
 {
-    RecordText text;
-    WritePlayed(text, game, "starts", game.startStops);
-    text << " counted=" << game.gamesCountAfter;
-    return text.Take();
+    RecordBuffer buffer(kMostPlayed + 10 + kMostDigits);
+    char* at = WritePlayed(buffer.Begin(), game, "starts", game.startStops);
+    at = Put(at, " counted=");
+    at = Put(at, game.gamesCountAfter);
+    return buffer.Text(at);
 }
 
 std::optional<GameInProgress> ParseGameInProgress(std::string_view text)
@@ -282,25 +288,29 @@ RecalledGame RecallOf(const GameInProgress& game, GameEnding ending, const SpinS
 
 std::string FormatRecalledGame(const RecalledGame& game)
 {
-    RecordText text;
-    WritePlayed(text, game, "stops", game.stopStops);
+    // The played lines' wins and commas, the scatter, the win, the result and their words.
+    constexpr std::size_t kMostAfterPlayed = 80 + (kLineCount + 3) * (kMostDigits + 1);
+    RecordBuffer buffer(kMostPlayed + kMostAfterPlayed + (kMostCard + 1) * game.cards.size());
+    char* at = WritePlayed(buffer.Begin(), game, "stops", game.stopStops);
     const auto playedLines = std::span(game.lineWins).first(std::size_t(std::clamp(game.linesPlayed, 1, kLineCount)));
-    text << " linewins=";
-    text.Joined(playedLines) << " scatter=" << game.scatterPay << " win=" << game.win << " cards=";
+    at = Put(at, " linewins=");
+    at = PutJoined(at, playedLines);
+    at = Put(at, " scatter=");
+    at = Put(at, game.scatterPay);
+    at = Put(at, " win=");
+    at = Put(at, game.win);
+    at = Put(at, " cards=");
     if (game.cards.empty())
-        text << "-";
+        at = Put(at, '-');
     for (std::size_t i = 0; i < game.cards.size(); ++i) {
         if (i > 0)
-            text << ",";
-        WriteCard(text, game.cards[i]);
+            at = Put(at, ',');
+        at = WriteCard(at, game.cards[i]);
     }
-    text << " result=";
-    if (game.gambleResult)
-        text << *game.gambleResult;
-    else
-        text << "-";
-    text << " recovered=" << (game.recovered ? "1" : "0");
-    return text.Take();
+    at = Put(at, " result=");
+    at = game.gambleResult ? Put(at, *game.gambleResult) : Put(at, '-');
+    at = game.recovered ? Put(at, " recovered=1") : Put(at, " recovered=0");
+    return buffer.Text(at);
 }
 
 std::optional<RecalledGame> ParseRecalledGame(std::string_view text)

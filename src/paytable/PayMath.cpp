@@ -58,6 +58,36 @@ constexpr std::array<std::array<int, 4>, kSymbolIds> kPays { {
 
 int RunOf(const LineSymbols& s) { return RunLength(s[0], s[1], s[2], s[3], s[4]); }
 
+// The pay of a run of `run` symbols from reel 1 (nothing below two, or outside the table).
+int RunPay(Symbol symbol, int run)
+{
+    if (run < 2 || symbol < 0 || symbol >= kSymbolIds)
+        return 0;
+    return kPays[std::size_t(symbol)][std::size_t(run - 2)];
+}
+
+// A line's own win as DescribeLineWin finds it, in one pass: the plain run of the first symbol,
+// or the run of the first symbol that is not wild with the wilds standing in for it, whichever
+// pays more. (A wild beyond where that run ends changes nothing; a line of five wilds is a plain
+// run.)
+int OwnLineWin(const LineSymbols& s)
+{
+    int plain = 1;
+    while (plain < kReelCount && s[std::size_t(plain)] == s[0])
+        ++plain;
+    const int plainPay = RunPay(s[0], plain);
+    int first = 0;
+    while (first < kReelCount && s[std::size_t(first)] == kWild)
+        ++first;
+    if (first == kReelCount)
+        return plainPay;
+    const Symbol standIn = s[std::size_t(first)];
+    int run = first + 1;
+    while (run < kReelCount && (s[std::size_t(run)] == standIn || s[std::size_t(run)] == kWild))
+        ++run;
+    return std::max(plainPay, RunPay(standIn, run));
+}
+
 } // namespace
 
 const std::array<Symbol, kStopsPerReel>& ReelStrip(int reel) { return kStrips.at(std::size_t(reel - 1)); }
@@ -116,7 +146,7 @@ LineWinDetail DescribeLineWin(const LineSymbols& symbols)
     return best;
 }
 
-int LineWin(const LineSymbols& symbols) { return DescribeLineWin(symbols).win; }
+int LineWin(const LineSymbols& symbols) { return OwnLineWin(symbols); }
 
 int ScatterPay(int scatterCount)
 {
@@ -153,7 +183,11 @@ SpinScore ScoreWindow(const WindowCells& cells)
     score.scatterCount = CountScatters(cells);
     score.scatterPay = ScatterPay(score.scatterCount);
     for (int line = 1; line <= kLineCount; ++line) {
-        const int own = LineWin(LineSymbolsOf(cells, line));
+        const auto& pattern = kLines[std::size_t(line - 1)];
+        LineSymbols symbols {};
+        for (std::size_t reel = 0; reel < symbols.size(); ++reel)
+            symbols[reel] = cells[reel][std::size_t(pattern[reel] - 1)];
+        const int own = OwnLineWin(symbols);
         score.scatterDominated[std::size_t(line - 1)] = own < score.scatterPay;
         score.lineWins[std::size_t(line - 1)] = own + score.scatterPay;
     }

@@ -57,6 +57,31 @@ TEST(PayMath, LineWinTable)
     }
 }
 
+// The one-pass line win the scorer uses pays every line of five symbols (those of the strips, and
+// one on each side of the table) what the description of its paying run says.
+TEST(PayMath, TheLineWinIsTheDescribedWinForEveryLine)
+{
+    int lines = 0;
+    int paying = 0;
+    LineSymbols s {};
+    for (s[0] = -1; s[0] <= kSymbolIds; ++s[0])
+        for (s[1] = -1; s[1] <= kSymbolIds; ++s[1])
+            for (s[2] = -1; s[2] <= kSymbolIds; ++s[2])
+                for (s[3] = -1; s[3] <= kSymbolIds; ++s[3])
+                    for (s[4] = -1; s[4] <= kSymbolIds; ++s[4]) {
+                        const int win = LineWin(s);
+                        ++lines;
+                        paying += win > 0 ? 1 : 0;
+                        if (win != DescribeLineWin(s).win) {
+                            ADD_FAILURE()
+                                << ::testing::PrintToString(s) << ": " << win << " against " << DescribeLineWin(s).win;
+                            return;
+                        }
+                    }
+    EXPECT_EQ(lines, 16 * 16 * 16 * 16 * 16);
+    EXPECT_GT(paying, 0);
+}
+
 TEST(PayMath, DescribeLineWinNamesThePayingRun)
 {
     EXPECT_EQ(DescribeLineWin({ 11, 11, 3, 3, 3 }), (LineWinDetail { 100, 3, 5 }));
