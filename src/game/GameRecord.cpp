@@ -82,6 +82,36 @@ template<std::size_t N> [[gnu::always_inline]] inline char* Put(char* at, const 
 // The most bytes a figure takes ("-9223372036854775808").
 constexpr std::size_t kMostDigits = 20;
 
+// The digits of 0..99, two by two.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs {};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = char('0' + n / 10);
+        pairs[2 * n + 1] = char('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// A figure of up to 19 digits, from the last two digits to the first.
+char* PutDigits(char* at, std::uint64_t number)
+{
+    std::size_t count = 1;
+    for (std::uint64_t rest = number; rest >= 10; rest /= 10)
+        ++count;
+    char* end = at + count;
+    char* next = end;
+    while (number >= 100) {
+        next -= 2;
+        std::memcpy(next, &kDigitPairs[2 * std::size_t(number % 100)], 2);
+        number /= 100;
+    }
+    if (number >= 10)
+        std::memcpy(next - 2, &kDigitPairs[2 * std::size_t(number)], 2);
+    else
+        *(next - 1) = char('0' + number);
+    return end;
+}
+
 [[gnu::always_inline]] inline char* Put(char* at, std::int64_t number)
 {
     // Most figures of a record (stops, lines, bets, the row order) have one or two digits.
@@ -92,7 +122,12 @@ constexpr std::size_t kMostDigits = 20;
         *at++ = char('0' + digits % 10);
         return at;
     }
-    return std::to_chars(at, at + kMostDigits, number).ptr;
+    if (number < 0) {
+        *at++ = '-';
+        // The magnitude of the lowest figure is one more than the highest: taken unsigned.
+        return PutDigits(at, 0 - std::uint64_t(number));
+    }
+    return PutDigits(at, std::uint64_t(number));
 }
 
 [[gnu::always_inline]] inline char* Put(char* at, int number) { return Put(at, std::int64_t(number)); }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -100,6 +102,36 @@ TEST(GameRecordText, ARecalledGameIsWrittenAndReadAsTheGameKeepsIt)
         const auto read = ParseRecalledGame(c.text);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, c.game);
+    }
+}
+
+// Every figure is written in plain decimal digits, whatever its size: the edges of each number of
+// digits, the 64-bit limits and figures below 0 (which a reader then refuses where they cannot be).
+TEST(GameRecordText, FiguresOfEverySizeAreWrittenInPlainDigits)
+{
+    std::vector<std::int64_t> figures { 0, std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min(), -1, -99, -100 };
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10) {
+        for (const std::int64_t near : { power - 1, power, power + 1, 10 * power - 1 })
+            figures.push_back(near);
+    }
+    for (const std::int64_t figure : figures) {
+        SCOPED_TRACE(figure);
+        const std::string digits = std::to_string(figure);
+        RecalledGame recalled;
+        recalled.time = figure;
+        recalled.stake = figure;
+        recalled.win = figure;
+        recalled.gambleResult = figure;
+        const std::string journal = FormatRecalledGame(recalled);
+        for (const std::string& word :
+            { "time=" + digits + " ", " stake=" + digits + " ", " win=" + digits + " ", " result=" + digits + " " })
+            EXPECT_NE(journal.find(word), std::string::npos) << journal;
+        GameInProgress game;
+        game.time = figure;
+        game.gamesCountAfter = figure;
+        const std::string started = FormatGameInProgress(game);
+        EXPECT_TRUE(started.starts_with("time=" + digits + " ") && started.ends_with(" counted=" + digits)) << started;
     }
 }
 
