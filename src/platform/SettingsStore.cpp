@@ -148,10 +148,11 @@ template<class Use> bool EveryWord(std::string_view text, Use use)
 }
 
 // A section or key line made by an edit.
-IniLine NamedLine(LineKind kind, std::string text, std::string_view name, std::string value)
+// `nameAt` is where the name as given begins in `text`.
+IniLine NamedLine(LineKind kind, std::string text, std::size_t nameAt, std::size_t nameSize, std::string value)
 {
-    IniLine line { kind, std::move(text), std::string(TrimBlanks(name)), std::move(value), 0 };
-    line.nameFingerprint = NameFingerprint(line.name);
+    IniLine line { kind, std::move(text), std::move(value) };
+    line.NameIs(TrimBlanks(std::string_view(line.text).substr(nameAt, nameSize)));
     return line;
 }
 
@@ -164,21 +165,19 @@ IniLine ParseLine(std::string_view content)
         line.kind = LineKind::Damaged;
         return line;
     }
-    const std::string_view trimmed = TrimBlanks(content);
+    const std::string_view trimmed = TrimBlanks(line.text);
     if (trimmed.empty()) {
         line.kind = LineKind::Blank;
     } else if (trimmed.front() == ';') {
         line.kind = LineKind::Comment;
     } else if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
         line.kind = LineKind::Section;
-        line.name = std::string(TrimBlanks(trimmed.substr(1, trimmed.size() - 2)));
-        line.nameFingerprint = NameFingerprint(line.name);
+        line.NameIs(TrimBlanks(trimmed.substr(1, trimmed.size() - 2)));
     } else if (const std::size_t equals = content.find('='); equals != std::string_view::npos) {
         line.kind = LineKind::Key;
-        line.text = std::string(content.substr(0, equals));
-        line.name = std::string(TrimBlanks(line.text));
-        line.nameFingerprint = NameFingerprint(line.name);
         line.value = std::string(content.substr(equals + 1));
+        line.text.resize(equals);
+        line.NameIs(TrimBlanks(line.text));
     } else {
         line.kind = LineKind::Damaged;
     }
@@ -280,7 +279,7 @@ IniPlace FindByReading(const std::vector<IniLine>& lines, std::string_view secti
 {
     IniPlace place { lines.size(), lines.size() };
     const auto is = [](const IniLine& line, std::string_view name, std::uint64_t fingerprint) {
-        return line.nameFingerprint == fingerprint && SameName(line.name, name);
+        return line.nameFingerprint == fingerprint && SameName(line.Name(), name);
     };
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -304,7 +303,7 @@ IniPlace Find(const IniFile& file, const SettingsName& section, const SettingsNa
 
 bool Is(const IniLine& line, const SettingsName& name)
 {
-    return line.nameFingerprint == name.Fingerprint() && SameName(line.name, name.Matched());
+    return line.nameFingerprint == name.Fingerprint() && SameName(line.Name(), name.Matched());
 }
 
 // Where the key stands, in every section of that name, in increasing order.
@@ -357,8 +356,8 @@ void IniIndex::Add(const std::vector<IniLine>& lines, bool isSection, std::uint6
     if (Slot* held = Lookup(isSection, fingerprint)) {
         // The same name again (a later line of it) is counted; another name with the same
         // fingerprint cannot be told apart from it.
-        const bool sameName = SameName(lines[held->line].name, lines[line].name)
-            && (isSection || SameName(lines[held->sectionLine].name, lines[sectionLine].name));
+        const bool sameName = SameName(lines[held->line].Name(), lines[line].Name())
+            && (isSection || SameName(lines[held->sectionLine].Name(), lines[sectionLine].Name()));
         held->lineCount += 1;
         if (!sameName) {
             m_state = State::Off;
@@ -449,12 +448,12 @@ IniPlace IniIndex::Find(const std::vector<IniLine>& lines, std::string_view sect
         const IniLine& keyLine = lines[keySlot->line];
         const IniLine& sectionLine = lines[keySlot->sectionLine];
         if (keyLine.nameFingerprint == keyFingerprint && sectionLine.nameFingerprint == sectionFingerprint
-            && SameName(keyLine.name, key) && SameName(sectionLine.name, section))
+            && SameName(keyLine.Name(), key) && SameName(sectionLine.Name(), section))
             return IniPlace { lines.size(), keySlot->line, keySlot->lineCount };
     }
     const IniPlace none { lines.size(), lines.size() };
     const Slot* sectionSlot = Lookup(true, sectionFingerprint);
-    if (sectionSlot == nullptr || !SameName(lines[sectionSlot->line].name, section))
+    if (sectionSlot == nullptr || !SameName(lines[sectionSlot->line].Name(), section))
         return none; // not there, or another name with the same fingerprint
     return IniPlace { sectionSlot->line, lines.size() };
 }
@@ -689,10 +688,11 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, std
         if (m_file.undo)
             m_file.undo->Appending(oldCount);
         if (needsGap)
-            lines.push_back({ LineKind::Blank, {}, {}, {}, 0 });
+            lines.push_back({ LineKind::Blank, {}, {} });
         lines.push_back(
-            NamedLine(LineKind::Section, '[' + std::string(section.AsGiven()) + ']', section.AsGiven(), {}));
-        lines.push_back(NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), std::move(value)));
+            NamedLine(LineKind::Section, '[' + std::string(section.AsGiven()) + ']', 1, section.AsGiven().size(), {}));
+        lines.push_back(
+            NamedLine(LineKind::Key, std::string(key.AsGiven()), 0, key.AsGiven().size(), std::move(value)));
         ini.index.Appended(lines, oldCount);
     } else {
         std::size_t insertAt = place.section + 1;
@@ -702,7 +702,7 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, std
                 insertAt = i + 1;
         }
         lines.insert(lines.begin() + std::ptrdiff_t(insertAt),
-            NamedLine(LineKind::Key, std::string(key.AsGiven()), key.AsGiven(), std::move(value)));
+            NamedLine(LineKind::Key, std::string(key.AsGiven()), 0, key.AsGiven().size(), std::move(value)));
         if (m_file.undo)
             m_file.undo->Inserted(insertAt);
         ini.index.Inserted(lines, insertAt, place.section);

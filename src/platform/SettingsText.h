@@ -15,20 +15,32 @@ namespace velmora {
 
 enum class IniLineKind { Blank, Comment, Section, Key, Damaged };
 
+// The fingerprint of a trimmed name, the same for every spelling that matches it (A-Z folded).
+std::uint64_t NameFingerprint(std::string_view trimmedName);
+
 struct IniLine {
     IniLineKind kind = IniLineKind::Blank;
     // The line as it was read, without its line end (blank lines, comments and section headers
     // are written back as they were); for a key, the bytes before the "=".
     std::string text;
-    std::string name;  // section or key name, without the blanks around it (names are matched so)
     std::string value; // key value, byte for byte
     // A fingerprint of the name with its letters folded (NameFingerprint): a search compares it
     // first and looks at the names themselves only where the fingerprints agree.
     std::uint64_t nameFingerprint = 0;
-};
+    // Where the name stands in `text` (a line moves as two strings, not three).
+    std::uint32_t nameAt = 0;
+    std::uint32_t nameSize = 0;
 
-// The fingerprint of a trimmed name, the same for every spelling that matches it (A-Z folded).
-std::uint64_t NameFingerprint(std::string_view trimmedName);
+    // The section or key name, without the blanks around it (names are matched so).
+    std::string_view Name() const { return std::string_view(text.data() + nameAt, nameSize); }
+    // `name`, a part of `text`, is the line's name.
+    void NameIs(std::string_view name)
+    {
+        nameAt = std::uint32_t(name.data() - text.data());
+        nameSize = std::uint32_t(name.size());
+        nameFingerprint = NameFingerprint(name);
+    }
+};
 
 enum class LineEnd { Lf, CrLf, Cr };
 
