@@ -22,19 +22,20 @@ bool UnreadableByte(unsigned char u) { return (u < 0x20 && u != '\t' && u != '\r
 
 bool Unreadable(std::string_view line)
 {
-    // Eight bytes at a time (the journal's values are long and every write checks them): a word
-    // none of whose bytes is below 0x20 or 0x7F is readable as a whole; only a word that has one
-    // is looked at byte by byte.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    // Sixteen bytes at a time (the journal's values are long and every write checks them): a
+    // block none of whose bytes is below 0x20 or 0x7F is readable as a whole; only a block that has
+    // one is looked at byte by byte.
+    using Sixteen = std::uint8_t __attribute__((vector_size(16)));
     std::size_t at = 0;
-    for (; at + 8 <= line.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, line.data() + at, 8);
-        const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
-        const std::uint64_t delete7F = ((word ^ (kOnes * 0x7F)) - kOnes) & ~(word ^ (kOnes * 0x7F)) & kHighBits;
-        if ((below0x20 | delete7F) != 0) {
-            for (std::size_t i = at; i < at + 8; ++i) {
+    for (; at + 16 <= line.size(); at += 16) {
+        Sixteen bytes;
+        std::memcpy(&bytes, line.data() + at, sizeof bytes);
+        // A comparison gives all ones in each byte where it holds.
+        const Sixteen flagged = (bytes < 0x20) | (bytes == 0x7F);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &flagged, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) {
+            for (std::size_t i = at; i < at + 16; ++i) {
                 if (UnreadableByte(static_cast<unsigned char>(line[i])))
                     return true;
             }

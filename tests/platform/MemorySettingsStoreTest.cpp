@@ -434,6 +434,29 @@ TEST(MemorySettingsStore, NumbersEveryVersionOfTheSettingsOnce)
     }));
 }
 
+// A value is checked for what the reader could not read back wherever the byte stands in it, in a
+// long value as in a short one; the bytes it can read are kept as they are.
+TEST(MemorySettingsStore, AByteTheReaderCannotReadIsRefusedWhereverItStandsInAValue)
+{
+    const unsigned char refused[] = { 0x00, 0x01, 0x0A, 0x1F, 0x7F };
+    const unsigned char kept[] = { 0x09, 0x20, 0x7E, 0x80, 0xFF };
+    for (std::size_t at = 0; at < 40; ++at) {
+        for (const unsigned char byte : refused) {
+            std::string value(40, 'x');
+            value[at] = char(byte);
+            MemorySettingsStore store;
+            EXPECT_FALSE(store.Write("Velmora", "s", "k", value)) << "byte " << int(byte) << " at " << at;
+        }
+        for (const unsigned char byte : kept) {
+            std::string value(40, 'x');
+            value[at] = char(byte);
+            MemorySettingsStore store;
+            ASSERT_TRUE(store.Write("Velmora", "s", "k", value)) << "byte " << int(byte) << " at " << at;
+            EXPECT_EQ(store.Read("Velmora", "s", "k", ""), value);
+        }
+    }
+}
+
 TEST(MemorySettingsStore, AnEditThatThrowsLandsNothing)
 {
     MemorySettingsStore store;
