@@ -119,7 +119,7 @@ void Machine::PlayGame()
         m_startStops, 0 };
     MoneyStep start = MeterStep(0, 0, staked, banked);
     start.gameStarted = m_gameInProgress;
-    Save(start);
+    Save(std::move(start));
     if (m_saveFailed) {
         // A game whose start is not on disk does not spin (one that is completes at the next
         // start), and the money shown stays what the file holds.
@@ -254,7 +254,7 @@ void Machine::EndOfGame()
     MoneyStep end;
     end.gameEnded = true;
     end.gamePlayed = m_newestGame;
-    Save(end);
+    Save(std::move(end));
 
     if (m_state.freeGamesToGo >= 0 && m_state.freeGamesToGoBefore > 0)
         m_state.freeGamesWon += win;
@@ -352,7 +352,7 @@ std::optional<Gamble> Machine::StartGamble()
     MoneyStep step;
     if (m_state.gameType == GameType::Credits)
         step.meters.gambled = stake;
-    Save(step);
+    Save(std::move(step));
     m_view.ShowDoubleUpOffer(false);
     m_view.FiguresChanged();
     if (m_saveFailed)
@@ -370,7 +370,7 @@ std::optional<CardOutcome> Machine::GambleOn(GambleChoice choice)
     m_newestGame.cards.push_back(card);
     MoneyStep step;
     step.newestUpdated = m_newestGame;
-    Save(step);
+    Save(std::move(step));
     if (m_saveFailed) {
         // The card is not on disk, so it is not shown either: the gamble stands as it was.
         *m_gamble = before;
@@ -395,7 +395,7 @@ std::optional<std::int64_t> Machine::TakeWin()
     journal.newestUpdated = m_newestGame;
     if (m_state.gameType == GameType::Credits)
         journal.meters.gambleReturned = amount;
-    Save(journal);
+    Save(std::move(journal));
     m_view.FiguresChanged();
     return amount;
 }

@@ -195,42 +195,45 @@ std::int64_t ReadRecordedGamesCount(const SettingsEdit& edit)
     return counted ? std::max<std::int64_t>(ReadCountText(*counted).value, 0) : 0;
 }
 
+void MachineRecord::WriteInEdit(SettingsEdit& edit, StepWriting& writing) const
+{
+    const MoneyStep& step = writing.step;
+    const RecordNames& names = Names();
+    const bool ownVersion = m_versionWritten != 0 && edit.VersionRead() == m_versionWritten;
+    CreditMeters::AddInEdit(
+        edit, step.meters, ownVersion ? CreditMeters::Unmoved::AsLastWritten : CreditMeters::Unmoved::Unknown);
+    writing.version = edit.VersionWritten();
+    SetMoney(edit, step.money, ownVersion ? &m_moneyWritten : nullptr);
+    if (step.gameStarted) {
+        const std::int64_t recorded = ownVersion ? m_gamesCounted : ReadRecordedGamesCount(edit);
+        writing.counted = SaturatingAdd(std::max(recorded, writing.countedOutside), 1);
+        GameInProgress game = *step.gameStarted;
+        game.gamesCountAfter = writing.counted;
+        edit.Set(names.machine, names.gamesCounted, std::to_string(writing.counted));
+        edit.Set(names.machine, names.gameInProgress, FormatGameInProgress(game));
+    }
+    if (step.gameEnded)
+        edit.Remove(names.machine, names.gameInProgress);
+    if (step.gamePlayed)
+        PushGame(edit, *step.gamePlayed);
+    if (step.newestUpdated)
+        edit.Set(names.lastGames, names.journal.front(), FormatRecalledGame(*step.newestUpdated));
+}
+
 bool MachineRecord::Write(const MoneyStep& step)
 {
     // The games counter moves in the same step as the stake; its own file follows as a copy, which
     // a start sets right when the program ended in between.
-    const std::int64_t countedOutside = step.gameStarted ? std::max<std::int64_t>(ReadGamesPlayed(m_store), 0) : 0;
-    std::int64_t counted = m_gamesCounted;
-    const RecordNames& names = Names();
-    std::uint64_t version = 0;
-    const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {
-        const bool ownVersion = m_versionWritten != 0 && edit.VersionRead() == m_versionWritten;
-        CreditMeters::AddInEdit(
-            edit, step.meters, ownVersion ? CreditMeters::Unmoved::AsLastWritten : CreditMeters::Unmoved::Unknown);
-        version = edit.VersionWritten();
-        SetMoney(edit, step.money, ownVersion ? &m_moneyWritten : nullptr);
-        if (step.gameStarted) {
-            const std::int64_t recorded = ownVersion ? m_gamesCounted : ReadRecordedGamesCount(edit);
-            counted = SaturatingAdd(std::max(recorded, countedOutside), 1);
-            GameInProgress game = *step.gameStarted;
-            game.gamesCountAfter = counted;
-            edit.Set(names.machine, names.gamesCounted, std::to_string(counted));
-            edit.Set(names.machine, names.gameInProgress, FormatGameInProgress(game));
-        }
-        if (step.gameEnded)
-            edit.Remove(names.machine, names.gameInProgress);
-        if (step.gamePlayed)
-            PushGame(edit, *step.gamePlayed);
-        if (step.newestUpdated)
-            edit.Set(names.lastGames, names.journal.front(), FormatRecalledGame(*step.newestUpdated));
-    });
-    if (!written)
+    StepWriting writing { step, step.gameStarted ? std::max<std::int64_t>(ReadGamesPlayed(m_store), 0) : 0,
+        m_gamesCounted, 0 };
+    // (Two references: the edit is kept in the function object itself, with nothing allocated.)
+    if (!m_store.Transact(kMeterApplication, [this, &writing](SettingsEdit& edit) { WriteInEdit(edit, writing); }))
         return false;
-    m_versionWritten = version;
+    m_versionWritten = writing.version;
     m_moneyWritten = step.money;
     if (step.gameStarted) {
-        m_gamesCounted = counted;
-        return WriteGamesCount(counted);
+        m_gamesCounted = writing.counted;
+        return WriteGamesCount(writing.counted);
     }
     return true;
 }

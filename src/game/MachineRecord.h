@@ -82,6 +82,14 @@ public:
     std::vector<RecalledGame> LastGames() const;
 
 private:
+    // A step as it is written: what it is, and what the writing finds.
+    struct StepWriting {
+        const MoneyStep& step;
+        std::int64_t countedOutside = 0; // the counter's own file
+        std::int64_t counted = 0;        // the games counter after the step
+        std::uint64_t version = 0;       // the version of the settings the step makes
+    };
+    void WriteInEdit(SettingsEdit& edit, StepWriting& writing) const;
     [[nodiscard]] bool WriteGamesCount(std::int64_t counted);
 
     SettingsStore& m_store;

@@ -4,6 +4,7 @@
 #include "platform/Stderr.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -737,16 +738,18 @@ void SettingsEdit::ShiftDown(const SettingsName& section, const std::vector<Sett
     // the last one's coming round to the first key, which takes `newFirst` over it. A key line's
     // value was read as text or refused at Set, so only a carriage return at its end (which a CR
     // LF line end leaves there) could not be written back as it is.
-    std::vector<std::size_t> at;
-    at.reserve(keys.size());
+    // (The places of a journal's keys fit on the stack.)
+    std::array<std::size_t, 16> placesHere {};
+    std::vector<std::size_t> placesElsewhere(keys.size() > placesHere.size() ? keys.size() : 0);
+    std::size_t* const at = placesElsewhere.empty() ? placesHere.data() : placesElsewhere.data();
     bool movable = section.StorableAsSection() && ValidValue(newFirst);
     for (std::size_t n = 0; movable && n < keys.size(); ++n) {
         const std::size_t found = Find(m_file.ini, section, keys[n]).key;
         movable = found != m_file.ini.lines.size() && keys[n].StorableAsKey()
             && (n + 1 == keys.size()
                 || (!m_file.ini.lines[found].value.empty() && !m_file.ini.lines[found].value.ends_with('\r')))
-            && std::find(at.begin(), at.end(), found) == at.end();
-        at.push_back(found);
+            && std::find(at, at + n, found) == at + n;
+        at[n] = found;
     }
     if (!movable) {
         for (std::size_t n = keys.size(); n-- > 1;) {
@@ -766,8 +769,8 @@ void SettingsEdit::ShiftDown(const SettingsName& section, const std::vector<Sett
         std::swap(lines[at[n]].value, lines[at[n - 1]].value);
     }
     if (m_file.undo)
-        m_file.undo->ValueChanging(at.front(), lines[at.front()].value);
-    lines[at.front()].value = std::move(newFirst);
+        m_file.undo->ValueChanging(at[0], lines[at[0]].value);
+    lines[at[0]].value = std::move(newFirst);
 }
 
 void SettingsEdit::KeepAside(std::string because) { m_file.keepAsideBecause.push_back(std::move(because)); }
