@@ -224,8 +224,7 @@ bool MachineRecord::Write(const MoneyStep& step)
 {
     // The games counter moves in the same step as the stake; its own file follows as a copy, which
     // a start sets right when the program ended in between.
-    StepWriting writing { step, step.gameStarted ? std::max<std::int64_t>(ReadGamesPlayed(m_store), 0) : 0,
-        m_gamesCounted, 0 };
+    StepWriting writing { step, step.gameStarted ? CountedOutside() : 0, m_gamesCounted, 0 };
     // (Two references: the edit is kept in the function object itself, with nothing allocated.)
     if (!m_store.Transact(kMeterApplication, [this, &writing](SettingsEdit& edit) { WriteInEdit(edit, writing); }))
         return false;
@@ -238,23 +237,40 @@ bool MachineRecord::Write(const MoneyStep& step)
     return true;
 }
 
+std::int64_t MachineRecord::CountedOutside() const
+{
+    // The file as the record's own last write of it left it holds what that write wrote.
+    if (m_gamesFileVersion != 0 && m_store.Version(kGamesApplication) == m_gamesFileVersion)
+        return m_gamesFileCount;
+    return std::max<std::int64_t>(ReadGamesPlayed(m_store), 0);
+}
+
 bool MachineRecord::WriteGamesCount(std::int64_t counted)
 {
-    return m_store.Transact(kGamesApplication, [&](SettingsEdit& edit) {
+    std::uint64_t version = 0;
+    const bool written = m_store.Transact(kGamesApplication, [&](SettingsEdit& edit) {
         const SettingsName& section = GamesSectionName();
         const SettingsName& key = GamesKeyName();
-        if (const std::string* text = edit.Value(section, key)) {
+        // What the record's own last write left is a clean count.
+        const bool own = m_gamesFileVersion != 0 && edit.VersionRead() == m_gamesFileVersion;
+        if (const std::string* text = own ? nullptr : edit.Value(section, key)) {
             if (const StoredNumber stored = ReadCountText(*text); stored.damaged)
                 edit.KeepAside(DamagedNumberReason(kGamesKey, *text, stored));
         }
+        version = edit.VersionWritten();
         edit.Set(section, key, FormatCount(counted));
     });
+    if (written) {
+        m_gamesFileVersion = version;
+        m_gamesFileCount = std::max<std::int64_t>(counted, 0);
+    }
+    return written;
 }
 
 Recovery MachineRecord::Recover()
 {
     Recovery recovery;
-    const std::int64_t countedOutside = std::max<std::int64_t>(ReadGamesPlayed(m_store), 0);
+    const std::int64_t countedOutside = CountedOutside();
     std::int64_t counted = 0;
     std::uint64_t version = 0;
     const bool written = m_store.Transact(kMeterApplication, [&](SettingsEdit& edit) {

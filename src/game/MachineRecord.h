@@ -100,6 +100,13 @@ private:
     // m_gamesCounted, and only what a step changes needs reading or writing.
     std::uint64_t m_versionWritten = 0;
     SavedMoney m_moneyWritten;
+    // The same for the counter's own file: the version the record's last write of it made, and
+    // the count it wrote there.
+    std::uint64_t m_gamesFileVersion = 0;
+    std::int64_t m_gamesFileCount = 0;
+
+    // The counter as its own file holds it (0 when missing or unreadable).
+    std::int64_t CountedOutside() const;
 };
 
 // One figure of the money as the file holds it, and whether it can be taken as evidence: it stands

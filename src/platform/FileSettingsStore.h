@@ -61,6 +61,8 @@ public:
     // write makes it; one made by anybody else first is "made by another program"). Read is
     // not guarded.
     void Guard(const std::string& application) override;
+    // The file store cannot tell (it reads the file anew each time): 0.
+    std::uint64_t Version(const std::string& /*application*/) const override { return 0; }
     SettingsInspection Inspect(
         const std::string& application, const std::function<void(const SettingsEdit&)>& look) const override;
 

@@ -24,6 +24,12 @@ void MemorySettingsStore::Guard(const std::string& application)
     settings.known = Known { true, settings.exists, settings.exists ? settings.generation : 0 };
 }
 
+std::uint64_t MemorySettingsStore::Version(const std::string& application) const
+{
+    const auto found = m_settings.find(application);
+    return found != m_settings.end() && found->second.exists ? found->second.version : 0;
+}
+
 SettingsInspection MemorySettingsStore::Inspect(
     const std::string& application, const std::function<void(const SettingsEdit&)>& look) const
 {

@@ -27,6 +27,7 @@ public:
     // "... were made by another writer while the game ran") once another writer (Replace, Remove)
     // has changed the settings this store object last read or wrote; its own writes keep the guard.
     void Guard(const std::string& application) override;
+    std::uint64_t Version(const std::string& application) const override;
     SettingsInspection Inspect(
         const std::string& application, const std::function<void(const SettingsEdit&)>& look) const override;
 

@@ -152,6 +152,10 @@ public:
     // (removed, replaced or made by another writer).
     virtual void Guard(const std::string& application) = 0;
 
+    // The version the application's settings are at now, as SettingsEdit::VersionRead would say
+    // (0 when there are none, or the store cannot tell).
+    virtual std::uint64_t Version(const std::string& application) const = 0;
+
     // Why the last write that returned false wrote nothing, as it was said on stderr; empty before
     // any failed.
     const std::string& LastFailure() const { return m_lastFailure; }

@@ -299,7 +299,7 @@ TEST(TheRecord, ReadsAndWritesEverythingAgainOnceAnythingElseChangedItsSettings)
     const std::string meters = std::string("[") + kMeterSection + "]";
     struct Change {
         const char* name;
-        std::function<void(SettingsStore&, const std::function<void(const std::string&)>& replace)> made;
+        std::function<void(SettingsStore&, const std::function<void(const char*, const std::string&)>& replace)> made;
     };
     const Change changes[] = {
         { "nothing", [](SettingsStore&, const auto&) {} },
@@ -314,31 +314,38 @@ TEST(TheRecord, ReadsAndWritesEverythingAgainOnceAnythingElseChangedItsSettings)
             } },
         { "another writer",
             [&](SettingsStore&, const auto& replace) {
-                replace(meters + "\nCredIn= 100\nCredOut=0\nCredPlayed=0\nCredWon=0\nCredGambleReturned=0\n\n"
-                    + "[machine]\nCredits=100\nPendingWin=0\nGambled=3\nGamesPlayed=20\n");
+                replace(kMeterApplication,
+                    meters + "\nCredIn= 100\nCredOut=0\nCredPlayed=0\nCredWon=0\nCredGambleReturned=0\n\n"
+                        + "[machine]\nCredits=100\nPendingWin=0\nGambled=3\nGamesPlayed=20\n");
+                // Not a clean count: read as 300, and the file kept aside before it is written.
+                replace(kGamesApplication, std::string("[") + kGamesSection + "]\n" + kGamesKey + "= 300 games\n");
             } },
     };
     const auto steps = [](SettingsStore& store, const Change& change, const auto& replace) {
         MachineRecord record(store);
         (void)record.Recover();
+        const GameInProgress game { { 0, GameType::Credits, false, 1, 10, 10, 1 }, { 1, 1, 1, 1, 1 }, 0 };
         MoneyStep in;
         in.meters.in = 100;
         in.money.credits = 100;
+        in.gameStarted = game; // counted as game 1, in both files
         ASSERT_TRUE(record.Write(in));
         change.made(store, replace);
         MoneyStep played;
         played.meters.played = 10;
         played.money.credits = 90;
-        played.gameStarted = GameInProgress { { 0, GameType::Credits, false, 1, 10, 10, 1 }, { 1, 1, 1, 1, 1 }, 0 };
+        played.gameStarted = game;
         ASSERT_TRUE(record.Write(played));
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         MemorySettingsStore memory;
-        steps(memory, change, [&](const std::string& text) { memory.Replace(kMeterApplication, text); });
+        steps(memory, change,
+            [&](const char* application, const std::string& text) { memory.Replace(application, text); });
         TempFolder folder;
         FileSettingsStore files(folder.Path());
-        steps(files, change, [&](const std::string& text) { WriteText(files.FileFor(kMeterApplication), text); });
+        steps(files, change,
+            [&](const char* application, const std::string& text) { WriteText(files.FileFor(application), text); });
 
         const std::string text = memory.Text(kMeterApplication).value_or("");
         EXPECT_EQ(text, ReadText(files.FileFor(kMeterApplication)));
@@ -349,10 +356,17 @@ TEST(TheRecord, ReadsAndWritesEverythingAgainOnceAnythingElseChangedItsSettings)
                   { CreditMeters::kCredGambleReturned, "0" } };
         for (const auto& [key, value] : expected)
             EXPECT_EQ(LineOf(text, key), std::string(key) + "=" + value) << text;
-        const std::string counted = wonWas07 ? "51" : std::string(change.name) == "another writer" ? "21" : "1";
+        // The count goes on from the higher of the record's and the counter's own file.
+        const std::string counted = wonWas07 ? "51" : std::string(change.name) == "another writer" ? "301" : "2";
         for (const std::string& line :
             std::vector<std::string> { "Credits=90", "PendingWin=0", "Gambled=0", "GamesPlayed=" + counted })
             EXPECT_EQ(LineOf(text, line.substr(0, line.find('='))), line) << text;
+        const std::string games = memory.Text(kGamesApplication).value_or("");
+        EXPECT_EQ(games, ReadText(files.FileFor(kGamesApplication)));
+        EXPECT_EQ(LineOf(games, kGamesKey), std::string(kGamesKey) + "= " + counted);
+        const std::size_t keptAside = std::string(change.name) == "another writer" ? 1 : 0;
+        EXPECT_EQ(memory.CopiesSetAside().size(), keptAside);
+        EXPECT_EQ(DamagedCopies(files, kGamesApplication).size(), keptAside);
     }
 }
 
