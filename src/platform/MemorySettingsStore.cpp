@@ -4,6 +4,24 @@
 
 namespace velmora {
 
+MemorySettingsStore::Settings* MemorySettingsStore::Find(std::string_view application) const
+{
+    for (const std::unique_ptr<Settings>& settings : m_settings) {
+        if (SameText(settings->application, application))
+            return settings.get();
+    }
+    return nullptr;
+}
+
+MemorySettingsStore::Settings& MemorySettingsStore::Entry(const std::string& application)
+{
+    if (Settings* found = Find(application))
+        return *found;
+    m_settings.push_back(std::make_unique<Settings>());
+    m_settings.back()->application = application;
+    return *m_settings.back();
+}
+
 std::string MemorySettingsStore::Where(const std::string& application)
 {
     return "settings of " + application + " (in memory)";
@@ -12,35 +30,35 @@ std::string MemorySettingsStore::Where(const std::string& application)
 std::string MemorySettingsStore::Read(const std::string& application, const SettingsName& section,
     const SettingsName& key, const std::string& defaultValue) const
 {
-    const auto found = m_settings.find(application);
-    if (found == m_settings.end() || !found->second.exists)
+    const Settings* found = Find(application);
+    if (found == nullptr || !found->exists)
         return defaultValue;
-    return ReadSetting(found->second.ini, section, key, defaultValue);
+    return ReadSetting(found->ini, section, key, defaultValue);
 }
 
 void MemorySettingsStore::Guard(const std::string& application)
 {
-    Settings& settings = m_settings[application];
+    Settings& settings = Entry(application);
     settings.known = Known { true, settings.exists, settings.exists ? settings.generation : 0 };
 }
 
 std::uint64_t MemorySettingsStore::Version(const std::string& application) const
 {
-    const auto found = m_settings.find(application);
-    return found != m_settings.end() && found->second.exists ? found->second.version : 0;
+    const Settings* found = Find(application);
+    return found != nullptr && found->exists ? found->version : 0;
 }
 
 SettingsInspection MemorySettingsStore::Inspect(
     const std::string& application, const std::function<void(const SettingsEdit&)>& look) const
 {
     SettingsInspection inspection;
-    const auto found = m_settings.find(application);
-    if (found == m_settings.end() || !found->second.exists)
+    const Settings* found = Find(application);
+    if (found == nullptr || !found->exists)
         return inspection;
     inspection.exists = true;
     // A copy: the edit `look` is handed cannot change what the store holds.
-    SettingsEdit::File file { found->second.ini, {}, false, {}, nullptr };
-    file.versionRead = found->second.version;
+    SettingsEdit::File file { found->ini, {}, false, {}, nullptr };
+    file.versionRead = found->version;
     for (const IniLine& line : file.ini.lines) {
         if (line.kind == IniLineKind::Damaged)
             inspection.unreadableLines.push_back(line.text);
@@ -51,14 +69,12 @@ SettingsInspection MemorySettingsStore::Inspect(
 
 bool MemorySettingsStore::Transact(const std::string& application, const std::function<void(SettingsEdit&)>& edit)
 {
-    auto found = m_settings.find(application);
-    if ((found == m_settings.end() || !found->second.nameChecked) && !ValidApplication(application))
+    Settings* found = Find(application);
+    if ((found == nullptr || !found->nameChecked) && !ValidApplication(application))
         return Fail(Where(application), RefusedKey(application));
     if (m_writeFailure)
         return Fail(Where(application), *m_writeFailure);
-    if (found == m_settings.end())
-        found = m_settings.emplace(application, Settings {}).first;
-    Settings& settings = found->second;
+    Settings& settings = found != nullptr ? *found : Entry(application);
     settings.nameChecked = true;
     const Known& known = settings.known;
     if (known.guarded) {
@@ -119,15 +135,15 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
 
 std::optional<std::string> MemorySettingsStore::Text(const std::string& application) const
 {
-    const auto found = m_settings.find(application);
-    if (found == m_settings.end() || !found->second.exists)
+    const Settings* found = Find(application);
+    if (found == nullptr || !found->exists)
         return std::nullopt;
-    return found->second.bytesOfOtherWriter.value_or(SettingsText(found->second.ini));
+    return found->bytesOfOtherWriter.value_or(SettingsText(found->ini));
 }
 
 void MemorySettingsStore::Replace(const std::string& application, const std::string& text)
 {
-    Settings& settings = m_settings[application];
+    Settings& settings = Entry(application);
     settings.ini = ParseSettingsText(text);
     settings.exists = true;
     settings.bytesOfOtherWriter = text;
@@ -137,7 +153,7 @@ void MemorySettingsStore::Replace(const std::string& application, const std::str
 
 void MemorySettingsStore::Remove(const std::string& application)
 {
-    Settings& settings = m_settings[application];
+    Settings& settings = Entry(application);
     settings.ini = IniFile {};
     settings.exists = false;
     settings.bytesOfOtherWriter.reset();

@@ -10,9 +10,10 @@
 #include "platform/SettingsText.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -53,6 +54,7 @@ private:
         std::uint64_t generation = 0;
     };
     struct Settings {
+        std::string application;
         IniFile ini;
         bool exists = false;
         // The bytes another writer put there, until this store rewrites them (what a copy set
@@ -70,7 +72,12 @@ private:
 
     static std::string Where(const std::string& application);
 
-    std::map<std::string, Settings, std::less<>> m_settings;
+    // The settings of an application, nothing when there are none; made when missing.
+    Settings* Find(std::string_view application) const;
+    Settings& Entry(const std::string& application);
+
+    // A few applications: read one after the other (their names are short).
+    std::vector<std::unique_ptr<Settings>> m_settings;
     std::vector<std::string> m_copiesSetAside;
     std::optional<std::string> m_writeFailure;
     std::uint64_t m_generations = 0;

@@ -670,7 +670,7 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, std
     const IniPlace place = Find(ini, section, key);
     // A value the key already holds is left as it is: a key line's value holds no control byte
     // (it was read as text, or refused here), so only one ending in a carriage return is refused.
-    if (place.key != lines.size() && lines[place.key].value == value && !value.ends_with('\r'))
+    if (place.key != lines.size() && SameText(lines[place.key].value, value) && !value.ends_with('\r'))
         return;
     if (!ValidValue(value)) {
         Refuse(m_file, key);

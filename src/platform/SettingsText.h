@@ -6,12 +6,36 @@
 #include "platform/SettingsStore.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora {
+
+// Whether two texts are the same bytes, without a call for the short ones settings hold.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() >= 8 && a.size() <= 16) {
+        std::uint64_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+        std::memcpy(&a1, a.data(), 8);
+        std::memcpy(&b1, b.data(), 8);
+        std::memcpy(&a2, a.data() + a.size() - 8, 8);
+        std::memcpy(&b2, b.data() + b.size() - 8, 8);
+        return a1 == b1 && a2 == b2;
+    }
+    if (a.size() < 8) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
 
 enum class IniLineKind { Blank, Comment, Section, Key, Damaged };
 

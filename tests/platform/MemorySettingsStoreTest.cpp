@@ -457,6 +457,21 @@ TEST(MemorySettingsStore, AByteTheReaderCannotReadIsRefusedWhereverItStandsInAVa
     }
 }
 
+// Texts compare equal only when every byte is, at every length the short cases read in words.
+TEST(MemorySettingsStore, TextsAreTheSameOnlyWhenEveryByteIs)
+{
+    for (std::size_t size = 0; size <= 24; ++size) {
+        const std::string text = std::string("Velmora settings texts!!").substr(0, size);
+        EXPECT_TRUE(SameText(text, std::string(text))) << size;
+        EXPECT_FALSE(SameText(text, text + "x")) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string other = text;
+            other[at] = char(other[at] ^ 0x01);
+            EXPECT_FALSE(SameText(text, other)) << size << " at " << at;
+        }
+    }
+}
+
 TEST(MemorySettingsStore, AnEditThatThrowsLandsNothing)
 {
     MemorySettingsStore store;
