@@ -95,8 +95,9 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 // A figure of up to 19 digits, from the last two digits to the first.
 char* PutDigits(char* at, std::uint64_t number)
 {
+    // How many digits: the powers of ten it reaches (compared, not divided).
     std::size_t count = 1;
-    for (std::uint64_t rest = number; rest >= 10; rest /= 10)
+    for (std::uint64_t power = 10; count < 20 && number >= power; power *= 10)
         ++count;
     char* end = at + count;
     char* next = end;

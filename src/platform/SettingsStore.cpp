@@ -739,7 +739,7 @@ void SettingsEdit::ShiftDown(const SettingsName& section, const std::vector<Sett
     // value was read as text or refused at Set, so only a carriage return at its end (which a CR
     // LF line end leaves there) could not be written back as it is.
     // (The places of a journal's keys fit on the stack.)
-    std::array<std::size_t, 16> placesHere {};
+    std::array<std::size_t, 16> placesHere; // each written before it is read
     std::vector<std::size_t> placesElsewhere(keys.size() > placesHere.size() ? keys.size() : 0);
     std::size_t* const at = placesElsewhere.empty() ? placesHere.data() : placesElsewhere.data();
     bool movable = section.StorableAsSection() && ValidValue(newFirst);
