@@ -125,6 +125,10 @@ bool MemorySettingsStore::Transact(const std::string& application, const std::fu
         settings.ini = ParseSettingsText(SettingsText(file.ini));
     else
         settings.ini = std::move(file.ini);
+    // Lines taken out stay as Removed ones for a key made there again; many are dropped for good.
+    constexpr std::size_t kMostRemovedLines = 16;
+    if (settings.ini.removedLines > kMostRemovedLines)
+        DropRemovedLines(settings.ini);
     settings.exists = true;
     settings.version = file.versionWritten;
     settings.bytesOfOtherWriter.reset();

@@ -244,6 +244,8 @@ std::string SettingsText(const IniFile& file)
         switch (line.kind) {
         case LineKind::Damaged:
             break; // kept only in the copy set aside
+        case LineKind::Removed:
+            break;
         case LineKind::Key:
             written.push_back(line.text + '=' + line.value);
             break;
@@ -484,40 +486,26 @@ void IniIndex::Appended(const std::vector<IniLine>& lines, std::size_t oldCount)
     AddFrom(lines, oldCount, section > 0 ? section - 1 : lines.size());
 }
 
-void IniIndex::Removing(std::span<const std::size_t> at)
+void IniIndex::Removed(std::uint64_t sectionFingerprint, std::uint64_t keyFingerprint)
 {
-    if (m_state != State::Built || at.empty())
+    if (m_state != State::Built)
         return;
-    // The key's place (its first line) goes; every place after a removed line moves up by the
-    // lines removed before it.
-    std::size_t removedPlace = m_slots.size();
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].used && !m_slots[i].isSection && m_slots[i].line == at.front()) {
-            removedPlace = i;
-            break;
-        }
-    }
-    if (at.size() == 1) {
-        // One line, the common case: every slot, used or not (an unused slot's places are never
-        // read), in one pass without branches.
-        const auto removed = std::uint32_t(at.front());
-        for (Slot& slot : m_slots) {
-            slot.line -= slot.line > removed ? 1 : 0;
-            slot.sectionLine -= slot.sectionLine > removed ? 1 : 0;
-        }
-    } else {
-        const auto removedBefore = [&](std::uint32_t line) {
-            return std::uint32_t(std::lower_bound(at.begin(), at.end(), std::size_t(line)) - at.begin());
-        };
-        for (Slot& slot : m_slots) {
-            if (!slot.used)
-                continue;
-            slot.line -= removedBefore(slot.line);
-            slot.sectionLine -= removedBefore(slot.sectionLine);
-        }
-    }
-    if (removedPlace != m_slots.size())
-        Erase(removedPlace);
+    if (const Slot* slot = Lookup(false, KeyInSection(sectionFingerprint, keyFingerprint)))
+        Erase(std::size_t(slot - m_slots.data()));
+}
+
+void IniIndex::Reused(const std::vector<IniLine>& lines, std::size_t at, std::size_t sectionLine)
+{
+    if (m_state != State::Built)
+        return;
+    Add(lines, false, KeyInSection(lines[sectionLine].nameFingerprint, lines[at].nameFingerprint), at, sectionLine);
+}
+
+void DropRemovedLines(IniFile& file)
+{
+    std::erase_if(file.lines, [](const IniLine& line) { return line.kind == LineKind::Removed; });
+    file.removedLines = 0;
+    file.index.Drop();
 }
 
 namespace {
@@ -683,9 +671,10 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, std
             m_file.undo->ValueChanging(place.key, lines[place.key].value);
         lines[place.key].value = std::move(value);
     } else if (place.section == lines.size()) {
-        const bool needsGap = std::any_of(lines.begin(), lines.end(), [](const IniLine& l) {
-            return l.kind != LineKind::Damaged;
-        }) && lines.back().kind != LineKind::Blank;
+        const auto written = [](const IniLine& l) { return l.kind != LineKind::Removed; };
+        const bool needsGap = std::any_of(lines.begin(), lines.end(), [&](const IniLine& l) {
+            return written(l) && l.kind != LineKind::Damaged;
+        }) && std::find_if(lines.rbegin(), lines.rend(), written)->kind != LineKind::Blank;
         const std::size_t oldCount = lines.size();
         if (m_file.undo)
             m_file.undo->Appending(oldCount);
@@ -703,11 +692,20 @@ void SettingsEdit::Set(const SettingsName& section, const SettingsName& key, std
             if (lines[i].kind == LineKind::Key)
                 insertAt = i + 1;
         }
-        lines.insert(lines.begin() + std::ptrdiff_t(insertAt),
-            NamedLine(LineKind::Key, std::string(key.AsGiven()), 0, key.AsGiven().size(), std::move(value)));
-        if (m_file.undo)
-            m_file.undo->Inserted(insertAt);
-        ini.index.Inserted(lines, insertAt, place.section);
+        IniLine line = NamedLine(LineKind::Key, std::string(key.AsGiven()), 0, key.AsGiven().size(), std::move(value));
+        if (insertAt < lines.size() && lines[insertAt].kind == LineKind::Removed) {
+            // A line taken out there: the key takes its place, and no other line moves.
+            if (m_file.undo)
+                m_file.undo->Reusing(insertAt);
+            lines[insertAt] = std::move(line);
+            ini.removedLines -= 1;
+            ini.index.Reused(lines, insertAt, place.section);
+        } else {
+            lines.insert(lines.begin() + std::ptrdiff_t(insertAt), std::move(line));
+            if (m_file.undo)
+                m_file.undo->Inserted(insertAt);
+            ini.index.Inserted(lines, insertAt, place.section);
+        }
     }
 }
 
@@ -721,12 +719,13 @@ void SettingsEdit::Remove(const SettingsName& section, const SettingsName& key)
     const std::vector<std::size_t> several
         = place.keyLines == 1 ? std::vector<std::size_t>() : KeyLines(ini.lines, section, key);
     const std::span<const std::size_t> at = place.keyLines == 1 ? std::span(&first, 1) : std::span(several);
-    ini.index.Removing(at);
-    // From the last, so that each place still stands where it was found.
-    for (auto it = at.rbegin(); it != at.rend(); ++it) {
+    ini.index.Removed(section.Fingerprint(), key.Fingerprint());
+    // The lines stay where they are, as Removed ones: no other line moves.
+    for (const std::size_t line : at) {
         if (m_file.undo)
-            m_file.undo->Removing(*it, std::move(ini.lines[*it]));
-        ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(*it));
+            m_file.undo->Removing(line, std::move(ini.lines[line]));
+        ini.lines[line] = IniLine { LineKind::Removed, {}, {} };
+        ini.removedLines += 1;
     }
 }
 
@@ -797,6 +796,8 @@ void IniUndoLog::Appending(std::size_t oldCount) { Next(Change::Appended, oldCou
 
 void IniUndoLog::Removing(std::size_t at, IniLine&& line) { Next(Change::Removed, at).line = std::move(line); }
 
+void IniUndoLog::Reusing(std::size_t at) { Next(Change::Reused, at); }
+
 void IniUndoLog::Swapping(std::size_t at, std::size_t other) { Next(Change::Swapped, at).other = other; }
 
 void IniUndoLog::UndoAll(IniFile& file)
@@ -819,10 +820,15 @@ void IniUndoLog::UndoAll(IniFile& file)
             lines.resize(entry.at);
             break;
         case Change::Removed:
-            lines.insert(lines.begin() + std::ptrdiff_t(entry.at), std::move(entry.line));
+            lines[entry.at] = std::move(entry.line);
+            break;
+        case Change::Reused:
+            lines[entry.at] = IniLine { LineKind::Removed, {}, {} };
             break;
         }
     }
+    file.removedLines = std::size_t(
+        std::count_if(lines.begin(), lines.end(), [](const IniLine& line) { return line.kind == LineKind::Removed; }));
     file.index.Drop();
 }
 

@@ -37,7 +37,10 @@ inline bool SameText(std::string_view a, std::string_view b)
     return a == b;
 }
 
-enum class IniLineKind { Blank, Comment, Section, Key, Damaged };
+// A Removed line is one an edit took out: it is written nowhere and no search finds it, and a key
+// made where it stands takes its place (so that taking a line out and making one there again, as
+// the machine's record does at every game, moves no other line).
+enum class IniLineKind { Blank, Comment, Section, Key, Damaged, Removed };
 
 // The fingerprint of a trimmed name, the same for every spelling that matches it (A-Z folded).
 std::uint64_t NameFingerprint(std::string_view trimmedName);
@@ -94,9 +97,12 @@ public:
     void Inserted(const std::vector<IniLine>& lines, std::size_t at, std::size_t sectionLine);
     // Lines were added after the first `oldCount`.
     void Appended(const std::vector<IniLine>& lines, std::size_t oldCount);
-    // Every key line of one name in the sections of one name is about to be removed, at `at`
-    // (in increasing order).
-    void Removing(std::span<const std::size_t> at);
+    // Every key line of one name in the sections of one name was taken out (the lines stay, as
+    // Removed ones): the name's place goes.
+    void Removed(std::uint64_t sectionFingerprint, std::uint64_t keyFingerprint);
+    // A key line was made at `at` in place of a Removed line, in the section whose header is at
+    // `sectionLine`; no key of its name stood in a section of that name before.
+    void Reused(const std::vector<IniLine>& lines, std::size_t at, std::size_t sectionLine);
     void Drop() { m_state = State::NotBuilt; }
 
 private:
@@ -133,7 +139,11 @@ struct IniFile {
     bool byteOrderMark = false;    // the file started with one; it is written back
     LineEnd lineEnd = LineEnd::Lf; // how the file's lines end; rewrites keep that
     IniIndex index;                // where the names stand in `lines`
+    std::size_t removedLines = 0;  // lines of kind Removed
 };
+
+// Takes the Removed lines out for good (the in-memory store does when they have become many).
+void DropRemovedLines(IniFile& file);
 
 IniFile ParseSettingsText(std::string_view bytes);
 // The text as a rewrite writes it: damaged lines are left out (they stay in the copy set aside).
@@ -155,16 +165,17 @@ public:
     void Inserted(std::size_t at);
     // Before lines are added at the end of `oldCount` lines.
     void Appending(std::size_t oldCount);
-    // The line at `at` is about to be removed: the log takes it. Lines removed together are
-    // given from the last one.
+    // The line at `at` is about to be taken out (left as a Removed line): the log takes it.
     void Removing(std::size_t at, IniLine&& line);
+    // A key line is about to be made at `at` in place of a Removed line.
+    void Reusing(std::size_t at);
     // Before the values of lines `at` and `other` trade places.
     void Swapping(std::size_t at, std::size_t other);
     // Puts the lines back as they were before the first change recorded since Clear.
     void UndoAll(IniFile& file);
 
 private:
-    enum class Change { Value, Inserted, Appended, Removed, Swapped };
+    enum class Change { Value, Inserted, Appended, Removed, Reused, Swapped };
     struct Entry {
         Change change = Change::Value;
         std::size_t at = 0;

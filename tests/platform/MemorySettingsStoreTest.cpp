@@ -81,6 +81,14 @@ Edit SetValue(const std::string& section, const std::string& key, const std::str
     return [=](SettingsEdit& e, std::vector<std::string>&) { e.Set(section, key, value); };
 }
 
+Edit RemoveKeys(const std::string& section, const std::vector<std::string>& keys)
+{
+    return [=](SettingsEdit& e, std::vector<std::string>&) {
+        for (const std::string& key : keys)
+            e.Remove(section, key);
+    };
+}
+
 Edit ReadValue(const std::string& section, const std::string& key)
 {
     return [=](SettingsEdit& e, std::vector<std::string>& read) {
@@ -121,6 +129,47 @@ TEST(MemorySettingsStore, RunsTheSameTransactionsAsTheFileStore)
                 e.KeepAside("nothing was there");
                 e.Set("a", "k", "1");
             } } },
+        { "a key taken out and made again, or another made where it stood, moves no other line",
+            "[machine]\nCredits=1\nGames=2\n\n[last games]\nGame1=a\n",
+            { SetValue("machine", "GameInProgress", "x"), RemoveKeys("machine", { "GameInProgress" }),
+                SetValue("machine", "GameInProgress", "y"), ReadValue("machine", "GameInProgress"),
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Remove("machine", "GameInProgress");
+                    e.Set("machine", "Other", "z");
+                },
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Remove("machine", "Games");
+                    e.Set("machine", "Games", "3");
+                },
+                RemoveKeys("machine", { "Credits", "Games", "Other" }), SetValue("machine", "k", "v"),
+                ReadValue("machine", "Games"),
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Remove("machine", "k");
+                    e.Set("machine", "GameInProgress", "w");
+                    e.Set("machine", "bad=key", "1");
+                },
+                ReadValue("machine", "k"),
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Remove("last games", "Game1");
+                    e.Set("new", "x", "1");
+                },
+                ReadValue("last games", "Game1") } },
+        { "a section made after a key taken out from after a blank line", "[a]\n\nk=1\n",
+            { RemoveKeys("a", { "k" }), SetValue("b", "x", "1"),
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    e.Remove("b", "x");
+                    e.Set("c", "y", "2");
+                } } },
+        { "many keys taken out at once, then made again", "[s]\n",
+            { [](SettingsEdit& e, std::vector<std::string>&) {
+                 for (int n = 0; n < 20; ++n)
+                     e.Set("s", "k" + std::to_string(n), std::to_string(n));
+             },
+                [](SettingsEdit& e, std::vector<std::string>&) {
+                    for (int n = 0; n < 20; ++n)
+                        e.Remove("s", "k" + std::to_string(n));
+                },
+                SetValue("s", "k5", "again"), ReadValue("s", "k5"), ReadValue("s", "k6") } },
         { "a refused key or value fails the whole edit, which lands nothing", "[a]\nk=1\n",
             { [](SettingsEdit& e, std::vector<std::string>&) {
                  e.Set("a", "k", "2");
