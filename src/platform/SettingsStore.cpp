@@ -340,7 +340,7 @@ std::size_t Home(std::uint64_t fingerprint, std::size_t mask)
 
 } // namespace
 
-IniIndex::Slot* IniIndex::Lookup(bool isSection, std::uint64_t fingerprint) const
+[[gnu::always_inline]] inline IniIndex::Slot* IniIndex::Lookup(bool isSection, std::uint64_t fingerprint) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = Home(fingerprint, mask);; i = (i + 1) & mask) {
