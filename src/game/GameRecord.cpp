@@ -158,7 +158,7 @@ public:
     RecordBuffer(const RecordBuffer&) = delete;
     RecordBuffer& operator=(const RecordBuffer&) = delete;
     char* Begin() { return m_heap.empty() ? m_stack.data() : m_heap.data(); }
-    std::string Text(const char* end) { return std::string(Begin(), std::size_t(end - Begin())); }
+    std::string Text(const char* end) { return { Begin(), std::size_t(end - Begin()) }; }
 
 private:
     std::array<char, 1024> m_stack;

@@ -242,8 +242,7 @@ std::string SettingsText(const IniFile& file)
     std::vector<std::string> written;
     for (const IniLine& line : file.lines) {
         switch (line.kind) {
-        case LineKind::Damaged:
-            break; // kept only in the copy set aside
+        case LineKind::Damaged: // kept only in the copy set aside
         case LineKind::Removed:
             break;
         case LineKind::Key:

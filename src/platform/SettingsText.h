@@ -59,7 +59,7 @@ struct IniLine {
     std::uint32_t nameSize = 0;
 
     // The section or key name, without the blanks around it (names are matched so).
-    std::string_view Name() const { return std::string_view(text.data() + nameAt, nameSize); }
+    std::string_view Name() const { return { text.data() + nameAt, nameSize }; }
     // `name`, a part of `text`, is the line's name.
     void NameIs(std::string_view name)
     {
