@@ -243,8 +243,9 @@ char* WritePlayed(char* at, const GamePlayed& game, std::string_view stopsKey, c
     return Put(at, game.rowOrder);
 }
 
-// One card: at most kMostCard bytes.
-constexpr std::size_t kMostCard = 6;
+// One card: at most kMostCard bytes (its figures are one digit each in a card the game drew; the
+// room is that of any figure, so that no card, however made, writes beyond it).
+constexpr std::size_t kMostCard = 2 + 2 * kMostDigits;
 char* WriteCard(char* at, const GambleCard& card)
 {
     at = Put(at, card.onSuit ? 'S' : 'C');

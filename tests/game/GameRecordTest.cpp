@@ -133,6 +133,16 @@ TEST(GameRecordText, FiguresOfEverySizeAreWrittenInPlainDigits)
         const std::string started = FormatGameInProgress(game);
         EXPECT_TRUE(started.starts_with("time=" + digits + " ") && started.ends_with(" counted=" + digits)) << started;
     }
+    // Cards however made (a long gamble, figures no drawn card has) are written whole.
+    RecalledGame gambled;
+    std::string cards;
+    for (int n = 0; n < 50; ++n) {
+        const int figure = n % 2 == 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        gambled.cards.push_back(GambleCard { n % 3 == 0, figure, ~figure });
+        cards += (n > 0 ? "," : "") + std::string(n % 3 == 0 ? "S" : "C") + std::to_string(figure) + ":"
+            + std::to_string(~figure);
+    }
+    EXPECT_NE(FormatRecalledGame(gambled).find(" cards=" + cards + " result="), std::string::npos);
 }
 
 TEST(GameRecordText, AJournalEntryHoldsOnlyThePlayedLinesAndOlderEntriesStillRead)
