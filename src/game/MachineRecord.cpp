@@ -225,7 +225,7 @@ bool MachineRecord::Write(const MoneyStep& step)
     // The games counter moves in the same step as the stake; its own file follows as a copy, which
     // a start sets right when the program ended in between.
     StepWriting writing { step, step.gameStarted ? CountedOutside() : 0, m_gamesCounted, 0 };
-    // (Two references: the edit is kept in the function object itself, with nothing allocated.)
+    // (A function object of two references fits inside std::function: nothing is allocated per step.)
     if (!m_store.Transact(kMeterApplication, [this, &writing](SettingsEdit& edit) { WriteInEdit(edit, writing); }))
         return false;
     m_versionWritten = writing.version;
